@@ -1,0 +1,16 @@
+#include "clock.h"
+
+namespace landuo {
+namespace {
+std::function<QDateTime()>& clockFn()
+{
+    static std::function<QDateTime()> fn;
+    return fn;
+}
+}  // namespace
+
+QDateTime now() { return clockFn() ? clockFn()() : QDateTime::currentDateTime(); }
+QDate today() { return now().date(); }
+void setClock(std::function<QDateTime()> clock) { clockFn() = std::move(clock); }
+
+}  // namespace landuo
