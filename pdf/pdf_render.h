@@ -1,0 +1,15 @@
+#pragma once
+// Rendering of one page to an image, with MuPDF.
+
+#include "core/result.h"
+
+#include <QImage>
+#include <QString>
+
+namespace landuo::pdf {
+
+// Renders one page (0-based) at dpi to a QImage (RGB). Also opens PNG/JPG
+// images as one-page documents. Safe to call from several threads at once.
+Result<QImage> renderPage(const QString& path, int pageIndex, double dpi = 72.0);
+
+}  // namespace landuo::pdf
