@@ -22,6 +22,9 @@ public:
     // The shortest decimal that reads back as v (0.1 -> 0.1, 100.0 -> 100).
     // NaN and infinities have no decimal value: they give 0.
     static Decimal fromDouble(double v);
+    // The exact value of the binary double (0.1 -> 0.1000000000000000055511151231257827021181583404541015625),
+    // with no trailing zeros. NaN and infinities give 0.
+    static Decimal exactFromDouble(double v);
 
     enum class Rounding { HalfAwayFromZero, HalfEven };
 
@@ -54,7 +57,7 @@ public:
     QString toString() const;
     double toDouble() const;  // nearest double
     bool isZero() const { return coef_ == 0; }
-    int sign() const { return sgn(coef_); }
+    int sign() const { return sgn(coef_) < 0 ? -1 : (sgn(coef_) > 0 ? 1 : 0); }
 
     // Comparisons compare values: 1.0 == 1.00.
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }

@@ -5,6 +5,7 @@
 // round-trip text, exponent form "1e-05" / "1e+16" outside [1e-4, 1e16).
 
 #include <QString>
+#include <optional>
 
 namespace landuo::floatfmt {
 
@@ -24,8 +25,21 @@ QString shortestWithPoint(double v);
 // round(x, n). NaN and infinities come back unchanged.
 double roundHalfEven(double v, int places);
 
+// Rounds by scaling: v × 10^places to the nearest integer (ties to even),
+// then ÷ 10^places. The scaling itself rounds, so this can differ from
+// roundHalfEven in the last place; it is the rounding of the query sums and
+// of the table viewer (1234.567 -> 1234.57, 2.675 -> 2.67).
+double roundScaledHalfEven(double v, int places);
+
 // printf's "%.<precision>g" (precision 0 counts as 1): 100 -> "100",
 // 1234567 -> "1.23457e+06", 0.0001 -> "0.0001", 1e-05 -> "1e-05".
 QString general(double v, int precision = 6);
+
+// Reads a number the way Python's float() does: blanks around it, optional
+// sign, digits with an optional point and exponent ("12", "1.5", ".5", "5.",
+// "1e5", "1_000"), "inf", "infinity", "nan" in any case. Anything else
+// ("", "1,000", "¥5", "1.2.3", full-width digits) gives nullopt. Too large
+// values give an infinity.
+std::optional<double> parseNumber(const QString& text);
 
 }  // namespace landuo::floatfmt
