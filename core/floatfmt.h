@@ -26,9 +26,10 @@ QString shortestWithPoint(double v);
 double roundHalfEven(double v, int places);
 
 // Rounds by scaling: v × 10^places to the nearest integer (ties to even),
-// then ÷ 10^places. The scaling itself rounds, so this can differ from
-// roundHalfEven in the last place; it is the rounding of the query sums and
-// of the table viewer (1234.567 -> 1234.57, 2.675 -> 2.67).
+// then ÷ 10^places. The product itself is rounded to a double, so this can
+// differ from roundHalfEven: 2.675 × 100 is exactly 267.5, giving 2.68 where
+// roundHalfEven gives 2.67; 0.015 -> 0.02 (roundHalfEven: 0.01).
+// 1234.567 -> 1234.57 with both. This is the rounding of the query sums.
 double roundScaledHalfEven(double v, int places);
 
 // printf's "%.<precision>g" (precision 0 counts as 1): 100 -> "100",

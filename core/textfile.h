@@ -8,8 +8,9 @@
 // character and symbol of GBK, ASCII and the usual full-width forms; it
 // leaves out characters outside GBK (astral ones such as U+1F600 or U+20000,
 // U+2F26 "⼦"), lone surrogates and the few code points on which the code
-// page tables of different systems disagree (the euro sign, private-use
-// characters), so a file reads back the same wherever it was written.
+// page tables of different systems disagree (the euro sign, a few
+// private-use characters), so a file reads back the same wherever it was
+// written. Both tables come with QtCore (ICU on Linux, Qt's own on Windows).
 
 #include "core/result.h"
 
@@ -25,7 +26,8 @@ bool canEncodeGbk(const QString& text);
 // *ok (when given) is false when some character cannot be encoded; each such
 // character (a surrogate pair counts as one) is then written as "?".
 QByteArray encodeGbk(const QString& text, bool* ok = nullptr);
-// Byte sequences that are not valid GBK become U+FFFD.
+// Decodes as the GBK table of the platform does; bytes outside it become
+// U+FFFD or the private-use character that table gives them, never an error.
 QString decodeGbk(const QByteArray& bytes);
 
 // Splits text at CR LF, LF or CR; no line ends in the result. A last line
