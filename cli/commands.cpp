@@ -1,0 +1,22 @@
+#include "cli/command.h"
+
+#include "cli/recognise_command.h"
+
+namespace landuo::cli {
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table = {
+        {"recognise", "FILE...", "recognise each PDF and print one JSON object per file", runRecognise},
+    };
+    return table;
+}
+
+void printUsage(QTextStream& err)
+{
+    err << "usage: landuo-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
+    for (const Command& c : commands())
+        err << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
+}
+
+}  // namespace landuo::cli
