@@ -1,0 +1,15 @@
+#include "app/windows/previewwindow.h"
+
+#include "app/windows/window_icon.h"
+
+namespace landuo::windows {
+
+PreviewWindow::PreviewWindow(int width, int height)
+{
+    setupUi(this);
+    make_family_window(this);
+    resize(width, height);
+    show();
+}
+
+}  // namespace landuo::windows

@@ -1,0 +1,14 @@
+#include "app/windows/select_month_window.h"
+
+#include "app/windows/window_icon.h"
+
+namespace landuo::windows {
+
+MonthSelectionWindow::MonthSelectionWindow()
+{
+    setupUi(this);
+    make_family_window(this);
+    show();
+}
+
+}  // namespace landuo::windows
