@@ -1,0 +1,72 @@
+#pragma once
+// The zip container of an xlsx file: reading parts under size bounds, and writing
+// a new archive that copies unchanged entries without recompressing them.
+
+#include "core/result.h"
+#include "xlsx/xlsx.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+struct zip;
+typedef struct zip zip_t;
+
+namespace landuo::xlsx::detail {
+
+// An archive read from memory. The bytes are copied in, so the file on disk is not
+// held open.
+class ZipReader {
+public:
+    ZipReader() = default;
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // `what` names the file in error texts.
+    Status open(QByteArray bytes, const QString& what, const Limits& limits);
+
+    bool isOpen() const { return za_ != nullptr; }
+    int count() const { return int(names_.size()); }
+    const QString& name(int index) const { return names_[index]; }
+    // Index of a part by name, compared without regard to case and leading "/";
+    // -1 when absent.
+    int find(const QString& partName) const;
+    // Reads a whole part. Refuses parts beyond the limits (size, ratio, total read).
+    Result<QByteArray> read(int index);
+
+    zip_t* handle() const { return za_; }
+
+private:
+    zip_t* za_ = nullptr;
+    QByteArray bytes_;
+    QString what_;
+    Limits limits_;
+    qint64 totalRead_ = 0;
+    std::vector<QString> names_;
+    QHash<QString, int> index_;
+};
+
+// Builds a new archive in memory.
+class ZipWriter {
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Copies entry `index` of `source` unchanged (its compressed bytes as they are).
+    Status copy(const ZipReader& source, int index);
+    // Adds a part, deflated. The data must stay alive until finish().
+    Status add(const QString& name, const QByteArray& data);
+    // Closes the archive; its bytes.
+    Result<QByteArray> finish();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+}  // namespace landuo::xlsx::detail
