@@ -1,0 +1,431 @@
+#include "workbook/batch_run.h"
+
+#include "app/state/own_company.h"
+#include "app/state/state_file.h"
+#include "workbook/naming.h"
+#include "workbook/serials.h"
+#include "workbook/summary_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace landuo::workbook {
+
+using recognition::FileRecognition;
+using recognition::InvoiceRecord;
+
+FolderListing listFolder(const QString& folder)
+{
+    FolderListing l;
+    l.folder = QDir::fromNativeSeparators(folder);
+    const QStringList names = QDir(folder).entryList(
+        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (name.contains(QLatin1String(".pdf")) || name.contains(QLatin1String(".PDF")))
+            l.pdfs << name;
+        else if (name.contains(QStringLiteral("发票汇总")))
+            l.workbooks << name;
+    }
+    return l;
+}
+
+Recogniser defaultRecogniser()
+{
+    return [](const QString& folder, const QString& name, const recognition::RecognitionEnv& env) {
+        return recognition::recognise_file(folder, name, env);
+    };
+}
+
+struct BatchRun::Booked {
+    QString fileName;
+    QString kind;
+    InvoiceRecord record;
+};
+
+BatchRun::BatchRun(Reporter& reporter, BatchHooks& hooks, Recogniser recogniser)
+    : reporter_(reporter), hooks_(hooks), recogniser_(std::move(recogniser))
+{
+}
+
+namespace {
+
+std::optional<recognition::OwnCompany> ownCompanyForRules()
+{
+    const auto own = state::read_own_company();
+    if (!own)
+        return std::nullopt;
+    return recognition::OwnCompany{own->name, own->id};
+}
+
+QString fieldText(const InvoiceRecord& r, InvoiceRecord::Field f)
+{
+    return r[f].display();
+}
+
+// Ascending order of character codes.
+bool sellerLess(const QString& a, const QString& b)
+{
+    const QVector<uint> ua = a.toUcs4();
+    const QVector<uint> ub = b.toUcs4();
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
+}
+
+Cell fieldCell(const recognition::FieldValue& v)
+{
+    if (v.isAbsent())
+        return Cell();
+    if (v.isNumber())
+        return Cell::fromNumber(v.asNumber());
+    return Cell::fromText(v.asText());
+}
+
+// The booked row: serial, then the fifteen fields; amounts as numbers, the
+// other fields as text.
+Row bookedRow(const QString& serial, const InvoiceRecord& r)
+{
+    Row row;
+    row.reserve(kColumnCount);
+    row.push_back(Cell::fromText(serial));
+    for (int f = 0; f < InvoiceRecord::FieldCount; ++f) {
+        const auto& v = r.fields[f];
+        const bool amount = f == InvoiceRecord::Amount || f == InvoiceRecord::Tax
+                            || f == InvoiceRecord::Total;
+        row.push_back(amount || v.isAbsent() ? fieldCell(v) : Cell::fromText(v.display()));
+    }
+    return normaliseNewRow(std::move(row));
+}
+
+QString withoutBlanks(QString s)
+{
+    return s.remove(QLatin1Char(' '));
+}
+
+// Recognition of the listed files, possibly ahead on other threads. Each
+// file's messages are kept and given to the caller's reporter when the file's
+// turn comes, so everything reaches the user in list order.
+class Recognitions {
+public:
+    Recognitions(const FolderListing& listing, const Recogniser& recogniser, int lookahead,
+                 Reporter& reporter)
+        : listing_(listing), recogniser_(recogniser), reporter_(reporter),
+          lookahead_(std::max(0, lookahead)), results_(listing.pdfs.size()),
+          messages_(listing.pdfs.size())
+    {
+        const int threads = std::min(lookahead_, int(listing.pdfs.size()));
+        for (int t = 0; t < threads; ++t)
+            workers_.emplace_back([this] { work(); });
+    }
+
+    ~Recognitions()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (auto& w : workers_)
+            w.join();
+    }
+
+    // The outcome of file i; files are asked for in order.
+    FileRecognition take(int i)
+    {
+        if (workers_.empty())
+            return recognise(i, reporter_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        consumed_ = i;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return results_[i].has_value(); });
+        FileRecognition r = std::move(*results_[i]);
+        std::vector<Message> msgs = std::move(messages_[i].messages);
+        QStringList lines = std::move(messages_[i].lines);
+        lock.unlock();
+        for (const Message& m : msgs)
+            reporter_.message(m);
+        for (const QString& l : lines)
+            reporter_.progress(l);
+        return r;
+    }
+
+private:
+    FileRecognition recognise(int i, Reporter& reporter)
+    {
+        recognition::RecognitionEnv env;
+        env.reporter = &reporter;
+        env.ownCompany = ownCompanyForRules;
+        return recogniser_(listing_.folder, listing_.pdfs[i], env);
+    }
+
+    void work()
+    {
+        for (;;) {
+            int i = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                cv_.wait(lock, [&] { return stop_ || (next_ < int(results_.size())
+                                                      && next_ <= consumed_ + lookahead_); });
+                if (stop_ || next_ >= int(results_.size()))
+                    return;
+                i = next_++;
+            }
+            RecordingReporter local;
+            FileRecognition r = recognise(i, local);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                results_[i] = std::move(r);
+                messages_[i] = std::move(local);
+            }
+            cv_.notify_all();
+        }
+    }
+
+    const FolderListing& listing_;
+    const Recogniser& recogniser_;
+    Reporter& reporter_;
+    const int lookahead_;
+    std::vector<std::optional<FileRecognition>> results_;
+    std::vector<RecordingReporter> messages_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int next_ = 0;
+    int consumed_ = 0;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+void BatchRun::read_text(const FolderListing& listing, const BatchOptions& options)
+{
+    lists_ = RunLists();
+    lastSave_ = SaveResult::Nothing;
+    hooks_.clearMessages();
+
+    std::vector<Booked> records;
+    const int total = listing.pdfs.size();
+    {
+        Recognitions recognitions(listing, recogniser_, options.lookahead, reporter_);
+        for (int i = 0; i < total; ++i) {
+            const QString& name = listing.pdfs[i];
+            reporter_.progress(QStringLiteral("正在处理:") + name);
+            FileRecognition r = recognitions.take(i);
+            switch (r.outcome) {
+            case FileRecognition::Outcome::CannotRead:
+                lists_.failedinvoices << name;
+                reporter_.message(warning(
+                    500, 200, QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name)));
+                break;
+            case FileRecognition::Outcome::Merged:
+                lists_.already_merged_files.push_back({name, r.pageCount});
+                break;
+            case FileRecognition::Outcome::NotRecognised:
+                lists_.failedinvoices << name;
+                break;
+            case FileRecognition::Outcome::Record: {
+                const bool seen = std::any_of(records.begin(), records.end(),
+                                              [&](const Booked& b) { return b.record == r.record; });
+                if (seen)
+                    ++lists_.curr_repetition;
+                else
+                    records.push_back({name, r.kind, std::move(r.record)});
+                break;
+            }
+            case FileRecognition::Outcome::Error:
+                lists_.failedinvoices << name;
+                reporter_.message(warning(
+                    500, 200,
+                    QStringLiteral("(%1) Error Occurred in L269!\n %2 Identified but NOT Breakdown Successfully!")
+                        .arg(r.error, name)));
+                break;
+            }
+            hooks_.filesDone(i + 1, total);
+        }
+    }
+
+    if (!records.empty()) {
+        std::stable_sort(records.begin(), records.end(), [](const Booked& a, const Booked& b) {
+            return sellerLess(fieldText(a.record, InvoiceRecord::Seller),
+                              fieldText(b.record, InvoiceRecord::Seller));
+        });
+        lastSave_ = save_to_file(listing, records, options);
+        if (options.merge && !lists_.listofdone.isEmpty()) {
+            const auto merged = merge_files(listing.folder, lists_.listofdone,
+                                            lists_.already_merged_files, filePrefix_, reporter_);
+            if (merged) {
+                lists_.merged = true;
+                lists_.mergedFileName = merged.value();
+            }
+        }
+    }
+
+    hooks_.showReport(report(listing));
+
+    if (!listing.folder.isEmpty() && QFileInfo::exists(state::stateFilePath()))
+        state::record_working_folder(listing.folder, reporter_);
+
+    if (!lists_.listofdone.isEmpty())
+        hooks_.showChart(summaryFileName_);
+}
+
+void BatchRun::generalFailure(const QString& description)
+{
+    reporter_.message(warning(500, 200, description + QStringLiteral("Error Occurred in L1044!")));
+}
+
+SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Booked>& records,
+                                  const BatchOptions& options)
+{
+    // 1. The fiscal prefix.
+    const SerialResult first = get_year_and_month();
+    filePrefix_ = first.serial.left(4) + QLatin1Char('-') + first.serial.mid(4, 2) + QLatin1Char('_');
+
+    // 2. The workbook.
+    const QString path = listing.workbooks.isEmpty()
+                             ? listing.folder + QLatin1Char('/') + filePrefix_
+                                   + QStringLiteral("00_发票汇总_") + get_time_suffix().left(6)
+                                   + QStringLiteral(".xlsx")
+                             : listing.folder + QLatin1Char('/') + listing.workbooks.first();
+    summaryFileName_ = path;
+    hooks_.summaryFileChosen(path);
+
+    // 3. Its general sheet. A workbook that cannot be read stops the run
+    // before anything is renamed or written.
+    auto opened = openSummaryFile(path);
+    if (!opened) {
+        reporter_.message(warning(
+            500, 200,
+            QStringLiteral("汇总文件（%1）无法读取，本次未录入、未改名任何发票！\n%2")
+                .arg(QDir::toNativeSeparators(path), opened.error())));
+        return SaveResult::Failure;
+    }
+    SummaryFile file = std::move(opened).value();
+
+    // 4. Duplicates of the workbook.
+    QSet<QString> existingNumbers;
+    for (const Row& row : file.general.rows) {
+        if (int(row.size()) > ColNumber)
+            existingNumbers.insert(withoutBlanks(cellText(row[ColNumber])));
+    }
+    std::vector<Booked> fresh;
+    for (Booked& b : records) {
+        if (existingNumbers.contains(withoutBlanks(fieldText(b.record, InvoiceRecord::Number))))
+            ++lists_.repeatedinvoice;
+        else
+            fresh.push_back(std::move(b));
+    }
+    records = std::move(fresh);
+
+    // 5. Nothing left.
+    if (records.empty())
+        return SaveResult::Nothing;
+
+    // 6. Serials of "00_总表".
+    QString last = QStringLiteral("0");
+    for (const Row& row : file.general.rows) {
+        if (row.empty() || !row[ColSerial].isText()) {
+            reporter_.message(warning(
+                500, 200,
+                QStringLiteral("汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
+            return SaveResult::Failure;
+        }
+        const QString& s = row[ColSerial].text();
+        if (last == QLatin1String("0") || s > last)
+            last = s;
+    }
+    Table newRows;
+    newRows.reserve(records.size());
+    for (int i = 0; i < int(records.size()); ++i) {
+        const SerialResult s = get_year_and_month(i, last);
+        if (s.error == SerialError::NonNumericCounter) {
+            reporter_.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
+            return SaveResult::Failure;
+        }
+        if (!s.ok()) {
+            generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(last));
+            return SaveResult::Failure;
+        }
+        newRows.push_back(bookedRow(s.serial, records[i].record));
+    }
+
+    // 7. The general sheet must have exactly the sixteen columns.
+    if (file.book && !hasSixteenColumns(file.general)) {
+        generalFailure(QStringLiteral("汇总文件【00_总表】应有16列，现有%1列，无法录入。")
+                           .arg(file.general.header.size()));
+        return SaveResult::Failure;
+    }
+
+    // 8. Own company.
+    const auto own = state::read_own_company();
+    if (!own) {
+        hooks_.ownCompanyMissing();
+        return SaveResult::Nothing;
+    }
+
+    // The names' content parts are cut before anything is written: a content
+    // that cannot be cut fails the save step with nothing booked or renamed.
+    std::vector<NameParts> names;
+    if (options.rename) {
+        for (const Booked& b : records) {
+            NameParts parts{b.kind, fieldText(b.record, InvoiceRecord::Seller),
+                            fieldText(b.record, InvoiceRecord::Content),
+                            fieldText(b.record, InvoiceRecord::Date)};
+            const auto cut = contentCut(parts.kind, parts.content);
+            if (!cut) {
+                generalFailure(cut.error());
+                return SaveResult::Failure;
+            }
+            names.push_back(parts);
+        }
+    }
+
+    // 9. Book. The files are renamed only once the workbook holds them, so a
+    // failed write leaves every file as it was.
+    const WriteOutcome written =
+        write_to_myexcel(file, newRows, OwnCompany{own->name, own->id}, reporter_, &lists_.fp_unclassified);
+    if (!written.ok) {
+        if (!written.reported)
+            generalFailure(written.error);
+        return SaveResult::Failure;
+    }
+    lists_.booked = int(newRows.size());
+
+    // 10. Unified names.
+    for (int i = 0; i < int(names.size()); ++i) {
+        reporter_.progress(QStringLiteral("修改第%1份发票文件的名称 ...").arg(i + 1));
+        const auto renamed = change_name(listing.folder, records[i].fileName, names[i], i,
+                                         filePrefix_, own->name, reporter_);
+        if (renamed)
+            lists_.listofdone << renamed.value();
+    }
+    return SaveResult::Success;
+}
+
+QString BatchRun::report(const FolderListing& listing) const
+{
+    const int renamed = lists_.listofdone.size();
+    QStringList lines;
+    lines << QStringLiteral("原PDF数量：%1").arg(listing.pdfs.size())
+          << QStringLiteral("实合并数量：%1").arg(renamed)
+          << QStringLiteral("未识别数量：%1").arg(lists_.failedinvoices.size())
+          << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
+          << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
+          << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
+          << QStringLiteral("保存路径：") + QString(summaryFileName_).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (lists_.merged)
+        lines << QStringLiteral("合并文件名称：") + lists_.mergedFileName;
+    lines << QStringLiteral("新增合并文件数量：%1").arg(renamed);
+    if (!lists_.fp_unclassified.isEmpty())
+        lines << QStringLiteral("未能分类发票数量：%1；发票号码：%2")
+                     .arg(lists_.fp_unclassified.size())
+                     .arg(quotedList(lists_.fp_unclassified));
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace landuo::workbook

@@ -1,0 +1,112 @@
+#pragma once
+// The batch run over a folder of invoice PDFs, shared by the main window and
+// the command-line tool: recognise every PDF, drop duplicates within the batch
+// and against the folder's workbook, sort by seller, give serials, book into
+// the SummaryWorkbook, rename the booked files and append them to the merged
+// PDF, and report.
+//
+// Progress lines and messages go to a Reporter; what differs between the
+// window and the command line (the message area, the company window, the
+// chart, the progress bar) goes through BatchHooks.
+
+#include "core/reporter.h"
+#include "recognition/recognise_file.h"
+#include "workbook/merging.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace landuo::workbook {
+
+// The working folder as chosen: its PDFs and summary workbooks, in listing order.
+struct FolderListing {
+    QString folder;          // forward slashes
+    QStringList pdfs;        // names containing ".pdf" or ".PDF"
+    QStringList workbooks;   // other names containing "发票汇总"
+};
+FolderListing listFolder(const QString& folder);
+
+struct BatchOptions {
+    bool rename = true;   // "统一命名"
+    bool merge = true;    // "合并文档"
+    // Files recognised ahead of the one being handled, on other threads
+    // (0: everything on the calling thread). Progress lines, booking order and
+    // messages are the same either way.
+    int lookahead = 0;
+};
+
+// What the window or the command line does for the run.
+class BatchHooks {
+public:
+    virtual ~BatchHooks() = default;
+    // The message area is cleared (start of a run).
+    virtual void clearMessages() {}
+    // The report replaces the message area's content.
+    virtual void showReport(const QString& report) = 0;
+    // No own company is set: the window opens the company window, the
+    // command line says how to set it. Nothing is booked.
+    virtual void ownCompanyMissing() = 0;
+    // The workbook of the save step (summaryfilename and the current summary file).
+    virtual void summaryFileChosen(const QString& path) { (void)path; }
+    // `done` of `total` files of the list are handled.
+    virtual void filesDone(int done, int total) { (void)done; (void)total; }
+    // At least one file got its unified name: show the chart of the workbook.
+    virtual void showChart(const QString& workbookPath) { (void)workbookPath; }
+};
+
+// Recognises one file of the folder.
+using Recogniser = std::function<recognition::FileRecognition(
+    const QString& folder, const QString& fileName, const recognition::RecognitionEnv& env)>;
+// The recognition of landuo_recognition.
+Recogniser defaultRecogniser();
+
+// The lists of one run (emptied at the start of every run).
+struct RunLists {
+    QStringList failedinvoices;                 // not recognised
+    int repeatedinvoice = 0;                    // duplicates of the workbook
+    int curr_repetition = 0;                    // duplicates within the batch
+    std::vector<MergedFile> already_merged_files;
+    QStringList listofdone;                     // renamed files, full paths
+    QStringList fp_unclassified;
+    bool merged = false;
+    QString mergedFileName;
+    int booked = 0;                             // records written into the workbook
+};
+
+enum class SaveResult { Success, Failure, Nothing };
+
+class BatchRun {
+public:
+    BatchRun(Reporter& reporter, BatchHooks& hooks, Recogniser recogniser = defaultRecogniser());
+
+    // read_text: the whole run over the listed PDFs.
+    void read_text(const FolderListing& listing, const BatchOptions& options);
+
+    // The path of the last save step since this session started (empty before).
+    const QString& summaryfilename() const { return summaryFileName_; }
+    const RunLists& lists() const { return lists_; }
+    const QString& filePrefix() const { return filePrefix_; }
+    SaveResult lastSaveResult() const { return lastSave_; }
+
+    // The report text of the run just made.
+    QString report(const FolderListing& listing) const;
+
+private:
+    struct Booked;
+    SaveResult save_to_file(const FolderListing& listing, std::vector<Booked>& records,
+                            const BatchOptions& options);
+    void generalFailure(const QString& description);
+
+    Reporter& reporter_;
+    BatchHooks& hooks_;
+    Recogniser recogniser_;
+    QString summaryFileName_;
+    QString filePrefix_;
+    RunLists lists_;
+    SaveResult lastSave_ = SaveResult::Nothing;
+};
+
+}  // namespace landuo::workbook

@@ -1,0 +1,36 @@
+#include "workbook/merging.h"
+
+#include "pdf/pdf_pages.h"
+#include "workbook/naming.h"
+#include "workbook/summary_writer.h"
+
+namespace landuo::workbook {
+
+QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
+                         const QString& timeSuffix)
+{
+    if (existing.size() > 1) {
+        const MergedFile& a = existing[existing.size() - 2];
+        const MergedFile& b = existing.back();
+        return b.pageCount > a.pageCount ? b.name : a.name;
+    }
+    if (existing.size() == 1)
+        return existing.front().name;
+    return fiscalPrefix + QStringLiteral("00_发票合并_") + timeSuffix.left(6) + QStringLiteral(".pdf");
+}
+
+Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
+                            const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
+                            Reporter& reporter)
+{
+    const QString name = chooseMergedFile(existing, fiscalPrefix, get_time_suffix());
+    const Status s = pdf::appendPages(folder + QLatin1Char('/') + name, renamedFiles);
+    if (!s) {
+        reporter.message(warning(500, 200,
+                                 QStringLiteral("合并文档失败，%1未作改动：\n%2").arg(name, s.error())));
+        return Result<QString>::failure(s.error());
+    }
+    return Result<QString>::success(name);
+}
+
+}  // namespace landuo::workbook

@@ -1,0 +1,208 @@
+#include "workbook/summary_format.h"
+
+#include "core/floatfmt.h"
+
+namespace landuo::workbook {
+
+const QStringList& sheetNames()
+{
+    static const QStringList names = {QStringLiteral("00_总表"), QStringLiteral("01_进项"),
+                                      QStringLiteral("02_销项"), QStringLiteral("03_费用")};
+    return names;
+}
+
+const QStringList& columnTitles()
+{
+    static const QStringList titles = {
+        QStringLiteral("参考序号"), QStringLiteral("发票种类"), QStringLiteral("发票号码"),
+        QStringLiteral("卖方公司"), QStringLiteral("发票内容"), QStringLiteral("金额"),
+        QStringLiteral("税率"),     QStringLiteral("税额"),     QStringLiteral("价税合计"),
+        QStringLiteral("发票日期"), QStringLiteral("买方公司"), QStringLiteral("买方ID"),
+        QStringLiteral("卖方ID"),   QStringLiteral("发票名称"), QStringLiteral("发票代码"),
+        QStringLiteral("录入日期")};
+    return titles;
+}
+
+QStringList headerOf(SheetIndex sheet)
+{
+    QStringList h = columnTitles();
+    if (sheet == Output)
+        h.swapItemsAt(ColSeller, ColBuyer);
+    return h;
+}
+
+const std::array<double, kColumnCount>& columnWidths()
+{
+    static const std::array<double, kColumnCount> widths = {12, 10, 22, 34, 32, 15, 6, 12,
+                                                            15, 12, 34, 20, 20, 30, 14, 12};
+    return widths;
+}
+
+bool isTotalRow(const Row& row)
+{
+    const QString label = QString::fromUtf8(kTotalLabel);
+    for (const Cell& c : row) {
+        if (c.isText() && c.text() == label)
+            return true;
+    }
+    return false;
+}
+
+QString cellText(const Cell& c)
+{
+    return c.toText(Cell::FormulaAs::CachedValue);
+}
+
+SheetTable readSheetTable(const xlsx::Sheet& sheet)
+{
+    SheetTable t;
+    std::vector<Row> rows = sheet.rows();
+    for (Row& row : rows) {
+        for (int col = 0; col < int(row.size()); ++col) {
+            Cell& c = row[col];
+            if (c.isFormula())
+                c = c.cached().withStyle(c.style());
+            if ((col == ColDate || col == ColRecordingDate) && !c.isEmpty() && !c.isText())
+                c = Cell::fromText(c.toText()).withStyle(c.style());
+        }
+    }
+    if (rows.empty())
+        return t;
+    t.header = std::move(rows.front());
+    rows.erase(rows.begin());
+    if (!rows.empty() && isTotalRow(rows.back()))
+        rows.pop_back();
+    t.rows = std::move(rows);
+    return t;
+}
+
+double convert_to_float_with_default(const Cell& c)
+{
+    if (c.isNumber())
+        return c.number();
+    const auto v = floatfmt::parseNumber(cellText(c).trimmed());
+    return v ? *v : 0.0;
+}
+
+namespace {
+
+// A cell of an amount column as a number; false when it is none. Empty cells
+// are skipped (*skip).
+bool amountOf(const Cell& c, double* value, bool* skip)
+{
+    *skip = false;
+    const Cell v = c.isFormula() ? c.cached() : c;
+    switch (v.type()) {
+    case xlsx::CellType::Empty:
+        *skip = true;
+        return true;
+    case xlsx::CellType::Number:
+    case xlsx::CellType::Bool:
+        *value = v.number();
+        return true;
+    case xlsx::CellType::Text: {
+        const auto n = floatfmt::parseNumber(v.text());
+        if (!n)
+            return false;
+        *value = *n;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool columnSum(const Table& table, int column, QString* out)
+{
+    double sum = 0;
+    for (const Row& row : table) {
+        if (column >= int(row.size()))
+            continue;
+        double v = 0;
+        bool skip = false;
+        if (!amountOf(row[column], &v, &skip))
+            return false;
+        if (!skip)
+            sum += v;
+    }
+    *out = floatfmt::shortestWithPoint(floatfmt::roundHalfEven(sum, 2));
+    return true;
+}
+
+}  // namespace
+
+bool sumsOf(const Table& table, TotalSums* out)
+{
+    if (table.empty()) {
+        *out = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+        return true;
+    }
+    return columnSum(table, ColAmount, &out->amount) && columnSum(table, ColTax, &out->tax)
+           && columnSum(table, ColTotal, &out->total);
+}
+
+Row totalRow(const TotalSums& sums)
+{
+    Row row(kColumnCount, Cell::fromText(QStringLiteral(" ")));
+    row[ColContent] = Cell::fromText(QString::fromUtf8(kTotalLabel));
+    row[ColAmount] = Cell::fromText(sums.amount);
+    row[ColTax] = Cell::fromText(sums.tax);
+    row[ColTotal] = Cell::fromText(sums.total);
+    return row;
+}
+
+bool summarizing_data_frame(const std::vector<const Table*>& tables, std::vector<Row>* totals)
+{
+    std::vector<Row> result;
+    for (const Table* t : tables) {
+        TotalSums sums;
+        if (!sumsOf(*t, &sums))
+            return false;
+        result.push_back(totalRow(sums));
+    }
+    *totals = std::move(result);
+    return true;
+}
+
+namespace {
+
+bool oneOf(const QString& kind, std::initializer_list<const char*> kinds)
+{
+    for (const char* k : kinds) {
+        if (kind == QString::fromUtf8(k))
+            return true;
+    }
+    return false;
+}
+
+QString at(const Row& row, int col)
+{
+    return col < int(row.size()) ? cellText(row[col]) : QString();
+}
+
+}  // namespace
+
+SplitTargets splitTargets(const Row& row, const OwnCompany& own)
+{
+    const QString id15 = own.id.mid(2, 15);
+    auto isOwnId = [&](const QString& id) { return id == own.id || id == id15; };
+    const QString kind = at(row, ColKind);
+
+    SplitTargets t;
+    t.input = oneOf(kind, {"数电专票", "电子专票", "航空专票", "铁客专票"})
+              && (isOwnId(at(row, ColBuyerId)) || at(row, ColBuyer) == own.name);
+    t.output = oneOf(kind, {"数电专票", "电子专票", "数电普票"})
+               && (isOwnId(at(row, ColSellerId)) || at(row, ColSeller) == own.name);
+    t.expense = !oneOf(kind, {"数电专票", "航空专票", "电子专票", "铁客专票"})
+                && isOwnId(at(row, ColBuyerId));
+    return t;
+}
+
+Row withSellerAndBuyerSwapped(Row row)
+{
+    if (int(row.size()) > ColBuyer)
+        std::swap(row[ColSeller], row[ColBuyer]);
+    return row;
+}
+
+}  // namespace landuo::workbook
