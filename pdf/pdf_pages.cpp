@@ -1,16 +1,264 @@
 #include "pdf/pdf_pages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+#include <map>
+#include <memory>
+
 namespace landuo::pdf {
 
 namespace {
-Status notYet() { return Status::failure(QStringLiteral("not implemented yet")); }
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A failure that ends an operation; its text is shown to the user as it is.
+struct PageError {
+    QString text;
+};
+
+// A PDF read whole into memory: qpdf reads copied pages' streams only when
+// the result is written, and the source file is not held open meanwhile (so
+// it can be replaced, even on Windows).
+struct Source {
+    QByteArray bytes;
+    QPDF pdf;
+};
+
+std::unique_ptr<Source> load(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件不存在").arg(native(path))};
+    if (!info.isFile())
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：不是文件").arg(native(path))};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), file.errorString())};
+    auto source = std::make_unique<Source>();
+    source->bytes = file.readAll();
+    if (source->bytes.isEmpty())
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件为空").arg(native(path))};
+    try {
+        source->pdf.setSuppressWarnings(true);
+        source->pdf.processMemoryFile(path.toUtf8().constData(), source->bytes.constData(),
+                                      static_cast<size_t>(source->bytes.size()));
+        QPDFPageDocumentHelper(source->pdf).pushInheritedAttributesToPage();
+        if (QPDFPageDocumentHelper(source->pdf).getAllPages().empty())
+            throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件没有页面").arg(native(path))};
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已加密，需要密码才能打开").arg(native(path))};
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), QString::fromStdString(e.getMessageDetail()))};
+    } catch (const std::exception& e) {
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), QString::fromUtf8(e.what()))};
+    }
+    return source;
 }
 
-Status writePages(const std::vector<PageRef>&, const QString&) { return notYet(); }
-Status concatenate(const QStringList&, const QString&) { return notYet(); }
-Status appendPages(const QString&, const QStringList&) { return notYet(); }
-Status deletePage(const QString&, int) { return notYet(); }
-Status insertPdfBefore(const QString&, int, const QString&) { return notYet(); }
-Status overlayOnEveryPage(const QString&, const QString&, const QString&) { return notYet(); }
+std::vector<QPDFPageObjectHelper> pagesOf(QPDF& pdf)
+{
+    return QPDFPageDocumentHelper(pdf).getAllPages();
+}
+
+// Writes `pdf` to `outPath` through a temporary file in the same folder that
+// replaces the target only when complete.
+void save(QPDF& pdf, const QString& outPath)
+{
+    std::shared_ptr<Buffer> buffer;   // the written file
+    try {
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        buffer = writer.getBufferSharedPointer();
+    } catch (const std::exception& e) {
+        throw PageError{QStringLiteral("无法生成 PDF 文件 %1：%2").arg(native(outPath), QString::fromUtf8(e.what()))};
+    }
+    QSaveFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
+    const auto size = static_cast<qint64>(buffer->getSize());
+    if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size || !file.commit())
+        throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
+}
+
+// Runs an operation, turning every failure into a Status.
+template <class Op>
+Status guarded(const QString& target, Op op)
+{
+    try {
+        op();
+        return Status::success();
+    } catch (const PageError& e) {
+        return Status::failure(e.text);
+    } catch (const std::exception& e) {
+        return Status::failure(QStringLiteral("PDF 文件 %1 处理失败：%2").arg(native(target), QString::fromUtf8(e.what())));
+    } catch (...) {
+        return Status::failure(QStringLiteral("PDF 文件 %1 处理失败").arg(native(target)));
+    }
+}
+
+// The sources of an operation, each file read once.
+class Sources {
+public:
+    Source& get(const QString& path)
+    {
+        const QString key = QFileInfo(path).absoluteFilePath();
+        auto it = byPath_.find(key);
+        if (it == byPath_.end())
+            it = byPath_.emplace(key, load(path)).first;
+        return *it->second;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<Source>> byPath_;
+};
+
+void appendAllPages(QPDF& out, QPDF& from)
+{
+    QPDFPageDocumentHelper helper(out);
+    for (auto& page : pagesOf(from))
+        helper.addPage(page, false);
+}
+
+QString badPage(const QString& file, int pageIndex, std::size_t count)
+{
+    return QStringLiteral("PDF 文件 %1 没有第 %2 页（共 %3 页）").arg(native(file)).arg(pageIndex + 1).arg(count);
+}
+
+}  // namespace
+
+Status writePages(const std::vector<PageRef>& pages, const QString& outPath)
+{
+    return guarded(outPath, [&] {
+        if (pages.empty())
+            throw PageError{QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(outPath))};
+        Sources sources;
+        QPDF out;
+        out.emptyPDF();
+        QPDFPageDocumentHelper helper(out);
+        for (const PageRef& ref : pages) {
+            auto all = pagesOf(sources.get(ref.file).pdf);
+            if (ref.pageIndex < 0 || static_cast<std::size_t>(ref.pageIndex) >= all.size())
+                throw PageError{badPage(ref.file, ref.pageIndex, all.size())};
+            helper.addPage(all[static_cast<std::size_t>(ref.pageIndex)], false);
+        }
+        save(out, outPath);
+    });
+}
+
+Status concatenate(const QStringList& files, const QString& outPath)
+{
+    return guarded(outPath, [&] {
+        if (files.isEmpty())
+            throw PageError{QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(outPath))};
+        Sources sources;
+        QPDF out;
+        out.emptyPDF();
+        for (const QString& file : files)
+            appendAllPages(out, sources.get(file).pdf);
+        save(out, outPath);
+    });
+}
+
+Status appendPages(const QString& target, const QStringList& files)
+{
+    return guarded(target, [&] {
+        // The target is read on its own: a file listed again among `files`
+        // has its pages copied, not moved.
+        std::unique_ptr<Source> existing;
+        QPDF fresh;
+        QPDF* out = &fresh;
+        if (QFileInfo::exists(target)) {
+            existing = load(target);
+            out = &existing->pdf;
+        } else {
+            fresh.emptyPDF();
+        }
+        Sources sources;
+        for (const QString& file : files)
+            appendAllPages(*out, sources.get(file).pdf);
+        if (pagesOf(*out).empty())
+            throw PageError{QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(target))};
+        save(*out, target);
+    });
+}
+
+Status deletePage(const QString& file, int pageIndex)
+{
+    return guarded(file, [&] {
+        auto source = load(file);
+        auto all = pagesOf(source->pdf);
+        if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= all.size())
+            throw PageError{badPage(file, pageIndex, all.size())};
+        if (all.size() == 1)
+            throw PageError{QStringLiteral("PDF 文件 %1 只有一页，不能删除").arg(native(file))};
+        QPDFPageDocumentHelper(source->pdf).removePage(all[static_cast<std::size_t>(pageIndex)]);
+        save(source->pdf, file);
+    });
+}
+
+Status insertPdfBefore(const QString& file, int beforePageIndex, const QString& inserted)
+{
+    return guarded(file, [&] {
+        auto target = load(file);
+        auto insertedPdf = load(inserted);
+        auto all = pagesOf(target->pdf);
+        if (beforePageIndex < 0 || static_cast<std::size_t>(beforePageIndex) > all.size())
+            throw PageError{badPage(file, beforePageIndex, all.size())};
+        QPDFPageDocumentHelper helper(target->pdf);
+        if (static_cast<std::size_t>(beforePageIndex) == all.size()) {
+            appendAllPages(target->pdf, insertedPdf->pdf);
+        } else {
+            QPDFPageObjectHelper ref = all[static_cast<std::size_t>(beforePageIndex)];
+            for (auto& page : pagesOf(insertedPdf->pdf))
+                helper.addPageAt(page, true, ref);
+        }
+        save(target->pdf, file);
+    });
+}
+
+Status overlayOnEveryPage(const QString& input, const QString& overlayPdf, const QString& outPath)
+{
+    return guarded(outPath, [&] {
+        auto target = load(input);
+        auto overlay = load(overlayPdf);
+        QPDFPageObjectHelper overlayPage = pagesOf(overlay->pdf).front();
+        QPDFObjectHandle form = target->pdf.copyForeignObject(overlayPage.getFormXObjectForPage(false));
+        const QPDFObjectHandle::Rectangle formBox = form.getKey("/BBox").getArrayAsRectangle();
+        const double width = formBox.urx - formBox.llx;
+        const double height = formBox.ury - formBox.lly;
+        for (auto& page : pagesOf(target->pdf)) {
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox(false).getArrayAsRectangle();
+            // Same size as the overlay, lower-left corners together: no scaling.
+            const QPDFObjectHandle::Rectangle rect(box.llx, box.lly, box.llx + width, box.lly + height);
+            QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                page.getObjectHandle().replaceKey("/Resources", resources);
+            }
+            if (!resources.getKey("/XObject").isDictionary())
+                resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+            int suffix = 0;
+            const std::string name = resources.getUniqueResourceName("/Fx", suffix);
+            resources.getKey("/XObject").replaceKey(name, form);
+            const std::string place = page.placeFormXObject(form, name, rect, false, false, false);
+            // The page's own content is wrapped so that a graphics state it
+            // leaves behind cannot change how the overlay is drawn.
+            page.addPageContents(QPDFObjectHandle::newStream(&target->pdf, "q\n"), true);
+            page.addPageContents(QPDFObjectHandle::newStream(&target->pdf, "\nQ\nq\n" + place + "\nQ\n"), false);
+        }
+        save(target->pdf, outPath);
+    });
+}
 
 }  // namespace landuo::pdf

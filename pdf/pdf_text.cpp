@@ -1,20 +1,157 @@
 #include "pdf/pdf_text.h"
 
+#include "pdf/mupdf_context.h"
+#include "pdf/text_lines.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+}
+
 namespace landuo::pdf {
 
-Result<FirstPageText> readFirstPageText(const QString&, int)
+using detail::RawChar;
+
+namespace {
+
+// Characters exactly as the PDF maps them: ligatures and whitespace are not
+// rewritten, MuPDF adds no blanks of its own (the gaps are judged here), and
+// characters outside the page are dropped.
+constexpr int kTextFlags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE
+                           | FZ_STEXT_INHIBIT_SPACES | FZ_STEXT_MEDIABOX_CLIP;
+
+// Inside fz_try: every character of every text block of the page.
+void collectChars(fz_context* ctx, fz_page* page, std::vector<RawChar>& out)
 {
-    return Result<FirstPageText>::failure(QStringLiteral("not implemented yet"));
+    fz_stext_options options{};
+    options.flags = kTextFlags;
+    fz_stext_page* text = fz_new_stext_page_from_page(ctx, page, &options);
+    for (fz_stext_block* block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            // Rotated text (seal rings, stamps) has no baseline to line up with.
+            const bool upright = line->wmode == 0 && line->dir.x > 0.99f;
+            for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
+                const fz_rect r = fz_rect_from_quad(ch->quad);
+                RawChar c;
+                c.code = static_cast<char32_t>(ch->c);
+                c.x0 = r.x0;
+                c.y0 = r.y0;
+                c.x1 = r.x1;
+                c.y1 = r.y1;
+                c.ox = ch->origin.x;
+                c.oy = ch->origin.y;
+                c.size = ch->size;
+                c.blank = detail::isBlankCode(c.code);
+                c.upright = upright;
+                out.push_back(c);
+            }
+        }
+    }
+    fz_drop_stext_page(ctx, text);
 }
 
-Result<int> pageCount(const QString&)
+struct PageChars {
+    int pageCount = 0;
+    std::vector<RawChar> chars;
+};
+
+// Opens the PDF, counts its pages and, when `pageIndex` is given and
+// `pageCount <= maxPages`, collects that page's characters.
+Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages)
 {
-    return Result<int>::failure(QStringLiteral("not implemented yet"));
+    using R = Result<PageChars>;
+    if (QString why = detail::precheckFile(path); !why.isEmpty())
+        return R::failure(why);
+    detail::MuContext context;
+    fz_context* ctx = context.get();
+    if (!ctx)
+        return R::failure(detail::cannotRead(path, QStringLiteral("内存不足")));
+
+    PageChars result;
+    QString error;
+    fz_document* doc = nullptr;
+    fz_page* page = nullptr;
+    int count = 0;
+    fz_var(doc);
+    fz_var(page);
+    fz_var(count);
+    fz_try(ctx)
+    {
+        doc = detail::openDocument(ctx, path, true);
+        count = fz_count_pages(ctx, doc);
+        if (count > 0 && pageIndex >= 0 && pageIndex < count && count <= maxPages) {
+            page = fz_load_page(ctx, doc, pageIndex);
+            collectChars(ctx, page, result.chars);
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, page);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        error = detail::caughtMessage(ctx);
+    }
+    if (!error.isEmpty())
+        return R::failure(detail::cannotRead(path, error));
+    if (count <= 0)
+        return R::failure(detail::cannotRead(path, QStringLiteral("文件没有页面")));
+    if (pageIndex >= count)
+        return R::failure(detail::cannotRead(path, QStringLiteral("没有第 %1 页（共 %2 页）").arg(pageIndex + 1).arg(count)));
+    result.pageCount = count;
+    return R::success(std::move(result));
 }
 
-Result<std::vector<TextLine>> pageTextLines(const QString&, int)
+}  // namespace
+
+namespace detail {
+Result<std::vector<RawChar>> pageChars(const QString& path, int pageIndex)
 {
-    return Result<std::vector<TextLine>>::failure(QStringLiteral("not implemented yet"));
+    auto page = readPage(path, pageIndex, std::numeric_limits<int>::max());
+    if (!page)
+        return Result<std::vector<RawChar>>::failure(page.error());
+    return Result<std::vector<RawChar>>::success(std::move(page.value().chars));
+}
+}  // namespace detail
+
+Result<FirstPageText> readFirstPageText(const QString& path, int maxPages)
+{
+    auto page = readPage(path, 0, maxPages);
+    if (!page)
+        return Result<FirstPageText>::failure(page.error());
+    FirstPageText text;
+    text.pageCount = page->pageCount;
+    std::vector<RawChar>& chars = page.value().chars;
+    const detail::LineRanges ranges = detail::groupIntoLines(chars);
+    text.lines.reserve(static_cast<int>(ranges.size()));
+    for (const auto& range : ranges)
+        text.lines.append(detail::lineText(chars, range));
+    return Result<FirstPageText>::success(std::move(text));
+}
+
+Result<int> pageCount(const QString& path)
+{
+    auto page = readPage(path, -1, 0);
+    if (!page)
+        return Result<int>::failure(page.error());
+    return Result<int>::success(page->pageCount);
+}
+
+Result<std::vector<TextLine>> pageTextLines(const QString& path, int pageIndex)
+{
+    using R = Result<std::vector<TextLine>>;
+    if (pageIndex < 0)
+        return R::failure(detail::cannotRead(path, QStringLiteral("页码无效")));
+    auto page = readPage(path, pageIndex, std::numeric_limits<int>::max());
+    if (!page)
+        return R::failure(page.error());
+    std::vector<RawChar>& chars = page.value().chars;
+    std::vector<TextLine> lines;
+    for (const auto& range : detail::groupIntoLines(chars))
+        lines.push_back(detail::makeLine(chars, range));
+    return R::success(std::move(lines));
 }
 
 }  // namespace landuo::pdf

@@ -4,28 +4,45 @@
 // Lines are built by this layer, not taken from MuPDF: MuPDF groups characters
 // into lines only inside one text block, while an invoice puts the buyer's and
 // the seller's halves in separate blocks that must read as one line. So every
-// character of the page is collected and regrouped here:
+// character of the page is collected and regrouped here.
 //
-//  * Same line: characters are sorted by the top of their box; a character
-//    joins the current line when its top lies within kSameLineTolerance points
-//    of the line's first (topmost) character. On fully digital invoices the
-//    "名称：" label and the company names sit about 3 pt below the vertical
-//    购/销 labels and still share their line; the next real line of text is at
-//    least ~8 pt further down.
-//  * Blanks: within a line, characters are ordered left to right; one blank
-//    (U+0020) stands where the gap between two neighbouring boxes exceeds
-//    kBlankGapRatio times the font size of the right-hand character (at least
-//    kMinBlankGap points), or where the PDF places a blank character. Runs of
-//    blanks give one blank; a line has no leading or trailing blank.
-//  * Characters are kept exactly as the PDF's text mapping gives them: no
-//    Unicode normalisation (the Kangxi radicals U+2F26 and U+2F45 and the
-//    full-width "：" "（" "）" "￥" stay as they are), no ligature expansion.
+// Same line. A character's top is the top of its em box, baseline minus
+// kEmTop x font size (not the font's own ascender, which differs from font to
+// font: the digits of some invoices are set in a font whose boxes reach 3 pt
+// higher than the labels beside them). Characters are taken from the top of
+// the page down; one joins a line when its top is within kSameLineTolerance of
+// the top of the line's first character and its baseline within
+// kSameLineTolerance of that character's baseline (the nearest such line when
+// there are several). Both tests matter on real invoices:
+//   * fully digital invoices put the "名称：" label and the company names about
+//     3 pt below the vertical 购/销 (or 买/售) labels, on one line;
+//   * the big title of a toll invoice has its top only 2.3 pt below the
+//     "发票号码：" label beside it, but its baseline 11 pt lower: two lines.
+// Rotated characters (seal text along a ring) have no baseline to compare:
+// each joins the line whose em box middle is nearest to its box middle, within
+// the tolerance, so seal characters at the height of values come out between
+// them ("国 制"); the others form lines of their own. Lines run top to bottom,
+// the characters of a line left to right.
 //
-// Thread safety: every call makes its own MuPDF context, so the functions may
-// run on several threads at once.
+// Blanks. Within a line one blank (U+0020) stands where the gap between a
+// character's box and the boxes before it is wider than kBlankGapRatio x its
+// font size (and kMinBlankGap points), or where the PDF places a blank
+// character (U+0020, U+3000 and the other Unicode spaces). Runs give one
+// blank; a line has no leading or trailing blank, and lines of blanks only are
+// dropped. On the sample invoices letter-spaced labels ("名 称", "校 验 码")
+// leave gaps of 3.7 pt and more at 8-9 pt, glyphs of one word at most 2.2 pt;
+// neighbouring table columns can be as close as 3.4 pt.
+//
+// Characters are kept exactly as the PDF's text mapping gives them: no
+// Unicode normalisation (the Kangxi radicals U+2F26 and U+2F45 and the
+// full-width "：" "（" "）" "￥" stay as they are), no ligature expansion.
+//
+// Thread safety: every call works in its own MuPDF context, so the functions
+// may run on several threads at once.
 
 #include "core/result.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -35,12 +52,16 @@
 
 namespace landuo::pdf {
 
-// Characters whose tops differ by at most this many points form one line.
+// Points by which the tops, and the baselines, of one line's characters may
+// differ from those of its first character.
 inline constexpr double kSameLineTolerance = 4.0;
+// The top of a character's em box lies this many font sizes above its baseline
+// (the ascent of the common Chinese fonts).
+inline constexpr double kEmTop = 0.86;
 // A horizontal gap wider than this share of the right-hand character's font
 // size gives a blank...
 inline constexpr double kBlankGapRatio = 0.3;
-// ...but never a gap of this many points or less.
+// ...and never a gap of this many points or less.
 inline constexpr double kMinBlankGap = 1.5;
 
 struct FirstPageText {
@@ -60,6 +81,7 @@ Result<int> pageCount(const QString& path);
 struct TextChar {
     char32_t code = 0;
     QRectF box;
+    QPointF origin;      // where the glyph stands on its baseline
     double size = 0;     // font size in points
 };
 

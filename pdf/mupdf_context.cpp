@@ -1,0 +1,109 @@
+#include "pdf/mupdf_context.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+#include <mutex>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+namespace landuo::pdf::detail {
+
+namespace {
+
+void quiet(void*, const char*) {}
+
+struct BaseContext {
+    std::array<std::mutex, FZ_LOCK_MAX> mutexes;
+    fz_locks_context locks{};
+    fz_context* ctx = nullptr;
+
+    BaseContext()
+    {
+        locks.user = this;
+        locks.lock = [](void* user, int lock) { static_cast<BaseContext*>(user)->mutexes[lock].lock(); };
+        locks.unlock = [](void* user, int lock) { static_cast<BaseContext*>(user)->mutexes[lock].unlock(); };
+        ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        if (!ctx)
+            return;
+        fz_set_warning_callback(ctx, quiet, nullptr);
+        fz_set_error_callback(ctx, quiet, nullptr);
+        fz_try(ctx)
+            fz_register_document_handlers(ctx);
+        fz_catch(ctx)
+        {
+            fz_drop_context(ctx);
+            ctx = nullptr;
+        }
+    }
+    // Deliberately never dropped: clones may still be alive on other threads
+    // while static objects are destroyed at exit.
+};
+
+fz_context* baseContext()
+{
+    static BaseContext* base = new BaseContext;
+    return base->ctx;
+}
+
+}  // namespace
+
+MuContext::MuContext()
+{
+    if (fz_context* base = baseContext()) {
+        ctx_ = fz_clone_context(base);
+        if (ctx_) {
+            fz_set_warning_callback(ctx_, quiet, nullptr);
+            fz_set_error_callback(ctx_, quiet, nullptr);
+        }
+    }
+}
+
+MuContext::~MuContext()
+{
+    if (ctx_)
+        fz_drop_context(ctx_);
+}
+
+QString caughtMessage(fz_context* ctx)
+{
+    const char* m = fz_caught_message(ctx);
+    return m && *m ? QString::fromUtf8(m) : QStringLiteral("unknown error");
+}
+
+QString cannotRead(const QString& path, const QString& why)
+{
+    return QStringLiteral("无法读取 PDF 文件 %1：%2").arg(QDir::toNativeSeparators(path), why);
+}
+
+QString precheckFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return cannotRead(path, QStringLiteral("文件不存在"));
+    if (!info.isFile())
+        return cannotRead(path, QStringLiteral("不是文件"));
+    if (info.size() == 0)
+        return cannotRead(path, QStringLiteral("文件为空"));
+    return {};
+}
+
+fz_document* openDocument(fz_context* ctx, const QString& path, bool pdfOnly)
+{
+    // MuPDF takes UTF-8 file names on every system (on Windows it converts them
+    // to wide characters itself).
+    const QByteArray name = path.toUtf8();
+    fz_document* doc = pdfOnly ? &pdf_open_document(ctx, name.constData())->super
+                               : fz_open_document(ctx, name.constData());
+    if (fz_needs_password(ctx, doc)) {
+        fz_drop_document(ctx, doc);
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", "文件已加密，需要密码才能打开");
+    }
+    return doc;
+}
+
+}  // namespace landuo::pdf::detail
