@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "cli/lines_command.h"
 #include "cli/recognise_command.h"
 
 namespace landuo::cli {
@@ -8,6 +9,7 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"recognise", "FILE...", "recognise each PDF and print one JSON object per file", runRecognise},
+        {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them", runLines},
     };
     return table;
 }
