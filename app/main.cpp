@@ -1,10 +1,15 @@
+// Program entry: the application object, the launcher, the event loop.
+#include "app/LanduoLauncher.h"
+#include "app/shell_windows.h"
+#include "resources/resources.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("岚朵发票管理"));
-    label.show();
+    landuo::init_resources();
+    landuo::shell::install_widget_dialogs();
+    landuo::KickOff kickOff;
     return app.exec();
 }
