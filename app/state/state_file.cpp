@@ -38,6 +38,23 @@ QStringList split_lines(const QString& text)
     return lines;
 }
 
+// Writes the bytes and renames the temporary file over the target. The
+// explicit flush matters: a write error that only shows when the buffer is
+// flushed would otherwise not stop the commit, and a cut-off file would
+// replace the old one.
+// Returns the error, or an empty text on success.
+QString write_all_and_commit(QSaveFile& file, const QByteArray& bytes)
+{
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error.isEmpty() ? QStringLiteral("write error") : error;
+    }
+    if (!file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("write error") : file.errorString();
+    return QString();
+}
+
 }  // namespace
 
 QString stateFilePath()
@@ -56,13 +73,10 @@ Status ensureStateFile(Reporter& reporter)
         return Status::success();
     QSaveFile file(path);
     QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly))
         error = file.errorString();
-    } else {
-        file.write(kWelcomeShown, qstrlen(kWelcomeShown));
-        if (!file.commit())
-            error = file.errorString();
-    }
+    else
+        error = write_all_and_commit(file, QByteArray(kWelcomeShown));
     if (error.isEmpty())
         return Status::success();
     return report_file_failure(reporter, FileFailure::Create, path, error);
@@ -187,8 +201,8 @@ Status switch_welcome_off(Reporter& reporter)
     QString error;
     if (!out.open(QIODevice::WriteOnly))
         error = out.errorString();
-    else if (out.write(bytes) != bytes.size() || !out.commit())
-        error = out.errorString();
+    else
+        error = write_all_and_commit(out, bytes);
     if (!error.isEmpty())
         return report_file_failure(reporter, FileFailure::Rewrite, path, error);
     return Status::success();
