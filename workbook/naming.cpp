@@ -40,7 +40,7 @@ QString midChars(const QString& text, int from, int n)
 
 bool isSpecialKind(const QString& kind)
 {
-    return kind == QLatin1String("数电专票") || kind == QLatin1String("电子专票");
+    return kind == QStringLiteral("数电专票") || kind == QStringLiteral("电子专票");
 }
 
 }  // namespace
@@ -53,9 +53,9 @@ QString get_time_suffix()
 Result<QString> contentCut(const QString& kind, const QString& content)
 {
     QString cut;
-    if (kind == QLatin1String("专利发票")) {
+    if (kind == QStringLiteral("专利发票")) {
         cut = firstChars(content, 6);
-    } else if (kind == QLatin1String("航空专票")) {
+    } else if (kind == QStringLiteral("航空专票")) {
         cut = midChars(content, 2, 5);
     } else if (content.contains(QStringLiteral("见销货清单"))) {
         cut = QStringLiteral("详见销货清单");
@@ -81,7 +81,7 @@ QString classPrefix(const QString& kind, const QString& seller, const QString& o
 {
     if (seller == ownCompanyName && isSpecialKind(kind))
         return QStringLiteral("02_");
-    if (seller != ownCompanyName && (isSpecialKind(kind) || kind == QLatin1String("航空专票")))
+    if (seller != ownCompanyName && (isSpecialKind(kind) || kind == QStringLiteral("航空专票")))
         return QStringLiteral("01_");
     return QStringLiteral("03_");
 }
