@@ -30,7 +30,9 @@ int main(int argc, char** argv)
     }
     int rc = 0;
     for (const QString& file : files) {
-        std::printf("== %s\n", qUtf8Printable(file));
+        auto count = landuo::pdf::pageCount(file);
+        std::printf("== %s (%s)\n", qUtf8Printable(file),
+                    count ? qUtf8Printable(QStringLiteral("%1 pages").arg(count.value())) : "?");
         if (raw) {
             auto all = landuo::pdf::detail::pageChars(file, page);
             if (all)

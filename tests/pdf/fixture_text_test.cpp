@@ -1,0 +1,149 @@
+// The fixture generator and the text layer together: fixtures come out of the
+// layer the way the real invoices do (letter-spaced labels, seal text between
+// values, blocks side by side at slightly different tops on one line).
+#include "pdf/pdf_text.h"
+#include "tests/pdf/pdf_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace landuo::test {
+namespace {
+
+class FixtureText : public ::testing::Test {
+protected:
+    QStringList linesFor(const std::vector<TextRun>& runs)
+    {
+        FixturePage page;
+        page.runs = runs;
+        const QString path = dir.filePath(QStringLiteral("fixture.pdf"));
+        const Status written = writeFixturePdf(path, {page});
+        EXPECT_TRUE(written.ok()) << qPrintable(written.error());
+        return linesOf(path);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FixtureText, CharactersComeBackAsDrawn)
+{
+    // 子 and ⼦ are one glyph of the font: the radicals are drawn in bold.
+    TextRun title{200, 30, QStringLiteral("电⼦发票（普通发票）⽅⽅"), 14};
+    title.bold = true;
+    const TextRun body{30, 80, QStringLiteral("子方 统一社会信用代码 名称：￥100.00 ¥6.00 (ab) fi"), 9};
+    EXPECT_EQ(linesFor({title, body}), (QStringList{title.text, body.text}));
+}
+
+TEST_F(FixtureText, OneGlyphForTwoCharactersOfOneFontIsRefused)
+{
+    FixturePage page;
+    page.runs.push_back(TextRun{30, 30, QStringLiteral("电⼦发票 电子发票"), 9});
+    const Status written = writeFixturePdf(dir.filePath(QStringLiteral("x.pdf")), {page});
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(written.error().contains(QStringLiteral("2F26"))) << qPrintable(written.error());
+}
+
+struct SpacingCase {
+    double letterSpacing;
+    const char* expected;
+};
+
+class LetterSpacing : public FixtureText, public ::testing::WithParamInterface<SpacingCase> {};
+
+TEST_P(LetterSpacing, WideSpacingGivesOneBlankBetweenCharacters)
+{
+    TextRun label{40, 100, QStringLiteral("名称："), 9, GetParam().letterSpacing};
+    const TextRun value{120, 100, QStringLiteral("某某科技有限公司"), 9};
+    EXPECT_EQ(linesFor({label, value}), QStringList{QString::fromUtf8(GetParam().expected)});
+}
+
+// At 9 pt a gap of more than 2.7 pt is a blank.
+INSTANTIATE_TEST_SUITE_P(Gaps, LetterSpacing,
+                         ::testing::Values(SpacingCase{0, "名称： 某某科技有限公司"},
+                                           SpacingCase{2, "名称： 某某科技有限公司"},
+                                           SpacingCase{3.5, "名 称 ： 某某科技有限公司"},
+                                           SpacingCase{18, "名 称 ： 某某科技有限公司"}));
+
+TEST_F(FixtureText, SealTextBetweenValuesComesOutBetweenThem)
+{
+    // An old-layout special invoice: code and number at one height, the seal's
+    // 国 and 制 (smaller, a little higher) between them.
+    const QStringList lines = linesFor({
+        TextRun{60, 52, QStringLiteral("3200204130"), 9},
+        TextRun{230, 50.5, QStringLiteral("国"), 7},
+        TextRun{300, 50.8, QStringLiteral("制"), 7},
+        TextRun{460, 52, QStringLiteral("12345678"), 9},
+    });
+    ASSERT_EQ(lines, QStringList{QStringLiteral("3200204130 国 制 12345678")});
+    EXPECT_EQ(lines[0].left(10), QStringLiteral("3200204130"));
+    EXPECT_EQ(lines[0].mid(15), QStringLiteral("12345678"));
+}
+
+TEST_F(FixtureText, BlocksSideBySideAtSlightlyDifferentTopsFormOneLine)
+{
+    // A fully digital invoice: the 购/销 labels stand 3 pt above the names.
+    const QStringList lines = linesFor({
+        TextRun{17, 93, QStringLiteral("购"), 8.5},
+        TextRun{33, 96, QStringLiteral("名称：甲公司"), 9},
+        TextRun{302, 93, QStringLiteral("销"), 8.5},
+        TextRun{318, 96, QStringLiteral("名称：乙公司"), 9},
+        TextRun{17, 103, QStringLiteral("买"), 8.5},
+        TextRun{302, 103, QStringLiteral("售"), 8.5},
+    });
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("购 名称：甲公司 销 名称：乙公司"), QStringLiteral("买 售")}));
+}
+
+TEST_F(FixtureText, BigTitleBesideALabelAtTheSameTopIsALineOfItsOwn)
+{
+    // A toll invoice: the title's top is 2 pt below the number label's, its
+    // baseline 11 pt below.
+    const QStringList lines = linesFor({
+        TextRun{393, 19, QStringLiteral("发票号码：26537911970100031554"), 8},
+        TextRun{177, 21, QStringLiteral("电子发票（普通发票）"), 18},
+        TextRun{393, 42, QStringLiteral("开票日期：2026年01月10日"), 8},
+    });
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("发票号码：26537911970100031554"),
+                                  QStringLiteral("电子发票（普通发票）"),
+                                  QStringLiteral("开票日期：2026年01月10日")}));
+}
+
+TEST_F(FixtureText, LinesRunTopToBottomAndLeftToRightWhateverTheDrawingOrder)
+{
+    const QStringList lines = linesFor({
+        TextRun{300, 200, QStringLiteral("右下"), 9},
+        TextRun{40, 200, QStringLiteral("左下"), 9},
+        TextRun{300, 100, QStringLiteral("右上"), 9},
+        TextRun{40, 100, QStringLiteral("左上"), 9},
+    });
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("左上 右上"), QStringLiteral("左下 右下")}));
+}
+
+TEST_F(FixtureText, BlanksOfThePdfCollapseAndNeverStandAtTheEnds)
+{
+    const QStringList lines = linesFor({
+        TextRun{40, 100, QStringLiteral("  合   计  "), 9},
+        TextRun{40, 130, QStringLiteral("   "), 9},
+        TextRun{40, 160, QStringLiteral("价税合计"), 9},
+    });
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("合 计"), QStringLiteral("价税合计")}));
+}
+
+TEST_F(FixtureText, PagesKeepTheirSizeAndText)
+{
+    FixturePage a4;
+    a4.runs.push_back(TextRun{40, 40, QStringLiteral("第一页"), 12});
+    FixturePage small;
+    small.widthPt = 300;
+    small.heightPt = 200;
+    small.runs.push_back(TextRun{20, 20, QStringLiteral("第二页"), 12});
+    small.boxes.push_back(QRectF(10, 10, 280, 180));
+    const QString path = dir.filePath(QStringLiteral("two.pdf"));
+    ASSERT_TRUE(writeFixturePdf(path, {a4, small}).ok());
+    EXPECT_EQ(pageLabels(path), (QStringList{QStringLiteral("第一页"), QStringLiteral("第二页")}));
+    auto lines = pdf::pageTextLines(path, 1);
+    ASSERT_TRUE(lines.ok());
+    ASSERT_EQ(lines->size(), 1u);
+    EXPECT_NEAR(lines->front().box.left(), 20, 0.5);
+    EXPECT_NEAR(lines->front().chars.front().origin.y(), 20 + pdf::kEmTop * 12, 0.2);
+}
+
+}  // namespace
+}  // namespace landuo::test
