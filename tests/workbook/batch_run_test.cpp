@@ -1,0 +1,402 @@
+#include "app/state/own_company.h"
+#include "app/state/state_file.h"
+#include "core/clock.h"
+#include "pdf/pdf_text.h"
+#include "tests/support/pdf_fixture.h"
+#include "workbook/batch_run.h"
+#include "workbook/summary_format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include "tests/workbook/qstring_print.h"
+
+#include <gtest/gtest.h>
+
+namespace lw = landuo::workbook;
+namespace lr = landuo::recognition;
+using landuo::xlsx::Workbook;
+
+namespace {
+
+const QString kOwnName = QStringLiteral("岚朵科技有限公司");
+const QString kOwnId = QStringLiteral("91110108MA01ABCD5X");
+
+lr::InvoiceRecord record(const QString& kind, const QString& number, const QString& seller,
+                         const QString& content = QStringLiteral("*办公用品*打印纸A4"),
+                         const QString& total = QStringLiteral("113.00"))
+{
+    lr::InvoiceRecord r;
+    auto t = [](const QString& s) { return lr::FieldValue::text(s); };
+    r[lr::InvoiceRecord::Kind] = t(kind);
+    r[lr::InvoiceRecord::Number] = t(number);
+    r[lr::InvoiceRecord::Seller] = t(seller);
+    r[lr::InvoiceRecord::Content] = t(content);
+    r[lr::InvoiceRecord::Amount] = t(QStringLiteral("100.00"));
+    r[lr::InvoiceRecord::Rate] = t(QStringLiteral("13%"));
+    r[lr::InvoiceRecord::Tax] = t(QStringLiteral("13.00"));
+    r[lr::InvoiceRecord::Total] = t(total);
+    r[lr::InvoiceRecord::Date] = t(QStringLiteral("2024-05-06"));
+    r[lr::InvoiceRecord::Buyer] = t(kOwnName);
+    r[lr::InvoiceRecord::BuyerId] = t(kOwnId);
+    r[lr::InvoiceRecord::SellerId] = t(QStringLiteral("91310000132211111A"));
+    r[lr::InvoiceRecord::Title] = t(QStringLiteral("电子发票（普通发票）"));
+    r[lr::InvoiceRecord::Code] = t(QStringLiteral("---"));
+    r[lr::InvoiceRecord::RecordingDate] = t(QStringLiteral("2024-06-06"));
+    return r;
+}
+
+lr::FileRecognition recognised(const lr::InvoiceRecord& r)
+{
+    lr::FileRecognition f;
+    f.outcome = lr::FileRecognition::Outcome::Record;
+    f.kind = r[lr::InvoiceRecord::Kind].asText();
+    f.record = r;
+    return f;
+}
+
+lr::FileRecognition outcome(lr::FileRecognition::Outcome o, const QString& error = QString())
+{
+    lr::FileRecognition f;
+    f.outcome = o;
+    f.error = error;
+    return f;
+}
+
+class Hooks : public lw::BatchHooks {
+public:
+    void clearMessages() override { ++cleared; }
+    void showReport(const QString& r) override { report = r; }
+    void ownCompanyMissing() override { ++companyAsked; }
+    void summaryFileChosen(const QString& p) override { summaryFile = p; }
+    void filesDone(int done, int total) override { progress.push_back({done, total}); }
+    void showChart(const QString& p) override { charts << p; }
+
+    int cleared = 0;
+    int companyAsked = 0;
+    QString report;
+    QString summaryFile;
+    std::vector<std::pair<int, int>> progress;
+    QStringList charts;
+};
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QStringLiteral("/五月发票");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        landuo::state::setStateFilePath(dir.path() + QStringLiteral("/supdata.dat"));
+        landuo::NullReporter quiet;
+        ASSERT_TRUE(landuo::state::ensureStateFile(quiet).ok());
+        // a run on 6 June 2024 books into fiscal May 2024
+        landuo::setClock([] { return QDateTime(QDate(2024, 6, 6), QTime(10, 11, 12)); });
+    }
+    void TearDown() override
+    {
+        landuo::setClock({});
+        landuo::state::setStateFilePath(QString());
+    }
+
+    void setOwnCompany()
+    {
+        landuo::NullReporter quiet;
+        ASSERT_TRUE(landuo::state::append_record(landuo::state::company_record(kOwnName, kOwnId), quiet).ok());
+    }
+
+    // A one-page PDF standing for an invoice (the fake recogniser decides what it is).
+    void addPdf(const QString& name, const lr::FileRecognition& as, int pages = 1)
+    {
+        std::vector<landuo::test::FixturePage> p(pages);
+        for (auto& page : p)
+            page.runs.push_back({50, 50, name});
+        ASSERT_TRUE(landuo::test::writeFixturePdf(folder + "/" + name, p).ok());
+        outcomes[name] = as;
+    }
+
+    lw::Recogniser recogniser()
+    {
+        return [this](const QString&, const QString& name, const lr::RecognitionEnv&) {
+            const auto it = outcomes.find(name);
+            if (it != outcomes.end())
+                return it->second;
+            // a renamed file: find what it was by the invoice number it carries
+            return outcome(lr::FileRecognition::Outcome::NotRecognised);
+        };
+    }
+
+    lw::FolderListing run(lw::BatchOptions options = {})
+    {
+        const lw::FolderListing listing = lw::listFolder(folder);
+        batch.read_text(listing, options);
+        return listing;
+    }
+
+    QStringList generalColumn(int col)
+    {
+        auto wb = Workbook::open(hooks.summaryFile);
+        EXPECT_TRUE(wb.ok());
+        QStringList out;
+        const auto* s = wb.value().sheet(QStringLiteral("00_总表"));
+        for (int r = 2; r <= s->lastRow(); ++r)
+            out << s->cell(r, col).toText();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::map<QString, lr::FileRecognition> outcomes;
+    landuo::RecordingReporter reporter;
+    Hooks hooks;
+    lw::BatchRun batch{reporter, hooks, recogniser()};
+};
+
+TEST_F(BatchRunTest, ListsPdfsAndWorkbooks)
+{
+    for (const char* name : {"b.pdf", "A.PDF", "x.txt", "2024-05_00_发票汇总_240606.xlsx", "c.pdf.bak"}) {
+        QFile f(folder + "/" + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const lw::FolderListing l = lw::listFolder(folder);
+    EXPECT_EQ(l.pdfs, QStringList({"A.PDF", "b.pdf", "c.pdf.bak"}));
+    EXPECT_EQ(l.workbooks, QStringList({"2024-05_00_发票汇总_240606.xlsx"}));
+}
+
+TEST_F(BatchRunTest, BooksByTheSellersOrderRenamesMergesAndReports)
+{
+    setOwnCompany();
+    addPdf("1.pdf", recognised(record("数电普票", "003", "丙公司")));
+    addPdf("2.pdf", recognised(record("数电普票", "001", "甲公司")));
+    addPdf("3.pdf", recognised(record("数电普票", "002", "乙公司")));
+    run();
+
+    const QString book = folder + QStringLiteral("/2024-05_00_发票汇总_240606.xlsx");
+    EXPECT_EQ(hooks.summaryFile, book);
+    EXPECT_EQ(batch.summaryfilename(), book);
+    // character codes decide: 丙 (U+4E19) < 乙 (U+4E59) < 甲 (U+7532)
+    EXPECT_EQ(generalColumn(3), QStringList({"003", "002", "001", " "}));
+    EXPECT_EQ(generalColumn(1), QStringList({"2024050001", "2024050002", "2024050003", " "}));
+
+    const QStringList renamed = batch.lists().listofdone;
+    ASSERT_EQ(renamed.size(), 3);
+    EXPECT_EQ(renamed[0], folder + QStringLiteral("/2024-05_03_数电普票-丙公司-打印纸A4-20240506_1.pdf"));
+    EXPECT_EQ(renamed[2], folder + QStringLiteral("/2024-05_03_数电普票-甲公司-打印纸A4-20240506_3.pdf"));
+    for (const QString& p : renamed)
+        EXPECT_TRUE(QFile::exists(p));
+
+    const QString merged = folder + QStringLiteral("/2024-05_00_发票合并_240606.pdf");
+    ASSERT_TRUE(QFile::exists(merged));
+    EXPECT_EQ(landuo::pdf::pageCount(merged).value(), 3);
+
+    EXPECT_EQ(reporter.lines,
+              QStringList({"正在处理:1.pdf", "正在处理:2.pdf", "正在处理:3.pdf", "修改第1份发票文件的名称 ...",
+                           "修改第2份发票文件的名称 ...", "修改第3份发票文件的名称 ..."}));
+    EXPECT_TRUE(reporter.messages.empty());
+    const QString nativeBook = QString(book).replace('/', '\\');
+    EXPECT_EQ(hooks.report, QStringLiteral("原PDF数量：3\n实合并数量：3\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
+                                           "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：")
+                                + nativeBook
+                                + QStringLiteral("\n合并文件名称：2024-05_00_发票合并_240606.pdf\n新增合并文件数量：3"));
+    EXPECT_EQ(hooks.charts, QStringList{book});
+    EXPECT_EQ(hooks.progress.back(), std::make_pair(3, 3));
+    EXPECT_EQ(landuo::state::last_working_folder().value_or(QString()), folder);
+}
+
+TEST_F(BatchRunTest, SecondRunBooksAndRenamesNothingAgain)
+{
+    setOwnCompany();
+    const auto a = record("数电普票", "001", "甲公司");
+    const auto b = record("数电普票", "002", "乙公司");
+    addPdf("a.pdf", recognised(a));
+    addPdf("b.pdf", recognised(b));
+    run();
+    ASSERT_EQ(batch.lists().listofdone.size(), 2);
+    // the renamed files read as the same invoices; the merged file as a merged file
+    for (const QString& p : batch.lists().listofdone) {
+        const QString name = QFileInfo(p).fileName();
+        outcomes[name] = recognised(name.contains(QStringLiteral("甲")) ? a : b);
+    }
+    lr::FileRecognition mergedFile = outcome(lr::FileRecognition::Outcome::Merged);
+    mergedFile.pageCount = 2;
+    outcomes[QStringLiteral("2024-05_00_发票合并_240606.pdf")] = mergedFile;
+
+    QFile book(hooks.summaryFile);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    const QByteArray before = book.readAll();
+    book.close();
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files, QDir::Name);
+    hooks.charts.clear();
+
+    run();
+    EXPECT_TRUE(batch.lists().listofdone.isEmpty());
+    EXPECT_EQ(batch.lists().repeatedinvoice, 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), filesBefore);
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_EQ(book.readAll(), before);
+    EXPECT_TRUE(hooks.charts.isEmpty());
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("与原记录重复票数量：2(未录入)")));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("原合并文件数量：1")));
+    EXPECT_FALSE(hooks.report.contains(QStringLiteral("合并文件名称")));
+}
+
+TEST_F(BatchRunTest, CountsEveryOutcomeAndShowsItsMessage)
+{
+    setOwnCompany();
+    const auto r = record("数电普票", "001", "甲公司");
+    addPdf("1.pdf", recognised(r));
+    addPdf("2.pdf", recognised(r));   // the same invoice again
+    addPdf("3.pdf", outcome(lr::FileRecognition::Outcome::CannotRead, "damaged"));
+    addPdf("4.pdf", outcome(lr::FileRecognition::Outcome::NotRecognised));
+    addPdf("5.pdf", outcome(lr::FileRecognition::Outcome::Error, "税额不符"));
+    run();
+    EXPECT_EQ(batch.lists().curr_repetition, 1);
+    EXPECT_EQ(batch.lists().failedinvoices, QStringList({"3.pdf", "4.pdf", "5.pdf"}));
+    EXPECT_EQ(batch.lists().listofdone.size(), 1);
+    EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));   // the duplicate keeps its name
+    ASSERT_EQ(reporter.messages.size(), 2u);
+    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件（3.pdf）异常，不能读取数据，已跳过！"));
+    EXPECT_EQ(reporter.messages[0].width, 500);
+    EXPECT_EQ(reporter.messages[0].height, 200);
+    EXPECT_EQ(reporter.messages[1].text,
+              QStringLiteral("(税额不符) Error Occurred in L269!\n 5.pdf Identified but NOT Breakdown Successfully!"));
+    EXPECT_TRUE(hooks.report.startsWith(QStringLiteral("原PDF数量：5\n实合并数量：1\n未识别数量：3\n与原记录重复票数量：0(未录入)\n本批次重复票数量：1(未录入)\n")));
+}
+
+TEST_F(BatchRunTest, WithoutOwnCompanyNothingIsBookedOrRenamed)
+{
+    addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
+    run();
+    EXPECT_EQ(hooks.companyAsked, 1);
+    EXPECT_FALSE(QFile::exists(hooks.summaryFile));
+    EXPECT_TRUE(QFile::exists(folder + "/1.pdf"));
+    EXPECT_TRUE(hooks.charts.isEmpty());
+}
+
+TEST_F(BatchRunTest, WithoutRenamingNothingIsMergedAndNoChart)
+{
+    setOwnCompany();
+    addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
+    lw::BatchOptions options;
+    options.rename = false;
+    run(options);
+    EXPECT_TRUE(QFile::exists(hooks.summaryFile));
+    EXPECT_TRUE(QFile::exists(folder + "/1.pdf"));
+    EXPECT_EQ(QDir(folder).entryList({"*发票合并*"}, QDir::Files).size(), 0);
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("实合并数量：0")));
+    EXPECT_TRUE(hooks.charts.isEmpty());
+}
+
+TEST_F(BatchRunTest, UnreadableWorkbookStopsBeforeRenaming)
+{
+    setOwnCompany();
+    addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
+    QFile bad(folder + QStringLiteral("/2024-05_00_发票汇总_240520.xlsx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook");
+    bad.close();
+    run();
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("无法读取")));
+    EXPECT_TRUE(QFile::exists(folder + "/1.pdf"));
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), QByteArray("not a workbook"));
+    EXPECT_EQ(batch.lastSaveResult(), lw::SaveResult::Failure);
+}
+
+TEST_F(BatchRunTest, GeneralSheetWithoutSixteenColumnsIsRefused)
+{
+    setOwnCompany();
+    addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
+    run();
+    const QString book = hooks.summaryFile;
+    {
+        auto wb = Workbook::open(book);
+        ASSERT_TRUE(wb.value().sheet(QStringLiteral("00_总表"))->setText(1, 17, QStringLiteral("备注")).ok());
+        ASSERT_TRUE(wb.value().save(book).ok());
+    }
+    addPdf("2.pdf", recognised(record("数电普票", "002", "乙公司")));
+    reporter.messages.clear();
+    run();
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_TRUE(reporter.messages[0].text.endsWith(QStringLiteral("Error Occurred in L1044!")));
+    EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));
+    EXPECT_EQ(generalColumn(3), QStringList({"001", " "}));
+}
+
+TEST_F(BatchRunTest, HeldWorkbookLeavesFilesAndBookAsTheyWere)
+{
+    setOwnCompany();
+    addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
+    run();
+    const QString book = hooks.summaryFile;
+    QFile::setPermissions(book, QFileDevice::ReadOwner);
+    addPdf("2.pdf", recognised(record("数电普票", "002", "乙公司")));
+    reporter.messages.clear();
+    run();
+    QFile::setPermissions(book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_TRUE(reporter.messages[0].text.endsWith(QStringLiteral("Error Occurred in L1044!")));
+    EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));
+    EXPECT_TRUE(batch.lists().listofdone.isEmpty());
+    EXPECT_EQ(generalColumn(3), QStringList({"001", " "}));
+}
+
+TEST_F(BatchRunTest, EmptyFolderReportsZeros)
+{
+    run();
+    EXPECT_EQ(hooks.report, QStringLiteral("原PDF数量：0\n实合并数量：0\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
+                                           "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：\n新增合并文件数量：0"));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BatchRunTest, AppendsToTheMergedFileWithMorePages)
+{
+    setOwnCompany();
+    lr::FileRecognition m = outcome(lr::FileRecognition::Outcome::Merged);
+    m.pageCount = 10;
+    addPdf("A_发票合并.pdf", m, 10);
+    m.pageCount = 2;
+    addPdf("B_发票合并.pdf", m, 2);
+    m.pageCount = 5;
+    addPdf("C_发票合并.pdf", m, 5);
+    addPdf("x.pdf", recognised(record("数电普票", "001", "甲公司")));
+    run();
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("合并文件名称：C_发票合并.pdf")));
+    EXPECT_EQ(landuo::pdf::pageCount(folder + "/C_发票合并.pdf").value(), 6);
+    EXPECT_EQ(landuo::pdf::pageCount(folder + "/A_发票合并.pdf").value(), 10);
+}
+
+TEST_F(BatchRunTest, RecognisingAheadChangesNothingTheUserSees)
+{
+    setOwnCompany();
+    for (int i = 0; i < 12; ++i) {
+        const QString n = QString::number(i);
+        lr::FileRecognition r = i % 5 == 3 ? outcome(lr::FileRecognition::Outcome::CannotRead, "x")
+                                           : recognised(record("数电普票", "N" + n, "卖方" + QString::number(i % 4)));
+        addPdf(n + ".pdf", r);
+    }
+    lw::BatchOptions plain;
+    plain.rename = false;
+    run(plain);
+    const QStringList lines = reporter.lines;
+    const auto messages = reporter.messages;
+    const QStringList numbers = generalColumn(3);
+    QFile::remove(hooks.summaryFile);
+
+    reporter.lines.clear();
+    reporter.messages.clear();
+    lw::BatchOptions ahead = plain;
+    ahead.lookahead = 4;
+    run(ahead);
+    EXPECT_EQ(reporter.lines, lines);
+    ASSERT_EQ(reporter.messages.size(), messages.size());
+    for (size_t i = 0; i < messages.size(); ++i)
+        EXPECT_EQ(reporter.messages[i].text, messages[i].text);
+    EXPECT_EQ(generalColumn(3), numbers);
+}
+
+}  // namespace
