@@ -6,6 +6,7 @@
 #include "tests/app/app_sandbox.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -348,6 +349,27 @@ TEST_F(MainWindowTest, ChoosingTheSummaryFileMovesTheWorkingFolder)
     EXPECT_EQ(curr_summary_file_path, workbook);
     EXPECT_EQ(MainPgm0909::pathandfile, QStringLiteral("E:/账务/2025-02"));
     EXPECT_EQ(w.textBrowser->toPlainText(), QStringLiteral("所指定的汇总文件的路径及名称是：\n") + workbook);
+}
+
+TEST_F(MainWindowTest, ContactWindowShowsBothContactLines)
+{
+    MainPgm0909 w;
+    w.actionContact_Us->trigger();
+    QWidget* contact = onlyWindow(QStringLiteral("widget_contactus"), QStringLiteral("联系我们—岚朵"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->findChild<QLabel*>(QStringLiteral("label_contact_1"))->text(),
+              QString::fromUtf8(contact_line_1));
+    EXPECT_EQ(contact->findChild<QLabel*>(QStringLiteral("label_conctact_2"))->text(),
+              QString::fromUtf8(contact_line_2));
+    contact->findChild<QPushButton*>(QStringLiteral("pushButton_cancel"))->click();
+    EXPECT_FALSE(contact->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitButtonClosesTheMainWindow)
+{
+    MainPgm0909 w;
+    w.pushButton_exit->click();
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(MainWindowTest, CloseActionClosesOnlyTheMainWindow)
