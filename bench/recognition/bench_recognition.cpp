@@ -1,0 +1,108 @@
+// Recognising every sample invoice (open, extract page 1, decide the kind,
+// extract the fields) next to the bare MuPDF cost of the same files: open,
+// count pages, load page 1 and extract its structured text. The rules and the
+// line grouping should add little on top of MuPDF's own work.
+#include "pdf/pdf_text.h"
+#include "recognition/recognise_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <mupdf/fitz.h>
+
+using namespace landuo::recognition;
+
+namespace {
+
+QStringList sampleFiles()
+{
+    QDir dir(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices"));
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+// What MuPDF itself does for one file: open, count, load page 1, extract text.
+void mupdfText(fz_context* ctx, const QByteArray& path)
+{
+    fz_document* doc = nullptr;
+    fz_page* page = nullptr;
+    fz_stext_page* text = nullptr;
+    fz_var(doc);
+    fz_var(page);
+    fz_var(text);
+    fz_try(ctx)
+    {
+        doc = fz_open_document(ctx, path.constData());
+        if (fz_count_pages(ctx, doc) <= 2) {
+            page = fz_load_page(ctx, doc, 0);
+            text = fz_new_stext_page_from_page(ctx, page, nullptr);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        fz_drop_page(ctx, page);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {}
+}
+
+void BM_BareMuPdf(benchmark::State& state)
+{
+    std::vector<QByteArray> paths;
+    for (const QString& f : sampleFiles()) paths.push_back(QFile::encodeName(f));
+    for (auto _ : state) {
+        fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_register_document_handlers(ctx);
+        for (const QByteArray& p : paths) mupdfText(ctx, p);
+        fz_drop_context(ctx);
+    }
+    state.counters["files"] = double(paths.size());
+}
+BENCHMARK(BM_BareMuPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PdfLayerLines(benchmark::State& state)
+{
+    const QStringList files = sampleFiles();
+    for (auto _ : state)
+        for (const QString& f : files)
+            benchmark::DoNotOptimize(landuo::pdf::readFirstPageText(f, kMaxPages));
+}
+BENCHMARK(BM_PdfLayerLines)->Unit(benchmark::kMillisecond);
+
+void BM_RecogniseEverySample(benchmark::State& state)
+{
+    const QStringList files = sampleFiles();
+    RecognitionEnv env;
+    for (auto _ : state)
+        for (const QString& f : files)
+            benchmark::DoNotOptimize(recognise_file(f, env));
+}
+BENCHMARK(BM_RecogniseEverySample)->Unit(benchmark::kMillisecond);
+
+// The kind tests, line rules and final stage alone, on lines read beforehand.
+void BM_RulesOnly(benchmark::State& state)
+{
+    std::vector<QStringList> pages;
+    for (const QString& f : sampleFiles())
+        if (auto t = landuo::pdf::readFirstPageText(f, kMaxPages)) pages.push_back(t->lines);
+    RecognitionEnv env;
+    for (auto _ : state)
+        for (const QStringList& lines : pages)
+            benchmark::DoNotOptimize(recognise_lines(lines, QStringLiteral("x.pdf"), env));
+}
+BENCHMARK(BM_RulesOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
