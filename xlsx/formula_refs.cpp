@@ -337,12 +337,14 @@ std::string translateFormula(const std::string& formula, int dRows, int dColumns
         if (ref.external)
             return std::nullopt;
         auto move = [&](Part p, bool* bad) {
-            if (p.column && !p.columnAbsolute)
+            if (p.column && !p.columnAbsolute) {
                 p.column += dColumns;
-            if (p.row && !p.rowAbsolute)
+                *bad = *bad || p.column < 1 || p.column > kMaxColumns;
+            }
+            if (p.row && !p.rowAbsolute) {
                 p.row += dRows;
-            if ((p.column && (p.column < 1 || p.column > kMaxColumns)) || (p.row && (p.row < 1 || p.row > kMaxRows)))
-                *bad = true;
+                *bad = *bad || p.row < 1 || p.row > kMaxRows;
+            }
             return p;
         };
         bool bad = false;

@@ -411,6 +411,8 @@ Result<Workbook> Workbook::open(const QString& path, const Limits& limits)
     if (file.error() != QFileDevice::NoError)
         return Result<Workbook>::failure(QStringLiteral("无法读取文件 %1：%2").arg(what, file.errorString()));
     file.close();
+    if (bytes.isEmpty())
+        return Result<Workbook>::failure(QStringLiteral("%1 是空文件，不是有效的 xlsx 文件").arg(what));
     if (Status s = wb.d->zip.open(std::move(bytes), what, limits); !s)
         return Result<Workbook>::failure(s.error());
     if (Status s = wb.d->load(); !s)
@@ -586,7 +588,8 @@ Status Workbook::save(const QString& path)
     QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return Status::failure(QStringLiteral("无法保存到 %1：该路径不是文件").arg(what));
-    if (info.exists() && !info.isWritable())
+    // The write bit, not only access(): a read-only file stays read-only for every user.
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         return Status::failure(QStringLiteral("无法保存到 %1：文件是只读的").arg(what));
     if (Status s = d->prepareForSave(); !s)
         return s;

@@ -65,8 +65,11 @@ public:
     static Cell fromText(QString text);          // always a text cell, even "=A1"
     static Cell fromNumber(double value);
     static Cell fromBool(bool value);
-    static Cell fromDate(const QDate& date);     // written with a date number format
-    static Cell fromDateTime(const QDateTime& dateTime);
+    // Written as a number with a date number format: the target cell's own when it
+    // is a date format, else "yyyy-mm-dd" ("yyyy-mm-dd hh:mm:ss" with a time of day),
+    // added to the workbook's styles when missing. An invalid date gives an empty cell.
+    static Cell fromDate(const QDate& date);
+    static Cell fromDateTime(const QDateTime& dateTime);  // its date and time as they read
     static Cell fromError(QString code);
     // A formula, with or without its leading "=" ("SUM(A1:A3)" or "=SUM(A1:A3)").
     // Written without a cached value; spreadsheet programs compute it on load.

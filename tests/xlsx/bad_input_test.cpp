@@ -1,0 +1,204 @@
+// Files that are not workbooks, broken workbooks and hostile ones: a clear error,
+// never a crash, and bounded work.
+#include "tests/xlsx/xlsx_fixtures.h"
+#include "xlsx/xlsx.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace landuo::xlsx;
+using namespace landuo::xlsx::testing;
+using landuo::Status;
+
+namespace {
+
+PackageSpec oneSheet(const QString& sheetXml)
+{
+    PackageSpec spec;
+    spec.sheets.emplace_back(QStringLiteral("S"), sheetXml);
+    return spec;
+}
+
+QString openError(const QString& path, const Limits& limits = Limits())
+{
+    auto r = Workbook::open(path, limits);
+    EXPECT_FALSE(r.ok()) << path.toStdString();
+    return r.ok() ? QString() : r.error();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Sets the uncompressed size of every entry, in the local headers and the central
+// directory, to `size` (a zip that lies about what it holds).
+void patchDeclaredSizes(const QString& path, quint32 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    auto put = [&](int at) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char((size >> (8 * k)) & 0xff);
+    };
+    for (int i = 0; i + 4 <= b.size(); ++i) {
+        if (b.mid(i, 4) == QByteArray("PK\x03\x04", 4))
+            put(i + 22);
+        else if (b.mid(i, 4) == QByteArray("PK\x01\x02", 4))
+            put(i + 24);
+    }
+    f.seek(0);
+    f.write(b);
+}
+
+}  // namespace
+
+TEST(XlsxBadInput, FilesThatAreNotWorkbooks)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(openError(dir.filePath("missing.xlsx")).contains("不存在"));
+    EXPECT_TRUE(openError(dir.path()).contains("不是文件"));
+    writeFile(dir.filePath("empty.xlsx"), QByteArray());
+    EXPECT_TRUE(openError(dir.filePath("empty.xlsx")).contains("空文件"));
+    writeFile(dir.filePath("text.xlsx"), "发票号码,金额\n1,2\n");
+    EXPECT_TRUE(openError(dir.filePath("text.xlsx")).contains("zip"));
+    QByteArray pdf = "%PDF-1.7\n" + QByteArray(4000, 'x');
+    writeFile(dir.filePath("pdf.xlsx"), pdf);
+    EXPECT_TRUE(openError(dir.filePath("pdf.xlsx")).contains("不是有效的 xlsx"));
+    // A truncated workbook.
+    writePackage(dir.filePath("whole.xlsx"), oneSheet("<sheetData/>"));
+    QFile whole(dir.filePath("whole.xlsx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    writeFile(dir.filePath("cut.xlsx"), whole.readAll().left(int(whole.size() / 2)));
+    EXPECT_FALSE(openError(dir.filePath("cut.xlsx")).isEmpty());
+    // A zip that holds something else.
+    writeZip(dir.filePath("other.xlsx"), {{"readme.txt", "hello"}});
+    EXPECT_TRUE(openError(dir.filePath("other.xlsx")).contains("[Content_Types].xml"));
+}
+
+TEST(XlsxBadInput, MissingAndMalformedParts)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(ZipEntries&)> damage;
+        const char* expected;
+    } cases[] = {
+        {"no-workbook", [](ZipEntries& e) { e.erase(e.begin() + 2); }, "xl/workbook.xml"},
+        {"no-sheet-part", [](ZipEntries& e) { e.pop_back(); }, "xl/worksheets/sheet1.xml"},
+        {"bad-sheet-xml", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"></row>"; }, "不是有效的 XML"},
+        {"bad-workbook-xml", [](ZipEntries& e) { e[2].second.chop(20); }, "不是有效的 XML"},
+        {"bad-styles", [](ZipEntries& e) { e[4].second = "<styleSheet"; }, "xl/styles.xml"},
+        {"not-a-worksheet", [](ZipEntries& e) { e.back().second = "<chartsheet/>"; }, "不是工作表"},
+        {"row-out-of-range", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1048577\"/></sheetData></worksheet>"; }, "超出范围"},
+        {"bad-cell-ref", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData></worksheet>"; }, "XFE1"},
+        {"row-twice", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"2\"/><row r=\"2\"/></sheetData></worksheet>"; }, "两次"},
+        {"cell-twice", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"2\"><c r=\"B2\"/><c r=\"B2\"/></row></sheetData></worksheet>"; }, "两次"},
+        {"no-sheets", [](ZipEntries& e) { e[2].second = "<workbook><sheets/></workbook>"; }, "没有工作表"},
+        {"dangling-sheet", [](ZipEntries& e) { e[3].second = "<Relationships/>"; }, "找不到"},
+    };
+    for (const auto& c : cases) {
+        ZipEntries entries = packageEntries(oneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"));
+        c.damage(entries);
+        QString path = dir.filePath(QString::fromLatin1(c.name) + ".xlsx");
+        writeZip(path, entries);
+        QString error = openError(path);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << c.name << ": " << error.toStdString();
+    }
+}
+
+TEST(XlsxBadInput, OddButValidSheetsAreRead)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("odd.xlsx");
+    // Rows and cells out of order, a shared string index out of range, an empty
+    // value, a number that is not one.
+    writePackage(path, oneSheet("<sheetData><row r=\"3\"><c r=\"B3\"><v>3</v></c><c r=\"A3\" t=\"s\"><v>99</v></c></row>"
+                                "<row r=\"1\"><c r=\"A1\"><v/></c><c r=\"B1\"><v>abc</v></c></row></sheetData>"));
+    auto r = Workbook::open(path);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    Sheet* s = r.value().sheet("S");
+    EXPECT_EQ(s->cell("B3").number(), 3);
+    EXPECT_EQ(s->cell("A3").text(), "");
+    EXPECT_TRUE(s->cell("A1").isEmpty());
+    EXPECT_EQ(s->cell("B1").text(), "abc");
+    EXPECT_EQ(s->textRows().size(), 3u);
+}
+
+TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)
+{
+    QTemporaryDir dir;
+    // 130 MB of blanks in one part, a few hundred kB zipped: above the default
+    // bound for one part.
+    {
+        ZipEntries entries = packageEntries(oneSheet("<sheetData/>"));
+        QByteArray big(130 << 20, ' ');
+        big.replace(0, 11, "<worksheet>");
+        entries.back().second = big + "</worksheet>";
+        writeZip(dir.filePath("bomb.xlsx"), entries, 1);
+    }
+    QFileInfo info(dir.filePath("bomb.xlsx"));
+    EXPECT_LT(info.size(), 2 << 20);
+    QString error = openError(dir.filePath("bomb.xlsx"));
+    EXPECT_TRUE(error.contains("过大") || error.contains("压缩比")) << error.toStdString();
+
+    // The ratio bound, and the total over all parts.
+    QByteArray rows = "<worksheet><sheetData>";
+    for (int r = 1; r <= 50000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    rows += "</sheetData></worksheet>";
+    ZipEntries entries = packageEntries(oneSheet("<sheetData/>"));
+    entries.back().second = rows;
+    writeZip(dir.filePath("ratio.xlsx"), entries, 9);
+    Limits strictRatio;
+    strictRatio.maxCompressionRatio = 5;
+    EXPECT_TRUE(openError(dir.filePath("ratio.xlsx"), strictRatio).contains("压缩比"));
+    Limits smallTotal;
+    smallTotal.maxTotalSize = 1 << 20;
+    EXPECT_TRUE(openError(dir.filePath("ratio.xlsx"), smallTotal).contains("过大"));
+    Limits smallFile;
+    smallFile.maxFileSize = 100;
+    EXPECT_TRUE(openError(dir.filePath("ratio.xlsx"), smallFile).contains("文件过大"));
+    Limits fewEntries;
+    fewEntries.maxEntries = 3;
+    EXPECT_TRUE(openError(dir.filePath("ratio.xlsx"), fewEntries).contains("过多"));
+    EXPECT_TRUE(Workbook::open(dir.filePath("ratio.xlsx")).ok());
+
+    // A part that claims to be small and inflates beyond the bound.
+    patchDeclaredSizes(dir.filePath("ratio.xlsx"), 1000);
+    Limits small;
+    small.maxPartSize = 1 << 20;
+    EXPECT_FALSE(openError(dir.filePath("ratio.xlsx"), small).isEmpty());
+}
+
+TEST(XlsxBadInput, AMillionRowsAreReadWithinBoundsOrRefused)
+{
+    QTemporaryDir dir;
+    QByteArray rows;
+    rows.reserve(60 << 20);
+    rows += "<worksheet><sheetData>";
+    for (int r = 1; r <= kMaxRows; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r) + "</v></c></row>";
+    }
+    rows += "</sheetData></worksheet>";
+    ZipEntries entries = packageEntries(oneSheet("<sheetData/>"));
+    entries.back().second = rows;
+    writeZip(dir.filePath("million.xlsx"), entries, 1);
+
+    auto r = Workbook::open(dir.filePath("million.xlsx"));
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    Sheet* s = r.value().sheet("S");
+    EXPECT_EQ(s->lastRow(), kMaxRows);
+    EXPECT_EQ(s->cell(kMaxRows, 1).number(), kMaxRows);
+    EXPECT_FALSE(s->appendRow({Cell::fromNumber(1)}).ok());
+    EXPECT_FALSE(s->insertRows(2).ok());
+
+    Limits small;
+    small.maxPartSize = 16 << 20;
+    EXPECT_TRUE(openError(dir.filePath("million.xlsx"), small).contains("过大"));
+}
