@@ -1,0 +1,105 @@
+// landuo-cli: the recognise command's JSON lines and the exit status.
+#include "tests/recognition/qstring_print.h"
+
+#include "cli/recognise_command.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSamples = QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/");
+
+struct CliRun {
+    int status;
+    QStringList out;
+    QString err;
+};
+
+CliRun recognise(const QStringList& args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    landuo::cli::Io io{o, e};
+    const int status = landuo::cli::runRecognise(args, io);
+    o.flush();
+    e.flush();
+    return {status, out.split('\n', Qt::SkipEmptyParts), err};
+}
+
+QJsonObject json(const QString& line)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return doc.object();
+}
+
+TEST(CliRecognise, OneCompactObjectPerFileInOrder)
+{
+    const QString invoice = kSamples + "frontend_build-tmp_test.pdf";
+    const QString missing = QStringLiteral("/no/such/file.pdf");
+    const QString trip = kSamples + "fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-2025年10月07日18时40分腾讯出行行程单-.pdf";
+    const QString erring = kSamples + "发票.pdf";
+    const CliRun run = recognise({invoice, missing, trip, erring});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.out.size(), 4);
+
+    const QJsonObject record = json(run.out[0]);
+    EXPECT_EQ(record.value("file").toString(), invoice);
+    EXPECT_EQ(record.value("outcome").toString(), "record");
+    EXPECT_FALSE(record.contains("pages"));
+    EXPECT_FALSE(record.contains("error"));
+    const QJsonObject fields = record.value("record").toObject();
+    EXPECT_EQ(fields.size(), 15);
+    EXPECT_EQ(fields.value("发票种类").toString(), "数电普票");
+    EXPECT_EQ(fields.value("发票号码").toString(), "25447000001115703415");
+    EXPECT_EQ(fields.value("价税合计").toString(), "50.00");
+    EXPECT_EQ(fields.value("金额").toString(), "47.17");
+    EXPECT_TRUE(fields.contains("录入日期"));
+
+    EXPECT_EQ(json(run.out[1]).value("outcome").toString(), "cannot_read");
+    EXPECT_EQ(json(run.out[1]).value("file").toString(), missing);
+    EXPECT_FALSE(json(run.out[1]).contains("record"));
+    EXPECT_EQ(json(run.out[2]).value("outcome").toString(), "not_recognised");
+    const QJsonObject error = json(run.out[3]);
+    EXPECT_EQ(error.value("outcome").toString(), "error");
+    EXPECT_FALSE(error.value("error").toString().isEmpty());
+    EXPECT_FALSE(error.contains("record"));
+}
+
+TEST(CliRecognise, NumbersStayNumbers)
+{
+    // A rate that was never found is the number 0.
+    const CliRun run = recognise({kSamples + "高速费_高速费-15X2=30_store_180d35be774adc4b1778f2c0ec629941d1037d4541dff951.pdf"});
+    ASSERT_EQ(run.out.size(), 1);
+    const QJsonObject fields = json(run.out[0]).value("record").toObject();
+    EXPECT_TRUE(fields.value("税率").isDouble());
+    EXPECT_EQ(fields.value("税率").toDouble(), 0.0);
+}
+
+TEST(CliRecognise, NoFileIsBadUsage)
+{
+    const CliRun run = recognise({});
+    EXPECT_EQ(run.status, landuo::cli::kBadUsage);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("usage"));
+}
+
+TEST(CliProgram, ExitStatus)
+{
+    auto exitOf = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(LANDUO_CLI_PATH), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(exitOf({}), 2);
+    EXPECT_EQ(exitOf({"frobnicate"}), 2);
+    EXPECT_EQ(exitOf({"recognise"}), 2);
+    EXPECT_EQ(exitOf({"recognise", "/no/such/file.pdf"}), 0);
+}
+
+}  // namespace
