@@ -27,6 +27,8 @@ PACKAGES=(
   poppler-utils
   # fonts with Chinese glyphs, and a display for the desktop program on a headless machine
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
+  # a bold sans with Helvetica's metrics for watermark text (Liberation Sans)
+  fonts-liberation2
 )
 
 missing=()

@@ -1,0 +1,119 @@
+#include "pdf_editor/image_pdf.h"
+
+#include <Magick++.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace landuo::pdfedit {
+
+namespace {
+
+void initMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+}
+
+QString magickError(const std::exception& e)
+{
+    return QString::fromLocal8Bit(e.what()).trimmed();
+}
+
+}  // namespace
+
+QSize fitWithin(QSize image, QSize box)
+{
+    if (image.width() <= box.width() && image.height() <= box.height())
+        return image;
+    // The tighter side sets the scale; it lands on the box exactly, the other
+    // side is rounded to the nearest pixel (half away from zero).
+    const double w = image.width(), h = image.height();
+    if (w * box.height() >= h * box.width()) {
+        const long height = std::lround(h * box.width() / w);
+        return QSize(box.width(), int(std::max(1L, height)));
+    }
+    const long width = std::lround(w * box.height() / h);
+    return QSize(int(std::max(1L, width)), box.height());
+}
+
+QString imagePdfPath(const QString& imagePath)
+{
+    const QFileInfo info(imagePath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPath)
+{
+    initMagick();
+    const QString name = QFileInfo(imagePath).fileName();
+
+    // Read through Qt so that paths in any script work on every system.
+    QFile in(imagePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return Result<qint64>::failure(QStringLiteral("无法打开图像文件【%1】：%2").arg(name, in.errorString()));
+    const QByteArray bytes = in.readAll();
+    in.close();
+
+    Magick::Blob pdf;
+    try {
+        Magick::Image image;
+        image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+
+        const QSize from(int(image.columns()), int(image.rows()));
+        const QSize to = fitWithin(from);
+        if (to != from) {
+            image.filterType(Magick::LanczosFilter);
+            Magick::Geometry geometry(unsigned(to.width()), unsigned(to.height()));
+            geometry.aspect(true);   // exactly this size: the aspect is already kept by fitWithin
+            image.resize(geometry);
+        }
+
+        image.colorSpace(Magick::RGBColorspace);
+        image.matte(false);                      // transparency is dropped
+        image.type(Magick::TrueColorType);
+        image.compressType(Magick::JPEGCompression);
+        image.quality(kJpegQuality);
+        image.resolutionUnits(Magick::PixelsPerInchResolution);
+        image.density(Magick::Geometry(kImageDpi, kImageDpi));
+        image.magick("PDF");
+        image.write(&pdf);
+    } catch (const Magick::Exception& e) {
+        return Result<qint64>::failure(QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
+    } catch (const std::exception& e) {
+        return Result<qint64>::failure(QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
+    }
+
+    QSaveFile out(pdfPath);
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(static_cast<const char*>(pdf.data()), qint64(pdf.length())) != qint64(pdf.length())
+        || !out.commit()) {
+        return Result<qint64>::failure(QStringLiteral("无法写入文件【%1】：%2")
+                                           .arg(QFileInfo(pdfPath).fileName(), out.errorString()));
+    }
+    return Result<qint64>::success(QFileInfo(pdfPath).size());
+}
+
+QString conversionReportLine(const QString& pdfPath, qint64 bytes)
+{
+    // bytes × 100 ÷ 1024 is exact in a double, so rounding it to the nearest
+    // integer (ties to even) rounds the kilobytes exactly like a decimal round.
+    const double hundredths = std::nearbyint(double(bytes) * 100.0 / 1024.0);
+    QString kb = QString::number(hundredths / 100.0, 'f', 2);
+    while (kb.endsWith(QLatin1Char('0'))) kb.chop(1);
+    if (kb.endsWith(QLatin1Char('.'))) kb.chop(1);
+    return QFileInfo(pdfPath).fileName() + QStringLiteral(": ") + kb + QStringLiteral("KB\n");
+}
+
+int conversionReportHeight(int fileCount)
+{
+    return int(std::lround(11.0 * fileCount * 1.2 + 20.0));
+}
+
+}  // namespace landuo::pdfedit
