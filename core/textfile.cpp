@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "core/atomic_file.h"
 #include <QTextCodec>
 
 namespace landuo::textfile {
@@ -70,17 +70,7 @@ Status notEncodable(const QString& path)
 
 Status saveAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("无法写入文件%1：%2").arg(shown(path), file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return Status::failure(QStringLiteral("无法写入文件%1：%2").arg(shown(path), error));
-    }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("无法写入文件%1：%2").arg(shown(path), file.errorString()));
-    return Status::success();
+    return writeFileAtomically(path, bytes);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "core/atomic_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+}  // namespace
+
+TEST(AtomicFile, ReplacesOnlyWhenTheWholeContentIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    ASSERT_TRUE(landuo::writeFileAtomically(path, QByteArray("old")).ok());
+
+    // A writer that fails half-way leaves the old file and no temporary file.
+    const landuo::Status failed = landuo::writeFileAtomically(path, [](QIODevice& d) {
+        d.write("half");
+        return false;
+    });
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
+
+    ASSERT_TRUE(landuo::writeFileAtomically(path, QByteArray("new")).ok());
+    EXPECT_EQ(contents(path), "new");
+}
+
+TEST(AtomicFile, MissingFolderIsAFailureWithThePath)
+{
+    QTemporaryDir dir;
+    const landuo::Status s = landuo::writeFileAtomically(dir.filePath("no/such/folder/a.pdf"), QByteArray("x"));
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains("a.pdf"));
+}
