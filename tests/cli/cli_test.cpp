@@ -1,5 +1,5 @@
 // landuo-cli: the recognise command's JSON lines and the exit status.
-#include "tests/recognition/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include "cli/recognise_command.h"
 

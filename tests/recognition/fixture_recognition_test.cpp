@@ -1,7 +1,7 @@
 // Recognition of whole PDF files: invoice pages of every kind drawn by the
 // fixture generator, read by the PDF layer, decided and broken down.
 #include "tests/recognition/invoice_pages.h"
-#include "tests/recognition/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include "core/clock.h"
 #include "pdf/pdf_text.h"

@@ -6,7 +6,7 @@
 #include "recognition/recognise_file.h"
 
 #include "core/clock.h"
-#include "tests/recognition/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real invoices of tests/data/samples/invoices: kind, number, seller,
 // amounts, total and date as printed on each.
-#include "tests/recognition/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include "recognition/recognise_file.h"
 
