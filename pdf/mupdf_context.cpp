@@ -3,17 +3,19 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
 extern "C" {
-#include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 }
 
 namespace landuo::pdf::detail {
 
 namespace {
+
+const char kNeedsPassword[] = "文件已加密，需要密码才能打开";
 
 void quiet(void*, const char*) {}
 
@@ -71,8 +73,13 @@ MuContext::~MuContext()
 
 QString caughtMessage(fz_context* ctx)
 {
-    const char* m = fz_caught_message(ctx);
-    return m && *m ? QString::fromUtf8(m) : QStringLiteral("unknown error");
+    const QString message = QString::fromUtf8(fz_caught_message(ctx));
+    // This layer's own messages are Chinese; MuPDF's are English.
+    const bool own = std::any_of(message.begin(), message.end(), [](QChar c) { return c.unicode() > 0x7F; });
+    if (own)
+        return message;
+    return QStringLiteral("文件已损坏或不是可读的文档（%1）")
+        .arg(message.isEmpty() ? QStringLiteral("unknown error") : message);
 }
 
 QString cannotRead(const QString& path, const QString& why)
@@ -101,7 +108,7 @@ fz_document* openDocument(fz_context* ctx, const QString& path, bool pdfOnly)
                                : fz_open_document(ctx, name.constData());
     if (fz_needs_password(ctx, doc)) {
         fz_drop_document(ctx, doc);
-        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", "文件已加密，需要密码才能打开");
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", kNeedsPassword);
     }
     return doc;
 }

@@ -5,8 +5,9 @@
 
 #include <QString>
 
-struct fz_context;
-struct fz_document;
+extern "C" {
+#include <mupdf/fitz.h>
+}
 
 namespace landuo::pdf::detail {
 
@@ -24,7 +25,7 @@ private:
     fz_context* ctx_ = nullptr;
 };
 
-// The message of the error MuPDF has just caught, as text.
+// What went wrong, from the error MuPDF has just caught.
 QString caughtMessage(fz_context* ctx);
 
 // The failure text for a file that cannot be opened or read.
@@ -38,5 +39,43 @@ QString precheckFile(const QString& path);
 // otherwise with any of MuPDF's document handlers (images included). Throws a
 // MuPDF error when the document needs a password.
 fz_document* openDocument(fz_context* ctx, const QString& path, bool pdfOnly);
+
+// What a call keeps open; dropped by runOnDocument whatever happens.
+struct Handles {
+    fz_document* doc = nullptr;
+    fz_page* page = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    int pageCount = 0;
+};
+
+// Opens the document, counts its pages and runs `work` on it, all inside
+// MuPDF's error handling. Returns the failure text, empty on success. `work`
+// may throw MuPDF errors and keep what it loads in `handles`; it must not own
+// C++ objects that need destructors, since MuPDF errors jump past them.
+template <class Work>
+QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handles& handles, Work&& work)
+{
+    QString error;
+    fz_try(ctx)
+    {
+        handles.doc = openDocument(ctx, path, pdfOnly);
+        handles.pageCount = fz_count_pages(ctx, handles.doc);
+        work();
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, handles.pixmap);
+        fz_drop_page(ctx, handles.page);
+        fz_drop_document(ctx, handles.doc);
+        handles.pixmap = nullptr;
+        handles.page = nullptr;
+        handles.doc = nullptr;
+    }
+    fz_catch(ctx)
+    {
+        error = cannotRead(path, caughtMessage(ctx));
+    }
+    return error;
+}
 
 }  // namespace landuo::pdf::detail

@@ -58,9 +58,11 @@ std::unique_ptr<Source> load(const QString& path)
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已加密，需要密码才能打开").arg(native(path))};
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), QString::fromStdString(e.getMessageDetail()))};
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已损坏或不是 PDF 文件（%2）")
+                            .arg(native(path), QString::fromStdString(e.getMessageDetail()))};
     } catch (const std::exception& e) {
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), QString::fromUtf8(e.what()))};
+        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已损坏或不是 PDF 文件（%2）")
+                            .arg(native(path), QString::fromUtf8(e.what()))};
     }
     return source;
 }
@@ -234,7 +236,7 @@ Status overlayOnEveryPage(const QString& input, const QString& overlayPdf, const
         auto overlay = load(overlayPdf);
         QPDFPageObjectHelper overlayPage = pagesOf(overlay->pdf).front();
         QPDFObjectHandle form = target->pdf.copyForeignObject(overlayPage.getFormXObjectForPage(false));
-        const QPDFObjectHandle::Rectangle formBox = form.getKey("/BBox").getArrayAsRectangle();
+        const QPDFObjectHandle::Rectangle formBox = form.getDict().getKey("/BBox").getArrayAsRectangle();
         const double width = formBox.urx - formBox.llx;
         const double height = formBox.ury - formBox.lly;
         for (auto& page : pagesOf(target->pdf)) {

@@ -69,33 +69,17 @@ Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages)
         return R::failure(detail::cannotRead(path, QStringLiteral("内存不足")));
 
     PageChars result;
-    QString error;
-    fz_document* doc = nullptr;
-    fz_page* page = nullptr;
-    int count = 0;
-    fz_var(doc);
-    fz_var(page);
-    fz_var(count);
-    fz_try(ctx)
-    {
-        doc = detail::openDocument(ctx, path, true);
-        count = fz_count_pages(ctx, doc);
+    detail::Handles handles;
+    const QString error = detail::runOnDocument(ctx, path, true, handles, [&] {
+        const int count = handles.pageCount;
         if (count > 0 && pageIndex >= 0 && pageIndex < count && count <= maxPages) {
-            page = fz_load_page(ctx, doc, pageIndex);
-            collectChars(ctx, page, result.chars);
+            handles.page = fz_load_page(ctx, handles.doc, pageIndex);
+            collectChars(ctx, handles.page, result.chars);
         }
-    }
-    fz_always(ctx)
-    {
-        fz_drop_page(ctx, page);
-        fz_drop_document(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-        error = detail::caughtMessage(ctx);
-    }
+    });
     if (!error.isEmpty())
-        return R::failure(detail::cannotRead(path, error));
+        return R::failure(error);
+    const int count = handles.pageCount;
     if (count <= 0)
         return R::failure(detail::cannotRead(path, QStringLiteral("文件没有页面")));
     if (pageIndex >= count)
