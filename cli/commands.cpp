@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "cli/cmd_batch.h"
 #include "cli/lines_command.h"
 #include "cli/recognise_command.h"
 
@@ -10,6 +11,8 @@ const std::vector<Command>& commands()
     static const std::vector<Command> table = {
         {"recognise", "FILE...", "recognise each PDF and print one JSON object per file", runRecognise},
         {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them", runLines},
+        {"batch", "FOLDER [--no-rename] [--no-merge]", "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},
+        {"company", "NAME TAX_ID", "store the own company as the company window does", runCompanyCommand},
     };
     return table;
 }
