@@ -64,6 +64,7 @@ void PDFMergerApp::initUI()
     setObjectName(QStringLiteral("PDFMergerApp"));
     setWindowTitle(QStringLiteral("PDF 文件合并工具"));
     setGeometry(100, 100, 800, 600);
+    setAttribute(Qt::WA_DeleteOnClose);   // closing discards the list
     landuo::windows::apply_program_icon(this);
 
     auto* left = new QVBoxLayout;
@@ -215,12 +216,18 @@ void PDFMergerApp::remove_selected_entry()
     preview_row(listWidget_->currentRow());
 }
 
+QMenu* PDFMergerApp::make_context_menu()
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* remove = menu->addAction(QStringLiteral("Delete/删除"));
+    connect(remove, &QAction::triggered, this, &PDFMergerApp::remove_selected_entry);
+    return menu;
+}
+
 void PDFMergerApp::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    QAction* remove = menu.addAction(QStringLiteral("Delete/删除"));
-    if (menu.exec(event->globalPos()) == remove)
-        remove_selected_entry();
+    make_context_menu()->popup(event->globalPos());
 }
 
 void PDFMergerApp::keyPressEvent(QKeyEvent* event)

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class WatermarkInputWindow;
 
@@ -29,6 +30,7 @@ class PDFMergerApp : public QWidget {
     Q_OBJECT
 public:
     // Messages go to `reporter`; without one, to the standard message window.
+    // The window is deleted once closed; the opener shows it.
     explicit PDFMergerApp(landuo::Reporter* reporter = nullptr);
     ~PDFMergerApp() override;
 
@@ -40,6 +42,9 @@ public:
     int current_page() const { return currentPage_; }
     int page_count() const { return pageCount_; }
     WatermarkInputWindow* watermark_window() const { return watermarkWindow_.get(); }
+
+    // The right-click menu: its one entry "Delete/删除" removes the selected entry.
+    QMenu* make_context_menu();
 
 public slots:
     void add_pdf_files();

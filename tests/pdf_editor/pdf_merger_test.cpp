@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,9 +33,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<PDFMergerApp>(&reporter);
+        window = new PDFMergerApp(&reporter);
         window->show();
     }
+
+    void TearDown() override { delete window; }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -71,7 +75,7 @@ protected:
     QTemporaryDir dir;
     landuo::RecordingReporter reporter;
     landuo::test::ScriptedDialogs dialogs;
-    std::unique_ptr<PDFMergerApp> window;
+    QPointer<PDFMergerApp> window;   // deletes itself once closed
 };
 
 // ---- list and preview -------------------------------------------------------
@@ -165,6 +169,29 @@ TEST_F(PdfEditorWindow, TheDeleteKeyRemovesTheSelectedEntryAndThePreviewFollows)
     EXPECT_EQ(window->current_file(), b);
     EXPECT_EQ(pageLabel(), "页码：1/2");
     EXPECT_TRUE(QFileInfo::exists(b));   // only the list forgets it
+}
+
+TEST_F(PdfEditorWindow, TheContextMenuRemovesTheSelectedEntry)
+{
+    const QString a = pdf("a.pdf", {"A1"});
+    const QString b = pdf("b.pdf", {"B1"});
+    addFiles({a, b});
+    list()->setCurrentRow(1);
+    QMenu* menu = window->make_context_menu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), "Delete/删除");
+    menu->actions().front()->trigger();
+    EXPECT_EQ(window->files(), QStringList{a});
+    EXPECT_EQ(window->current_file(), a);
+}
+
+TEST_F(PdfEditorWindow, ReturnClosesTheWindowAndDiscardsTheList)
+{
+    addFiles({pdf("a.pdf", {"A1"})});
+    EXPECT_EQ(window->windowTitle(), "PDF 文件合并工具");
+    click("pushButton_return");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 // ---- deleting and inserting pages -------------------------------------------
@@ -328,6 +355,7 @@ TEST(PdfEditorMessages, AreShownInTheStandardMessageWindow)
     dialogs.fileLists.enqueue({image});
     QTest::mouseClick(window.findChild<QPushButton*>("pushButton_add_png"), Qt::LeftButton);
     QTest::mouseClick(window.findChild<QPushButton*>("pushButton_merge"), Qt::LeftButton);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);   // it lives on this stack
 
     landuo::windows::Information* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
