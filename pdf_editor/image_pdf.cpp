@@ -15,10 +15,17 @@ namespace landuo::pdfedit {
 
 namespace {
 
+// Once per program. GraphicsMagick would otherwise install its own handlers
+// for the program's signals.
 void initMagick()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    std::call_once(once, [] {
+        MagickLib::ExceptionInfo exception;
+        MagickLib::GetExceptionInfo(&exception);
+        MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        MagickLib::DestroyExceptionInfo(&exception);
+    });
 }
 
 QString magickError(const std::exception& e)
