@@ -1,0 +1,206 @@
+#include "app/batch/batch_controller.h"
+
+#include "app/state/state_file.h"
+#include "app/windows/LmsgBox.h"
+#include "app/windows/simple_input_window.h"
+#include "app/windows/window_reporter.h"
+#include "core/dialogs.h"
+#include "settlement/chart_window.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace landuo::batch {
+
+namespace {
+
+const QString kCyan = QStringLiteral("background-color: rgb(0, 255, 255);");
+const QString kGreen = QStringLiteral("background-color: rgb(0, 255, 0);");
+
+// The box layout that holds `widget`, searched from `layout` down.
+QBoxLayout* boxLayoutOf(QLayout* layout, QWidget* widget, int* index)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            *index = i;
+            return qobject_cast<QBoxLayout*>(layout);
+        }
+        if (QBoxLayout* found = boxLayoutOf(item->layout(), widget, index))
+            return found;
+    }
+    return nullptr;
+}
+
+// Progress lines go to the message area; messages to the given reporter.
+class AreaReporter final : public Reporter {
+public:
+    AreaReporter(Reporter& messages, std::function<void(const QString&)> lines)
+        : messages_(messages), lines_(std::move(lines))
+    {
+    }
+    void message(const Message& m) override { messages_.message(m); }
+    void progress(const QString& line) override { lines_(line); }
+
+private:
+    Reporter& messages_;
+    std::function<void(const QString&)> lines_;
+};
+
+}  // namespace
+
+class BatchController::Hooks final : public workbook::BatchHooks {
+public:
+    explicit Hooks(BatchController& c) : c_(c) {}
+
+    void clearMessages() override { c_.widgets_.textBrowser->clear(); }
+    void showReport(const QString& report) override
+    {
+        c_.widgets_.textBrowser->setPlainText(report);
+        c_.widgets_.textBrowser->repaint();
+    }
+    void ownCompanyMissing() override
+    {
+        BatchController& c = c_;
+        c.company_ = windows::input_company_name(
+            &c, [&c] { return c.values_.pathandfile ? *c.values_.pathandfile : QString(); }, *c.reporter_);
+    }
+    void summaryFileChosen(const QString& path) override
+    {
+        if (c_.values_.summaryfilename)
+            *c_.values_.summaryfilename = path;
+        if (c_.values_.curr_summary_file_path)
+            *c_.values_.curr_summary_file_path = path;
+    }
+    void filesDone(int done, int total) override
+    {
+        c_.widgets_.progressBar->setMaximum(total);
+        c_.widgets_.progressBar->setValue(done);
+        c_.widgets_.progressBar->repaint();
+        c_.keepPainted();
+    }
+    void showChart(const QString&) override { c_.prepare_to_plot(); }
+
+private:
+    BatchController& c_;
+};
+
+BatchController::BatchController(const BatchWidgets& widgets, const BatchSharedValues& values,
+                                 QObject* parent, Reporter* reporter)
+    : QObject(parent), widgets_(widgets), values_(values)
+{
+    if (!reporter) {
+        ownReporter_ = std::make_unique<windows::WindowReporter>();
+        reporter = ownReporter_.get();
+    }
+    // The run's reporter: messages to the windows, progress lines to the area.
+    messages_ = reporter;
+    reporter_ = std::make_unique<AreaReporter>(*messages_, [this](const QString& l) { appendLine(l); });
+
+    if (!widgets_.progressBar) {
+        auto* bar = new QProgressBar;
+        bar->setObjectName(QStringLiteral("progressBar_batch"));
+        bar->setFormat(QStringLiteral("%v/%m"));
+        bar->setRange(0, 1);
+        bar->setValue(0);
+        QWidget* window = widgets_.textBrowser->window();
+        int index = -1;
+        QBoxLayout* box = boxLayoutOf(window->layout(), widgets_.textBrowser, &index);
+        if (!box && widgets_.textBrowser->parentWidget())
+            box = boxLayoutOf(widgets_.textBrowser->parentWidget()->layout(), widgets_.textBrowser, &index);
+        if (box)
+            box->insertWidget(index + 1, bar);
+        else
+            bar->setParent(widgets_.textBrowser->parentWidget());
+        widgets_.progressBar = bar;
+    }
+    hooks_ = std::make_unique<Hooks>(*this);
+    run_ = std::make_unique<workbook::BatchRun>(*reporter_, *hooks_);
+}
+
+BatchController::~BatchController() = default;
+
+void BatchController::appendLine(const QString& line)
+{
+    widgets_.textBrowser->append(line);
+    widgets_.textBrowser->repaint();
+    keepPainted();
+}
+
+void BatchController::keepPainted()
+{
+    // The run holds the GUI thread: let the window repaint (never user input).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BatchController::get_folder()
+{
+    widgets_.pushButton_selectfolder->setStyleSheet(QString());
+    listing_.pdfs.clear();
+    listing_.workbooks.clear();
+    widgets_.pushButton_starttorun->setStyleSheet(kGreen);
+    widgets_.pushButton_starttorun->setEnabled(true);
+
+    const QString start = state::last_working_folder().value_or(QDir::currentPath());
+    const QString chosen = QDir::fromNativeSeparators(
+        dialogs().existingDirectory(QStringLiteral("请选择存放PDF发票的文件夹"), start));
+    widgets_.pushButton_selectfolder->setStyleSheet(kCyan);
+    if (chosen.isEmpty() || chosen == QLatin1String("C:/"))
+        return;
+
+    if (values_.pathandfile)
+        *values_.pathandfile = chosen;
+    widgets_.lineEdit_folder->setText(QString(chosen).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    listing_ = workbook::listFolder(chosen);
+    listing_.folder = chosen;
+    widgets_.lineEdit_totalqty->setText(QStringLiteral("PDF文件数量：%1").arg(listing_.pdfs.size()));
+    widgets_.textBrowser->clear();
+}
+
+void BatchController::read_text()
+{
+    widgets_.pushButton_starttorun->setStyleSheet(QString());
+    widgets_.pushButton_starttorun->setEnabled(false);
+    const QString folder = values_.pathandfile ? *values_.pathandfile : listing_.folder;
+    if (folder.isEmpty()) {
+        Message m;
+        m.width = 300;
+        m.height = 100;
+        m.title = QStringLiteral("Warning");
+        m.text = QStringLiteral("尚未选择存放PDF发票的文件夹，请先选择！");
+        messages_->message(m);
+        return;
+    }
+    widgets_.pushButton_selectfolder->setEnabled(false);
+    widgets_.progressBar->setRange(0, std::max(1, int(listing_.pdfs.size())));
+    widgets_.progressBar->setValue(0);
+    widgets_.progressBar->show();
+
+    workbook::FolderListing listing = listing_;
+    listing.folder = folder;
+    workbook::BatchOptions options;
+    options.rename = widgets_.checkBox_rename->isChecked();
+    options.merge = widgets_.checkBox_merge->isChecked();
+    options.lookahead = lookahead_;
+    run_->read_text(listing, options);
+
+    widgets_.pushButton_selectfolder->setEnabled(true);
+}
+
+void BatchController::prepare_to_plot()
+{
+    QString none;
+    QString& summary = values_.summaryfilename ? *values_.summaryfilename : none;
+    if (settlement::ChartWindow* w = settlement::prepare_to_plot(summary, values_.chooseSummaryFile, *messages_))
+        chart_ = w;
+}
+
+}  // namespace landuo::batch

@@ -1,0 +1,99 @@
+#pragma once
+// The main window's batch controls: "选择文件夹" (get_folder) and "开始处理"
+// (read_text), the folder line, the file count, the message area and a
+// progress bar of the files handled. The run itself is workbook::BatchRun;
+// this class only drives the widgets, the company window and the chart.
+//
+// The main window owns the widgets and the program-wide values; it hands
+// them over at construction and calls get_folder() and read_text() from its
+// slots.
+
+#include "core/reporter.h"
+#include "workbook/batch_run.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class QWidget;
+
+namespace landuo::settlement {
+class ChartWindow;
+}
+
+namespace landuo::batch {
+
+// The central controls of the main window (object names as in its form).
+struct BatchWidgets {
+    QLineEdit* lineEdit_folder = nullptr;
+    QPushButton* pushButton_selectfolder = nullptr;
+    QPushButton* pushButton_starttorun = nullptr;
+    QCheckBox* checkBox_rename = nullptr;
+    QCheckBox* checkBox_merge = nullptr;
+    QLineEdit* lineEdit_totalqty = nullptr;
+    QTextBrowser* textBrowser = nullptr;
+    // When null, a progress bar is made and put right below the message area.
+    QProgressBar* progressBar = nullptr;
+};
+
+// The program-wide values the run reads and sets.
+struct BatchSharedValues {
+    QString* pathandfile = nullptr;             // the working folder
+    QString* summaryfilename = nullptr;         // the working summary file
+    QString* curr_summary_file_path = nullptr;  // the current summary file
+    // The main window's summary-file dialog (specify_curr_mon_summary_file)
+    // titled "请选择【发票汇总文件】"; true when a file was chosen.
+    std::function<bool()> chooseSummaryFile;
+};
+
+class BatchController : public QObject {
+    Q_OBJECT
+public:
+    // `reporter`: where messages go (nullptr: the standard message windows).
+    BatchController(const BatchWidgets& widgets, const BatchSharedValues& values, QObject* parent,
+                    Reporter* reporter = nullptr);
+    ~BatchController() override;
+
+    QProgressBar* progressBar() const { return widgets_.progressBar; }
+    // listofinvoices and listofExcelfiles of the chosen folder.
+    const workbook::FolderListing& listing() const { return listing_; }
+    const workbook::BatchRun& run() const { return *run_; }
+    // Files recognised ahead on other threads (0: none).
+    void setLookahead(int files) { lookahead_ = files; }
+
+    QPointer<QWidget> companyWindow() const { return company_; }
+    QPointer<settlement::ChartWindow> chartWindow() const { return chart_; }
+
+public slots:
+    void get_folder();
+    void read_text();
+    // The statistics chart of the working summary file ("打印统计图").
+    void prepare_to_plot();
+
+private:
+    class Hooks;
+    void appendLine(const QString& line);
+    void keepPainted();
+
+    BatchWidgets widgets_;
+    BatchSharedValues values_;
+    std::unique_ptr<Reporter> ownReporter_;
+    Reporter* messages_ = nullptr;        // the messages' reporter
+    std::unique_ptr<Reporter> reporter_;  // the run's: messages_ plus the message area
+    std::unique_ptr<Hooks> hooks_;
+    std::unique_ptr<workbook::BatchRun> run_;
+    workbook::FolderListing listing_;
+    int lookahead_ = 0;
+    QPointer<QWidget> company_;
+    QPointer<settlement::ChartWindow> chart_;
+};
+
+}  // namespace landuo::batch
