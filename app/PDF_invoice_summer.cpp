@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/textfile.h"
+#include "pdf_editor/pdf_merger.h"
 #include "resources/resources.h"
 
 #include <QDesktopServices>
@@ -142,7 +143,7 @@ QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
     return {actiondayin,          actionmanual_input, addplfm,
             actionpayment_method, actionIrrelevant,   geshiqd,
-            actionexpense_comb,   actionchaxun,       actionPDFedit,
+            actionexpense_comb,   actionchaxun,
             action_expense_classified, action_non_business, action_fpath_total_summary};
 }
 
@@ -166,6 +167,8 @@ void MainPgm0909::slot_functions()
     connect(action_version, &QAction::triggered, this, &MainPgm0909::menuhelp_action_version);
     connect(actionContact_Us, &QAction::triggered, this, &MainPgm0909::menuhelp_action_contact);
 
+    connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+
     statusbar->show();
 }
 
@@ -188,6 +191,11 @@ W* MainPgm0909::keep(QPointer<W>& member, W* window)
 {
     member = window;
     return window;
+}
+
+void MainPgm0909::open_pdf_editor()
+{
+    keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
 }
 
 void MainPgm0909::menufile_action_open()

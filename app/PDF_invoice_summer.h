@@ -79,6 +79,8 @@ public slots:
     void show_operation_manual();
     void menuhelp_action_version();
     void menuhelp_action_contact();
+    // Tools menu.
+    void open_pdf_editor();
 
     // ---- Batch run -------------------------------------------------------
     // "选择文件夹" and "开始处理". Placeholders until the batch run arrives:
@@ -100,6 +102,7 @@ private:
     QPointer<QWidget> preview_window;
     QPointer<QWidget> userguide_window;
     QPointer<QWidget> contact_window;
+    QPointer<QWidget> pdf_editor_window;
 };
 
 }  // namespace landuo

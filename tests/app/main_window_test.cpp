@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"-", "", "", true},
                 {"统计查询", "", "按照【综合汇总文件】进行统计查询", false},
                 {"-", "", "", true},
-                {"PDF编辑器", "", "PDF文件合并，页面的删除或插入，添加水印", false}});
+                {"PDF编辑器", "", "PDF文件合并，页面的删除或插入，添加水印", true}});
     expectMenu(w.menu_setting, "设置",
                {{"费用分类", "", "定义和编辑 费用分类名称及其项下的关键词", false},
                 {"-", "", "", true},
@@ -379,6 +379,18 @@ TEST_F(MainWindowTest, CloseActionClosesOnlyTheMainWindow)
     w.actionCLose->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(openWindows(QStringLiteral("widget_preview")).size(), 1);
+}
+
+TEST_F(MainWindowTest, PdfEditorOpensFromTheToolsMenu)
+{
+    MainPgm0909 w;
+    w.actionPDFedit->trigger();
+    QWidget* editor = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("PDFMergerApp") && top->isVisible())
+            editor = top;
+    ASSERT_NE(editor, nullptr);
+    editor->close();
 }
 
 }  // namespace
