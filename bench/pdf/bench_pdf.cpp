@@ -1,0 +1,137 @@
+// Text lines of page 1 through the PDF layer (open, count pages, extract,
+// group into lines) against the bare cost of MuPDF opening the same file and
+// building the structured text of page 1, side by side for every sample
+// invoice. The paired benchmarks run both in turn and report bare_ms,
+// layer_ms (per iteration) and their ratio, per file and for all files.
+#include "pdf/pdf_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// One context for the whole run, as a caller that keeps MuPDF around would.
+fz_context* bareContext()
+{
+    static fz_context* ctx = [] {
+        fz_context* c = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_register_document_handlers(c);
+        fz_set_warning_callback(c, [](void*, const char*) {}, nullptr);
+        fz_set_error_callback(c, [](void*, const char*) {}, nullptr);
+        return c;
+    }();
+    return ctx;
+}
+
+// MuPDF alone: open the PDF, build the structured text of page 1 (default
+// options), count its characters so that nothing is optimised away.
+int bareStructuredText(const std::string& path)
+{
+    fz_context* ctx = bareContext();
+    fz_document* doc = nullptr;
+    fz_stext_page* text = nullptr;
+    int chars = 0;
+    fz_var(doc);
+    fz_var(text);
+    fz_try(ctx)
+    {
+        doc = &pdf_open_document(ctx, path.c_str())->super;
+        text = fz_new_stext_page_from_page_number(ctx, doc, 0, nullptr);
+        for (fz_stext_block* b = text->first_block; b; b = b->next)
+            if (b->type == FZ_STEXT_BLOCK_TEXT)
+                for (fz_stext_line* l = b->u.t.first_line; l; l = l->next)
+                    for (fz_stext_char* c = l->first_char; c; c = c->next)
+                        ++chars;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        chars = -1;
+    }
+    return chars;
+}
+
+void bare(benchmark::State& state, const std::vector<std::string>& files)
+{
+    for (auto _ : state)
+        for (const std::string& file : files)
+            benchmark::DoNotOptimize(bareStructuredText(file));
+}
+
+void layer(benchmark::State& state, const QStringList& files)
+{
+    for (auto _ : state)
+        for (const QString& file : files) {
+            auto text = landuo::pdf::readFirstPageText(file, 2);
+            benchmark::DoNotOptimize(text);
+        }
+}
+
+// Both in turn, file by file, timed by the wall clock: load on the machine
+// hits both sides alike, so the ratio holds even when the times wander.
+void paired(benchmark::State& state, const QStringList& files, const std::vector<std::string>& names)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bareTime{}, layerTime{};
+    for (auto _ : state) {
+        for (int i = 0; i < files.size(); ++i) {
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(bareStructuredText(names[static_cast<std::size_t>(i)]));
+            const auto t1 = Clock::now();
+            auto text = landuo::pdf::readFirstPageText(files[i], 2);
+            benchmark::DoNotOptimize(text);
+            const auto t2 = Clock::now();
+            bareTime += t1 - t0;
+            layerTime += t2 - t1;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bareTime).count() / iterations;
+    state.counters["layer_ms"] = std::chrono::duration<double, std::milli>(layerTime).count() / iterations;
+    state.counters["ratio"] = std::chrono::duration<double>(layerTime).count()
+                              / std::chrono::duration<double>(bareTime).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDir samples(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices"));
+    QStringList files;
+    std::vector<std::string> names;
+    for (const QString& name : samples.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        files << samples.filePath(name);
+        names.push_back(samples.filePath(name).toStdString());
+    }
+    benchmark::RegisterBenchmark("bare/all samples", bare, names)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("layer/all samples", layer, files)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("paired/all samples", paired, files, names)->Unit(benchmark::kMillisecond);
+    for (int i = 0; i < files.size(); ++i) {
+        const std::string label = QFileInfo(files[i]).completeBaseName().left(40).toStdString();
+        benchmark::RegisterBenchmark(("paired/" + label).c_str(), paired, QStringList{files[i]},
+                                     std::vector<std::string>{names[static_cast<std::size_t>(i)]})
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
