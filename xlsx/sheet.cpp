@@ -138,92 +138,362 @@ int columnOf(const pugi::xml_node& c)
 }  // namespace
 
 // ---------------------------------------------------------------------------------
-// Sheet::Data
+// Sheet::Data: reading the worksheet
 
-Status Sheet::Data::index()
+namespace {
+
+// Stands for the rows inside <sheetData> of the skeleton.
+const char kRowsPlaceholder[] = "landuo-rows";
+const char kRowsPlaceholderTag[] = "<landuo-rows/>";
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Index of the '>' that ends the tag starting at `from`, quotes respected; -1 if none.
+int tagEnd(const char* data, int from, int limit)
 {
-    root = xml->doc.document_element();
-    if (!isNamed(root, "worksheet"))
-        return Status::failure(QStringLiteral("%1 已损坏：%2 不是工作表").arg(what, partName));
-    prefix = detail::prefixOf(root);
-    sheetData = childNamed(root, "sheetData");
-    if (!sheetData)
-        sheetData = ensureChildInOrder("sheetData");
+    char quote = 0;
+    for (int i = from; i < limit; ++i) {
+        char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Whether a start tag named `name` begins at data[p].
+bool startTagAt(const char* data, int limit, int p, const std::string& name)
+{
+    int n = int(name.size());
+    if (p + 1 + n >= limit || data[p] != '<' || std::memcmp(data + p + 1, name.data(), size_t(n)) != 0)
+        return false;
+    char next = data[p + 1 + n];
+    return isSpace(next) || next == '>' || next == '/';
+}
+
+pugi::xml_node cellIn(const pugi::xml_node& row, int column)
+{
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+        if (!isNamed(c, "c"))
+            continue;
+        int col = columnOf(c);
+        if (col == column)
+            return c;
+        if (col > column)
+            break;
+    }
+    return {};
+}
+
+struct CdataCollector : pugi::xml_tree_walker {
+    std::vector<pugi::xml_node> found;
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_cdata)
+            found.push_back(node);
+        return true;
+    }
+};
+
+}  // namespace
+
+Status Sheet::Data::load(QByteArray xml)
+{
+    raw = std::move(xml);
+    return splitRows(false);
+}
+
+// Files in another encoding than UTF-8, or with comments, CDATA or processing
+// instructions among the rows, are read whole once and written back as plain UTF-8
+// XML (CDATA as escaped text), which the row split then reads.
+Status Sheet::Data::normalise()
+{
+    auto full = detail::parseXml(raw, what, partName);
+    if (!full)
+        return Status::failure(full.error());
+    CdataCollector cdata;
+    full.value()->doc.traverse(cdata);
+    for (pugi::xml_node node : cdata.found) {
+        pugi::xml_node text = node.parent().insert_child_before(pugi::node_pcdata, node);
+        text.set_value(node.value());
+        node.parent().remove_child(node);
+    }
+    raw = detail::serialize(full.value()->doc, raw.size());
+    return splitRows(true);
+}
+
+Status Sheet::Data::splitRows(bool normalised)
+{
     auto bad = [&](const QString& why) {
         return Status::failure(QStringLiteral("%1 中的工作表“%2”无法读取：%3").arg(what, name, why));
     };
-    rows.clear();
-    int previousRow = 0;
-    bool sorted = true;
-    for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
-        if (!isNamed(row, "row"))
+    const char* data = raw.constData();
+    const int size = raw.size();
+    if (!normalised && size >= 2
+        && (uchar(data[0]) == 0xFF || uchar(data[0]) == 0xFE || data[0] == 0 || data[1] == 0))
+        return normalise();
+
+    // The root element gives the namespace prefix.
+    int p = 0;
+    for (;;) {
+        p = raw.indexOf('<', p);
+        if (p < 0 || p + 1 >= size)
+            return Status::failure(QStringLiteral("%1 已损坏：%2 没有内容").arg(what, partName));
+        if (data[p + 1] == '?' || data[p + 1] == '!') {
+            int end = data[p + 1] == '!' && raw.mid(p, 4) == "<!--" ? raw.indexOf("-->", p) : raw.indexOf('>', p);
+            if (end < 0)
+                return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML").arg(what, partName));
+            p = end + 1;
             continue;
-        pugi::xml_attribute ra = row.attribute("r");
-        int r = ra ? parseUnsigned(ra.value()) : previousRow + 1;
-        if (r < 1 || r > kMaxRows)
-            return bad(QStringLiteral("行号 %1 超出范围").arg(QString::fromUtf8(ra.value())));
-        if (!ra)
-            row.append_attribute("r").set_value(r);
-        if (r <= previousRow)
-            sorted = false;
-        previousRow = r;
-        if (size_t(r) >= rows.size())
-            rows.resize(size_t(r) + 1);
-        else if (rows[size_t(r)])
-            return bad(QStringLiteral("第 %1 行出现两次").arg(r));
-        rows[size_t(r)] = row;
-        int previousColumn = 0;
-        bool cellsSorted = true;
-        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-            if (!isNamed(c, "c"))
-                continue;
-            pugi::xml_attribute ca = c.attribute("r");
-            int column = 0, cellRow = 0;
-            if (ca) {
-                if (!detail::parseRefAttribute(ca.value(), &cellRow, &column))
-                    return bad(QStringLiteral("单元格引用“%1”无效").arg(QString::fromUtf8(ca.value())));
-                if (cellRow != r)
-                    setRowOfRef(ca, column, r);
-            } else {
-                column = previousColumn + 1;
-                if (column > kMaxColumns)
-                    return bad(QStringLiteral("第 %1 行的列数超出范围").arg(r));
-                setRowOfRef(c.append_attribute("r"), column, r);
-            }
-            if (column == previousColumn)
-                return bad(QStringLiteral("单元格 %1 出现两次").arg(cellRef(r, column)));
-            if (column < previousColumn)
-                cellsSorted = false;
-            previousColumn = column;
-            if (pugi::xml_node f = childNamed(c, "f")) {
-                hasFormulas = true;
-                if (std::strcmp(f.attribute("t").value(), "shared") == 0) {
-                    hasSharedFormulas = true;
-                    if (f.attribute("ref") && f.child_value()[0])
-                        sharedMasters[f.attribute("si").as_int(-1)] = {r, column, f.child_value()};
-                }
-            }
         }
-        if (!cellsSorted) {
-            std::vector<std::pair<int, pugi::xml_node>> cells;
-            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling())
-                if (isNamed(c, "c"))
-                    cells.emplace_back(columnOf(c), c);
-            std::stable_sort(cells.begin(), cells.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (size_t i = 1; i < cells.size(); ++i)
-                if (cells[i].first == cells[i - 1].first)
-                    return bad(QStringLiteral("单元格 %1 出现两次").arg(cellRef(r, cells[i].first)));
-            for (auto& cell : cells)
-                row.append_move(cell.second);
+        break;
+    }
+    int nameEnd = p + 1;
+    while (nameEnd < size && !isSpace(data[nameEnd]) && data[nameEnd] != '>' && data[nameEnd] != '/')
+        ++nameEnd;
+    std::string rootName(data + p + 1, size_t(nameEnd - p - 1));
+    size_t colon = rootName.find(':');
+    prefix = colon == std::string::npos ? std::string() : rootName.substr(0, colon + 1);
+
+    live.reset();
+    liveRows = live.append_child(tag("sheetData").c_str());
+    rows.clear();
+    sharedMasters.clear();
+    hasFormulas = hasSharedFormulas = false;
+    scratchRow = 0;
+
+    // <sheetData> and the rows in it.
+    const std::string sheetDataName = tag("sheetData");
+    const QByteArray sheetDataOpen = QByteArray("<") + sheetDataName.c_str();
+    int sd = raw.indexOf(sheetDataOpen, p);
+    while (sd >= 0 && !startTagAt(data, size, sd, sheetDataName))
+        sd = raw.indexOf(sheetDataOpen, sd + 1);
+    QByteArray skeletonBytes;
+    int contentStart = 0, contentEnd = 0;
+    if (sd < 0) {
+        skeletonBytes = raw;
+    } else {
+        int te = tagEnd(data, sd, size);
+        if (te < 0)
+            return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML").arg(what, partName));
+        const QByteArray close = QByteArray("</") + sheetDataName.c_str() + ">";
+        if (data[te - 1] == '/') {
+            contentStart = contentEnd = te + 1;
+            skeletonBytes = raw.left(te - 1) + ">" + kRowsPlaceholderTag + close + raw.mid(te + 1);
+        } else {
+            contentStart = te + 1;
+            contentEnd = raw.indexOf(close, contentStart);
+            if (contentEnd < 0)
+                return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML（缺少 %3）")
+                                           .arg(what, partName, QString::fromUtf8(close)));
+            skeletonBytes = raw.left(contentStart) + kRowsPlaceholderTag + raw.mid(contentEnd);
         }
     }
-    if (!sorted)
-        for (size_t r = 1; r < rows.size(); ++r)
-            if (rows[r])
-                sheetData.append_move(rows[r]);
+    auto parsed = detail::parseXml(skeletonBytes, what, partName);
+    if (!parsed)
+        return Status::failure(parsed.error());
+    skeleton = std::move(parsed.value());
+    root = skeleton->doc.document_element();
+    if (!isNamed(root, "worksheet"))
+        return Status::failure(QStringLiteral("%1 已损坏：%2 不是工作表").arg(what, partName));
+    if (sd < 0)
+        ensureChildInOrder("sheetData").append_child(kRowsPlaceholder);
+
+    const std::string rowName = tag("row");
+    const QByteArray rowClose = QByteArray("</") + rowName.c_str();
+    int previousRow = 0;
+    for (int pos = contentStart;;) {
+        while (pos < contentEnd && isSpace(data[pos]))
+            ++pos;
+        if (pos >= contentEnd)
+            break;
+        if (!startTagAt(data, contentEnd, pos, rowName)) {
+            // Comments, CDATA or processing instructions among the rows.
+            if (!normalised && data[pos] == '<' && pos + 1 < contentEnd && (data[pos + 1] == '!' || data[pos + 1] == '?'))
+                return normalise();
+            return bad(QStringLiteral("第 %1 行之后的内容无法识别").arg(previousRow));
+        }
+        int te = tagEnd(data, pos, contentEnd);
+        if (te < 0)
+            return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML").arg(what, partName));
+        int end = te + 1;
+        if (data[te - 1] != '/') {
+            int closeAt = raw.indexOf(rowClose, te + 1);
+            int k = closeAt < 0 ? -1 : closeAt + rowClose.size();
+            while (k >= 0 && k < contentEnd && isSpace(data[k]))
+                ++k;
+            if (closeAt < 0 || k >= contentEnd || data[k] != '>')
+                return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML（第 %3 行之后的行没有结束）")
+                                           .arg(what, partName)
+                                           .arg(previousRow));
+            end = k + 1;
+        }
+        if (Status s = checkRow(pos, end - pos, &previousRow); !s) {
+            // A comment or CDATA in a row may hold what looks like the row's end.
+            QByteArray row = QByteArray::fromRawData(data + pos, end - pos);
+            if (!normalised && (row.contains("<!") || row.contains("<?")))
+                return normalise();
+            return s;
+        }
+        pos = end;
+    }
+    scratch.reset();
+    scratchRow = 0;
     extentDirty = true;
     return Status::success();
+}
+
+// Checks one row with pugixml and notes what the sheet needs to know of it. Rows
+// that lack references or hold their cells out of order are made live and put right.
+Status Sheet::Data::checkRow(int offset, int length, int* previousRow)
+{
+    auto bad = [&](const QString& why) {
+        return Status::failure(QStringLiteral("%1 中的工作表“%2”无法读取：%3").arg(what, name, why));
+    };
+    scratch.reset();
+    pugi::xml_parse_result parsed =
+        scratch.load_buffer(raw.constData() + offset, size_t(length), detail::kParseOptions, pugi::encoding_utf8);
+    if (!parsed)
+        return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML（%3，位置 %4）")
+                                   .arg(what, partName, QString::fromUtf8(parsed.description()))
+                                   .arg(qint64(offset) + qint64(parsed.offset)));
+    pugi::xml_node row = scratch.first_child();
+    pugi::xml_attribute ra = row.attribute("r");
+    int r = ra ? parseUnsigned(ra.value()) : *previousRow + 1;
+    if (r < 1 || r > kMaxRows)
+        return bad(QStringLiteral("行号 %1 超出范围").arg(ra ? QString::fromUtf8(ra.value()) : QString::number(r)));
+    *previousRow = r;
+    if (size_t(r) >= rows.size())
+        rows.resize(size_t(r) + 1);
+    else if (rows[size_t(r)].exists())
+        return bad(QStringLiteral("第 %1 行出现两次").arg(r));
+    bool needsFix = !ra;
+    Row slot;
+    slot.offset = offset;
+    slot.length = length;
+    int previousColumn = 0;
+    std::vector<int> columns;
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+        if (!isNamed(c, "c"))
+            continue;
+        pugi::xml_attribute ca = c.attribute("r");
+        int column = 0, cellRow = 0;
+        if (ca) {
+            if (!detail::parseRefAttribute(ca.value(), &cellRow, &column))
+                return bad(QStringLiteral("单元格引用“%1”无效").arg(QString::fromUtf8(ca.value())));
+            needsFix = needsFix || cellRow != r || column < previousColumn;
+        } else {
+            column = previousColumn + 1;
+            if (column > kMaxColumns)
+                return bad(QStringLiteral("第 %1 行的列数超出范围").arg(r));
+            needsFix = true;
+        }
+        columns.push_back(column);
+        previousColumn = column;
+        if (hasValue(c)) {
+            slot.firstColumn = slot.firstColumn ? std::min(slot.firstColumn, column) : column;
+            slot.lastColumn = std::max(slot.lastColumn, column);
+        }
+        if (pugi::xml_node f = childNamed(c, "f")) {
+            hasFormulas = slot.formulas = true;
+            if (std::strcmp(f.attribute("t").value(), "shared") == 0) {
+                hasSharedFormulas = true;
+                if (f.attribute("ref") && f.child_value()[0])
+                    sharedMasters[f.attribute("si").as_int(-1)] = {r, column, f.child_value()};
+            }
+        }
+    }
+    std::sort(columns.begin(), columns.end());
+    for (size_t i = 1; i < columns.size(); ++i)
+        if (columns[i] == columns[i - 1])
+            return bad(QStringLiteral("单元格 %1 出现两次").arg(cellRef(r, columns[i])));
+    if (needsFix) {
+        slot.node = liveRows.append_copy(row);
+        slot.offset = -1;
+        fixRow(slot.node, r);
+    }
+    rows[size_t(r)] = slot;
+    return Status::success();
+}
+
+void Sheet::Data::fixRow(pugi::xml_node row, int r)
+{
+    pugi::xml_attribute ra = row.attribute("r");
+    if (!ra)
+        ra = row.append_attribute("r");
+    ra.set_value(r);
+    std::vector<std::pair<int, pugi::xml_node>> cells;
+    int previousColumn = 0;
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+        if (!isNamed(c, "c"))
+            continue;
+        pugi::xml_attribute ca = c.attribute("r");
+        int column = ca ? columnOf(c) : previousColumn + 1;
+        if (!ca)
+            ca = c.append_attribute("r");
+        setRowOfRef(ca, column, r);
+        cells.emplace_back(column, c);
+        previousColumn = column;
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& cell : cells)
+        row.append_move(cell.second);
+}
+
+pugi::xml_node Sheet::Data::readRow(int row) const
+{
+    if (row < 1 || size_t(row) >= rows.size())
+        return {};
+    const Row& slot = rows[size_t(row)];
+    if (slot.node)
+        return slot.node;
+    if (slot.offset < 0)
+        return {};
+    if (scratchRow != row) {
+        scratch.reset();
+        scratch.load_buffer(raw.constData() + slot.offset, size_t(slot.length), detail::kParseOptions,
+                            pugi::encoding_utf8);
+        scratchRow = row;
+    }
+    return scratch.first_child();
+}
+
+pugi::xml_node Sheet::Data::liveRow(int row)
+{
+    if (size_t(row) >= rows.size())
+        rows.resize(size_t(row) + 1);
+    Row& slot = rows[size_t(row)];
+    if (slot.node)
+        return slot.node;
+    if (slot.offset >= 0) {
+        liveRows.append_buffer(raw.constData() + slot.offset, size_t(slot.length), detail::kParseOptions,
+                               pugi::encoding_utf8);
+        slot.node = liveRows.last_child();
+        slot.offset = -1;
+        if (scratchRow == row)
+            scratchRow = 0;
+        return slot.node;
+    }
+    slot.node = liveRows.append_child(tag("row").c_str());
+    slot.node.append_attribute("r").set_value(row);
+    return slot.node;
+}
+
+void Sheet::Data::clearRows()
+{
+    rows.clear();
+    live.reset();
+    liveRows = live.append_child(tag("sheetData").c_str());
+    scratch.reset();
+    scratchRow = 0;
+    sharedMasters.clear();
+    hasSharedFormulas = false;
+    hasFormulas = false;
 }
 
 pugi::xml_node Sheet::Data::ensureChildInOrder(const char* local)
@@ -243,19 +513,32 @@ void Sheet::Data::computeExtent() const
     if (!extentDirty)
         return;
     lastRow = maxColumn = firstRow = firstColumn = 0;
+    auto note = [&](int r, int first, int last) {
+        if (!firstRow)
+            firstRow = r;
+        lastRow = r;
+        maxColumn = std::max(maxColumn, last);
+        firstColumn = firstColumn ? std::min(firstColumn, first) : first;
+    };
     for (size_t r = 1; r < rows.size(); ++r) {
-        if (!rows[r])
+        const Row& slot = rows[r];
+        if (slot.isText()) {
+            if (slot.lastColumn)
+                note(int(r), slot.firstColumn, slot.lastColumn);
             continue;
-        for (pugi::xml_node c = rows[r].first_child(); c; c = c.next_sibling()) {
+        }
+        if (!slot.node)
+            continue;
+        int first = 0, last = 0;
+        for (pugi::xml_node c = slot.node.first_child(); c; c = c.next_sibling()) {
             if (!isNamed(c, "c") || !hasValue(c))
                 continue;
             int column = columnOf(c);
-            if (!firstRow)
-                firstRow = int(r);
-            lastRow = int(r);
-            maxColumn = std::max(maxColumn, column);
-            firstColumn = firstColumn ? std::min(firstColumn, column) : column;
+            first = first ? std::min(first, column) : column;
+            last = std::max(last, column);
         }
+        if (last)
+            note(int(r), first, last);
     }
     extentDirty = false;
 }
@@ -269,22 +552,6 @@ void Sheet::Data::noteValue(int row, int column) const
     lastRow = std::max(lastRow, row);
     maxColumn = std::max(maxColumn, column);
     firstColumn = firstColumn ? std::min(firstColumn, column) : column;
-}
-
-pugi::xml_node Sheet::Data::cellNode(int row, int column) const
-{
-    if (row < 1 || size_t(row) >= rows.size() || !rows[size_t(row)])
-        return {};
-    for (pugi::xml_node c = rows[size_t(row)].first_child(); c; c = c.next_sibling()) {
-        if (!isNamed(c, "c"))
-            continue;
-        int col = columnOf(c);
-        if (col == column)
-            return c;
-        if (col > column)
-            break;
-    }
-    return {};
 }
 
 Cell Sheet::Data::readCell(const pugi::xml_node& c, int row, int column) const
@@ -387,24 +654,8 @@ Cell Sheet::Data::readCell(const pugi::xml_node& c, int row, int column) const
     return out;
 }
 
-pugi::xml_node Sheet::Data::ensureRow(int row)
-{
-    if (size_t(row) < rows.size() && rows[size_t(row)])
-        return rows[size_t(row)];
-    pugi::xml_node next;
-    for (size_t r = size_t(row) + 1; r < rows.size(); ++r)
-        if (rows[r]) {
-            next = rows[r];
-            break;
-        }
-    pugi::xml_node node = next ? sheetData.insert_child_before(tag("row").c_str(), next)
-                               : sheetData.append_child(tag("row").c_str());
-    node.append_attribute("r").set_value(row);
-    if (size_t(row) >= rows.size())
-        rows.resize(size_t(row) + 1);
-    rows[size_t(row)] = node;
-    return node;
-}
+// ---------------------------------------------------------------------------------
+// Sheet::Data: writing
 
 pugi::xml_node Sheet::Data::ensureCell(pugi::xml_node rowNode, int row, int column)
 {
@@ -444,17 +695,14 @@ void Sheet::Data::removeCellIfBare(pugi::xml_node rowNode, pugi::xml_node c, int
     if (c.first_child() || c.first_attribute() != c.last_attribute())
         return;  // still has content or attributes beyond r
     rowNode.remove_child(c);
-    bool rowHasCells = false;
     for (pugi::xml_node k = rowNode.first_child(); k; k = k.next_sibling())
         if (k.type() == pugi::node_element)
-            rowHasCells = true;
-    if (rowHasCells)
-        return;
+            return;
     for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute())
         if (std::strcmp(a.name(), "r") != 0 && std::strcmp(a.name(), "spans") != 0)
             return;  // height, format...: keep the row
-    sheetData.remove_child(rowNode);
-    rows[size_t(row)] = pugi::xml_node();
+    liveRows.remove_child(rowNode);
+    rows[size_t(row)] = Row();
 }
 
 Status Sheet::Data::writeCell(int row, int column, const Cell& value)
@@ -465,21 +713,22 @@ Status Sheet::Data::writeCell(int row, int column, const Cell& value)
         return Status::failure(QStringLiteral("不能写入非有限数值"));
     if (value.type() == CellType::Date && !value.dateTime().isValid())
         return Status::failure(QStringLiteral("不能写入无效日期"));
+    if (value.isEmpty() && !cellIn(readRow(row), column))
+        return Status::success();  // nothing to clear
 
-    pugi::xml_node existing = cellNode(row, column);
+    pugi::xml_node rowNode = liveRow(row);
+    pugi::xml_node existing = cellIn(rowNode, column);
     if (existing) {
         pugi::xml_node f = childNamed(existing, "f");
         if (f && f.attribute("ref") && std::strcmp(f.attribute("t").value(), "shared") == 0)
             unshareFormulas();  // the other cells of the group read their formula from here
     }
-    if (value.type() == CellType::Empty && !existing)
-        return Status::success();
-
-    pugi::xml_node rowNode = ensureRow(row);
     rowNode.remove_attribute("spans");
     pugi::xml_node c = existing ? existing : ensureCell(rowNode, row, column);
     while (pugi::xml_node k = c.first_child())
         c.remove_child(k);
+    if (c.value()[0])
+        c.text().set("");  // stray text kept in the element itself
     c.remove_attribute("t");
     c.remove_attribute("cm");
     c.remove_attribute("vm");
@@ -552,9 +801,11 @@ void Sheet::Data::unshareFormulas()
     if (!hasSharedFormulas)
         return;
     for (size_t r = 1; r < rows.size(); ++r) {
-        if (!rows[r])
+        if (rows[r].isText() && rows[r].formulas)
+            liveRow(int(r));
+        if (!rows[r].node)
             continue;
-        for (pugi::xml_node c = rows[r].first_child(); c; c = c.next_sibling()) {
+        for (pugi::xml_node c = rows[r].node.first_child(); c; c = c.next_sibling()) {
             pugi::xml_node f = isNamed(c, "c") ? childNamed(c, "f") : pugi::xml_node();
             if (!f || std::strcmp(f.attribute("t").value(), "shared") != 0)
                 continue;
@@ -579,48 +830,49 @@ void Sheet::Data::unshareFormulas()
 void Sheet::Data::shiftRows(const detail::RowShift& shift)
 {
     unshareFormulas();
+    auto renumber = [&](size_t r, int to) {
+        pugi::xml_node node = liveRow(int(r));
+        node.attribute("r").set_value(to);
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+            if (isNamed(c, "c"))
+                setRowOfRef(c.attribute("r"), columnOf(c), to);
+    };
     const int at = shift.at;
     if (shift.delta > 0) {
-        for (size_t r = rows.size(); r-- > size_t(at);) {
-            if (!rows[r])
-                continue;
-            int to = int(r) + shift.delta;
-            rows[r].attribute("r").set_value(to);
-            for (pugi::xml_node c = rows[r].first_child(); c; c = c.next_sibling())
-                if (isNamed(c, "c"))
-                    setRowOfRef(c.attribute("r"), columnOf(c), to);
-        }
+        for (size_t r = rows.size(); r-- > size_t(at);)
+            if (rows[r].exists())
+                renumber(r, int(r) + shift.delta);
         if (size_t(at) < rows.size())
-            rows.insert(rows.begin() + at, size_t(shift.delta), pugi::xml_node());
+            rows.insert(rows.begin() + at, size_t(shift.delta), Row());
     } else {
         const int count = -shift.delta;
         const int end = at + count - 1;
         for (size_t r = size_t(at); r < rows.size(); ++r) {
-            if (!rows[r])
+            if (!rows[r].exists())
                 continue;
             if (int(r) <= end) {
-                sheetData.remove_child(rows[r]);
-                rows[r] = pugi::xml_node();
+                if (rows[r].node)
+                    liveRows.remove_child(rows[r].node);
+                rows[r] = Row();
                 continue;
             }
-            int to = int(r) - count;
-            rows[r].attribute("r").set_value(to);
-            for (pugi::xml_node c = rows[r].first_child(); c; c = c.next_sibling())
-                if (isNamed(c, "c"))
-                    setRowOfRef(c.attribute("r"), columnOf(c), to);
+            renumber(r, int(r) - count);
         }
         if (size_t(at) < rows.size())
-            rows.erase(rows.begin() + at, rows.begin() + std::min(rows.size(), size_t(end) + 1));
+            rows.erase(rows.begin() + at, rows.begin() + long(std::min(rows.size(), size_t(end) + 1)));
     }
-    while (rows.size() > 1 && !rows.back())
+    while (rows.size() > 1 && !rows.back().exists())
         rows.pop_back();
+    scratchRow = 0;
 
     // Formulas of this sheet.
     if (hasFormulas) {
         for (size_t r = 1; r < rows.size(); ++r) {
-            if (!rows[r])
+            if (rows[r].isText() && rows[r].formulas)
+                liveRow(int(r));
+            if (!rows[r].node)
                 continue;
-            for (pugi::xml_node c = rows[r].first_child(); c; c = c.next_sibling()) {
+            for (pugi::xml_node c = rows[r].node.first_child(); c; c = c.next_sibling()) {
                 pugi::xml_node f = isNamed(c, "c") ? childNamed(c, "f") : pugi::xml_node();
                 if (!f)
                     continue;
@@ -686,7 +938,7 @@ void Sheet::Data::shiftRows(const detail::RowShift& shift)
     modified = true;
 }
 
-QByteArray Sheet::Data::serialize()
+detail::ZipWriter::Pieces Sheet::Data::serialize()
 {
     computeExtent();
     pugi::xml_node dimension = ensureChildInOrder("dimension");
@@ -700,7 +952,34 @@ QByteArray Sheet::Data::serialize()
     if (!a)
         a = dimension.append_attribute("ref");
     a.set_value(ref.c_str());
-    return detail::serialize(xml->doc);
+
+    // The skeleton with the rows where the placeholder stands; text rows as they
+    // were read.
+    detail::ZipWriter::Pieces pieces;
+    QByteArray shell = detail::serialize(skeleton->doc);
+    int at = shell.indexOf(kRowsPlaceholderTag);
+    detail::ByteArrayOutput liveText;
+    std::vector<std::pair<int, int>> liveSpans(rows.size(), {0, 0});
+    for (size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r].node) {
+            int start = liveText.out.size();
+            rows[r].node.print(liveText, "", pugi::format_raw, pugi::encoding_utf8);
+            liveSpans[r] = {start, liveText.out.size() - start};
+        }
+    }
+    pieces.keep = {shell, liveText.out};
+    const char* liveData = pieces.keep[1].constData();
+    pieces.add(pieces.keep[0].constData(), at);
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const Row& slot = rows[r];
+        if (slot.node)
+            pieces.add(liveData + liveSpans[r].first, liveSpans[r].second);
+        else if (slot.offset >= 0)
+            pieces.add(raw.constData() + slot.offset, slot.length);
+    }
+    int after = at + int(sizeof kRowsPlaceholderTag) - 1;
+    pieces.add(pieces.keep[0].constData() + after, pieces.keep[0].size() - after);
+    return pieces;
 }
 
 // ---------------------------------------------------------------------------------
@@ -726,7 +1005,7 @@ int Sheet::maxColumn() const
 
 Cell Sheet::cell(int row, int column) const
 {
-    pugi::xml_node c = d->cellNode(row, column);
+    pugi::xml_node c = cellIn(d->readRow(row), column);
     return c ? d->readCell(c, row, column) : Cell();
 }
 
@@ -740,9 +1019,8 @@ std::vector<Cell> Sheet::row(int row) const
 {
     d->computeExtent();
     std::vector<Cell> out(size_t(d->maxColumn));
-    if (row < 1 || size_t(row) >= d->rows.size() || !d->rows[size_t(row)])
-        return out;
-    for (pugi::xml_node c = d->rows[size_t(row)].first_child(); c; c = c.next_sibling()) {
+    pugi::xml_node node = d->readRow(row);
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (!isNamed(c, "c"))
             continue;
         int column = columnOf(c);
@@ -773,8 +1051,8 @@ std::vector<QStringList> Sheet::textRows(Cell::FormulaAs formulas) const
         texts.reserve(width);
         for (int k = 0; k < width; ++k)
             texts.append(QString());
-        if (size_t(r) < d->rows.size() && d->rows[size_t(r)]) {
-            for (pugi::xml_node c = d->rows[size_t(r)].first_child(); c; c = c.next_sibling()) {
+        if (pugi::xml_node node = d->readRow(r)) {
+            for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
                 if (!isNamed(c, "c"))
                     continue;
                 int column = columnOf(c);
@@ -839,9 +1117,9 @@ Status Sheet::setRow(int row, const std::vector<Cell>& cells)
     for (size_t i = 0; i < cells.size(); ++i)
         if (Status s = d->writeCell(row, int(i) + 1, cells[i]); !s)
             return s;
-    if (size_t(row) < d->rows.size() && d->rows[size_t(row)]) {
+    if (pugi::xml_node node = d->readRow(row)) {
         std::vector<int> beyond;
-        for (pugi::xml_node c = d->rows[size_t(row)].first_child(); c; c = c.next_sibling())
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
             if (isNamed(c, "c") && columnOf(c) > int(cells.size()) && hasValue(c))
                 beyond.push_back(columnOf(c));
         for (int column : beyond)
@@ -866,7 +1144,7 @@ Status Sheet::insertRows(int row, int count)
         return Status::failure(QStringLiteral("插入行的位置或行数无效（第 %1 行，%2 行）").arg(row).arg(count));
     int lastNode = 0;
     for (size_t r = d->rows.size(); r-- > 1;)
-        if (d->rows[r]) {
+        if (d->rows[r].exists()) {
             lastNode = int(r);
             break;
         }
@@ -896,12 +1174,7 @@ Status Sheet::replaceContent(const std::vector<std::vector<Cell>>& rows)
             if ((c.isNumber() || c.type() == CellType::Date) && !std::isfinite(c.number()))
                 return Status::failure(QStringLiteral("不能写入非有限数值"));
     }
-    while (pugi::xml_node n = d->sheetData.first_child())
-        d->sheetData.remove_child(n);
-    d->rows.clear();
-    d->sharedMasters.clear();
-    d->hasSharedFormulas = false;
-    d->hasFormulas = false;
+    d->clearRows();
     for (const char* local : {"mergeCells", "autoFilter", "sortState", "conditionalFormatting",
                               "dataValidations", "hyperlinks"})
         while (pugi::xml_node n = childNamed(d->root, local))

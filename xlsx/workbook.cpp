@@ -238,16 +238,15 @@ Status Workbook::Data::load()
                 QStringLiteral("%1 已损坏：工作表“%2”找不到对应的部件").arg(what, entry.name));
         entry.partName = rel->target;
         if (typeIs(rel->type.toUtf8().constData(), "/worksheet")) {
-            auto xml = readXml(entry.partName);
-            if (!xml)
-                return Status::failure(xml.error());
+            auto bytes = readPart(entry.partName);
+            if (!bytes)
+                return Status::failure(bytes.error());
             auto data = std::make_unique<Sheet::Data>();
             data->book = book.get();
             data->name = entry.name;
             data->partName = entry.partName;
             data->what = what;
-            data->xml = std::move(xml.value());
-            if (Status st = data->index(); !st)
+            if (Status st = data->load(std::move(bytes).value()); !st)
                 return st;
             data->modified = false;
             entry.sheet.reset(new Sheet(std::move(data)));
@@ -336,13 +335,18 @@ Result<QByteArray> Workbook::Data::build()
     addIfModified(workbookXml.get(), workbookPart);
     addIfModified(workbookRels.get(), workbookRelsPart);
     addIfModified(book->styles.part(), stylesPart);
-    QSet<QString> newSheets;
+    QHash<QString, Sheet*> sheetParts;
     for (Entry& e : sheets)
-        if (e.sheet && (e.sheet->d->modified || e.sheet->d->isNew)) {
-            replaced.insert(lowerKey(e.partName), e.sheet->d->serialize());
-            if (e.sheet->d->isNew)
-                newSheets.insert(lowerKey(e.partName));
-        }
+        if (e.sheet && (e.sheet->d->modified || e.sheet->d->isNew))
+            sheetParts.insert(lowerKey(e.partName), e.sheet.get());
+    auto write = [&](detail::ZipWriter& writer, const QString& name, const QString& key) -> std::optional<Status> {
+        if (Sheet* sheet = sheetParts.value(key))
+            return writer.add(name, sheet->d->serialize());
+        auto it = replaced.constFind(key);
+        if (it != replaced.constEnd())
+            return writer.add(name, *it);
+        return std::nullopt;
+    };
     QString dropped = calcChainPart.isEmpty() ? QString() : lowerKey(calcChainPart);
     bool edited = false;
     for (const Entry& e : sheets)
@@ -355,8 +359,8 @@ Result<QByteArray> Workbook::Data::build()
             QString key = lowerKey(zip.name(i));
             if (edited && key == dropped)
                 continue;
-            auto it = replaced.constFind(key);
-            Status s = it != replaced.constEnd() ? writer.add(zip.name(i), *it) : writer.copy(zip, i);
+            std::optional<Status> added = write(writer, zip.name(i), key);
+            Status s = added ? *added : writer.copy(zip, i);
             if (!s)
                 return Result<QByteArray>::failure(s.error());
             written.insert(key);
@@ -371,11 +375,11 @@ Result<QByteArray> Workbook::Data::build()
         QString key = lowerKey(name);
         if (name.isEmpty() || written.contains(key))
             continue;
-        auto it = replaced.constFind(key);
-        if (it == replaced.constEnd())
+        std::optional<Status> added = write(writer, name, key);
+        if (!added)
             continue;
-        if (Status s = writer.add(name, *it); !s)
-            return Result<QByteArray>::failure(s.error());
+        if (!*added)
+            return Result<QByteArray>::failure(added->error());
         written.insert(key);
     }
     return writer.finish();
@@ -513,8 +517,7 @@ Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
     data->name = name;
     data->partName = partName;
     data->what = d->what;
-    data->xml = detail::parseTemplate(kNewSheet);
-    data->index();
+    data->load(QByteArray(kNewSheet));
     data->isNew = true;
     data->modified = false;
 

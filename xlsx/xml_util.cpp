@@ -4,12 +4,6 @@ namespace landuo::xlsx::detail {
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
-
-struct ByteArrayWriter : pugi::xml_writer {
-    QByteArray out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), int(size)); }
-};
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -20,6 +14,13 @@ bool escapeAt(const char* p)
 }
 
 }  // namespace
+
+// Text is kept in its element (parse_embed_pcdata): a sheet has one text node per
+// cell, and not making them separate nodes halves the memory and the time of a parse.
+const unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
+void ByteArrayOutput::write(const void* data, size_t size) { out.append(static_cast<const char*>(data), int(size)); }
 
 Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what, const QString& part)
 {
@@ -48,13 +49,14 @@ std::unique_ptr<XmlPart> parseTemplate(const char* xml)
     return part;
 }
 
-QByteArray serialize(const pugi::xml_document& doc)
+QByteArray serialize(const pugi::xml_document& doc, int sizeHint)
 {
-    ByteArrayWriter writer;
+    ByteArrayOutput writer;
+    writer.out.reserve(sizeHint + sizeHint / 8 + 1024);
     unsigned flags = pugi::format_raw;
     bool hasDeclaration = doc.first_child().type() == pugi::node_declaration;
     if (!hasDeclaration) {
-        writer.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+        writer.out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
         flags |= pugi::format_no_declaration;
     }
     doc.save(writer, "", flags, pugi::encoding_utf8);

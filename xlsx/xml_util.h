@@ -21,12 +21,24 @@ struct XmlPart {
     bool modified = false;
 };
 
+// Options every part is parsed with: declarations kept, whitespace-only text kept
+// when it is an element's only content (" " in a cell), text stored in its element.
+extern const unsigned kParseOptions;
+
 // Parses `bytes` in place. `what` names the file, `part` the part, in error texts.
 Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what, const QString& part);
 // Parses a document the code itself wrote (templates); never fails on them.
 std::unique_ptr<XmlPart> parseTemplate(const char* xml);
 
-QByteArray serialize(const pugi::xml_document& doc);
+// Collects what pugixml writes.
+struct ByteArrayOutput : pugi::xml_writer {
+    QByteArray out;
+    void write(const void* data, size_t size) override;
+};
+
+// The document as UTF-8 XML; `sizeHint` (the size it was read from) saves regrowing
+// the buffer.
+QByteArray serialize(const pugi::xml_document& doc, int sizeHint = 0);
 
 // Name without its namespace prefix: "x:row" -> "row".
 inline const char* localName(const char* name)

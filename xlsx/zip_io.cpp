@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+#include <cstring>
+#include <ctime>
+
 namespace landuo::xlsx::detail {
 
 namespace {
@@ -100,12 +103,21 @@ Result<QByteArray> ZipReader::read(int index)
     if (!file)
         return Result<QByteArray>::failure(
             QStringLiteral("%1 已损坏：无法解压 %2（%3）").arg(what_, name, QString::fromLocal8Bit(zip_strerror(za_))));
+    // Read straight into the buffer. The declared size may lie: past it, grow in
+    // steps and stop at the limit whatever it said.
     QByteArray out;
-    // The declared size may lie: read in chunks and stop at the limit whatever it said.
-    out.reserve(int(std::max<qint64>(0, std::min(declared, limit))));
-    char chunk[65536];
+    qint64 capacity = std::max<qint64>(0, std::min(declared, limit)) + 1;
+    out.resize(int(std::min<qint64>(capacity, qint64(INT_MAX) - 1)));
+    qint64 filled = 0;
     for (;;) {
-        zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+        if (filled == out.size()) {
+            if (filled >= limit || filled >= qint64(INT_MAX) - 1) {
+                zip_fclose(file);
+                return tooLarge(filled + 1);
+            }
+            out.resize(int(std::min<qint64>({filled * 2 + 65536, limit + 1, qint64(INT_MAX) - 1})));
+        }
+        zip_int64_t got = zip_fread(file, out.data() + filled, zip_uint64_t(out.size() - filled));
         if (got < 0) {
             QString text = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
             zip_fclose(file);
@@ -113,12 +125,13 @@ Result<QByteArray> ZipReader::read(int index)
         }
         if (got == 0)
             break;
-        if (qint64(out.size()) + got > limit || qint64(out.size()) + got > qint64(INT_MAX) - 1) {
+        filled += got;
+        if (filled > limit) {
             zip_fclose(file);
-            return tooLarge(qint64(out.size()) + got);
+            return tooLarge(filled);
         }
-        out.append(chunk, int(got));
     }
+    out.resize(int(filled));
     zip_fclose(file);
     totalRead_ += out.size();
     return Result<QByteArray>::success(std::move(out));
@@ -197,6 +210,106 @@ Status ZipWriter::add(const QString& name, const QByteArray& data)
     // little in size.
     zip_uint32_t level = kept.size() > (1 << 20) ? 1 : 6;
     zip_set_file_compression(d->za, zip_uint64_t(idx), ZIP_CM_DEFLATE, level);
+    return Status::success();
+}
+
+namespace {
+
+// A zip source reading a Pieces list in order.
+struct PieceSource {
+    ZipWriter::Pieces pieces;
+    zip_uint64_t total = 0;
+    size_t piece = 0;
+    qint64 within = 0;
+    zip_error_t error;
+};
+
+zip_int64_t pieceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* src = static_cast<PieceSource*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        src->piece = 0;
+        src->within = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t done = 0;
+        char* out = static_cast<char*>(data);
+        while (done < len && src->piece < src->pieces.list.size()) {
+            const auto& p = src->pieces.list[src->piece];
+            zip_uint64_t left = zip_uint64_t(p.second - src->within);
+            zip_uint64_t n = std::min(left, len - done);
+            std::memcpy(out + done, p.first + src->within, n);
+            done += n;
+            src->within += qint64(n);
+            if (src->within == p.second) {
+                ++src->piece;
+                src->within = 0;
+            }
+        }
+        return zip_int64_t(done);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = src->total;
+        st->mtime = time(nullptr);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&src->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&src->error);
+        delete src;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+}  // namespace
+
+void ZipWriter::Pieces::add(const char* data, qint64 size)
+{
+    if (size <= 0)
+        return;
+    if (!list.empty() && list.back().first + list.back().second == data)
+        list.back().second += size;  // contiguous with the last piece
+    else
+        list.emplace_back(data, size);
+}
+
+Status ZipWriter::add(const QString& name, Pieces pieces)
+{
+    if (!d->za)
+        return Status::failure(QStringLiteral("无法创建压缩包：%1").arg(d->error));
+    for (const QByteArray& b : pieces.keep)
+        d->keep.push_back(b);
+    auto* state = new PieceSource;
+    zip_error_init(&state->error);
+    for (const auto& p : pieces.list)
+        state->total += zip_uint64_t(p.second);
+    state->pieces = std::move(pieces);
+    zip_source_t* src = zip_source_function(d->za, pieceCallback, state);
+    if (!src) {
+        zip_error_fini(&state->error);
+        delete state;
+        return Status::failure(QString::fromLocal8Bit(zip_strerror(d->za)));
+    }
+    zip_uint64_t total = state->total;
+    zip_int64_t idx = zip_file_add(d->za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+        zip_source_free(src);
+        return Status::failure(QString::fromLocal8Bit(zip_strerror(d->za)));
+    }
+    zip_set_file_compression(d->za, zip_uint64_t(idx), ZIP_CM_DEFLATE, total > (1u << 20) ? 1 : 6);
     return Status::success();
 }
 

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct zip;
@@ -61,6 +63,16 @@ public:
     Status copy(const ZipReader& source, int index);
     // Adds a part, deflated. The data must stay alive until finish().
     Status add(const QString& name, const QByteArray& data);
+
+    // A part given as pieces of memory read in order (so a large part need not be
+    // copied into one buffer). The memory must stay alive until finish(); buffers in
+    // `keep` are kept alive by the writer.
+    struct Pieces {
+        std::vector<std::pair<const char*, qint64>> list;
+        std::vector<QByteArray> keep;
+        void add(const char* data, qint64 size);
+    };
+    Status add(const QString& name, Pieces pieces);
     // Closes the archive; its bytes.
     Result<QByteArray> finish();
 
