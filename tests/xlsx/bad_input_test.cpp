@@ -129,6 +129,37 @@ TEST(XlsxBadInput, OddButValidSheetsAreRead)
     EXPECT_EQ(s->textRows().size(), 3u);
 }
 
+TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
+{
+    QTemporaryDir dir;
+    const QString rows = QStringLiteral(
+        "<sheetData><!-- rows follow --><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a<b>&c]]></t></is></c></row>"
+        "<?app hint?><row r=\"2\"><!-- </row> --><c r=\"A2\"><v>2</v></c></row></sheetData>");
+    writePackage(dir.filePath("comments.xlsx"), oneSheet(rows));
+    // The same sheet in UTF-16.
+    ZipEntries entries = packageEntries(oneSheet(rows));
+    QString utf8 = QString::fromUtf8(entries.back().second).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(utf8.utf16()), utf8.size() * 2);
+    entries.back().second = utf16;
+    writeZip(dir.filePath("utf16.xlsx"), entries);
+
+    for (const char* name : {"comments.xlsx", "utf16.xlsx"}) {
+        QString path = dir.filePath(name);
+        auto r = Workbook::open(path);
+        ASSERT_TRUE(r.ok()) << name << ": " << r.error().toStdString();
+        Workbook wb = std::move(r).value();
+        Sheet* s = wb.sheet("S");
+        EXPECT_EQ(s->cell("A1").text(), "a<b>&c") << name;
+        EXPECT_EQ(s->cell("A2").number(), 2) << name;
+        ASSERT_TRUE(s->setNumber("B2", 3).ok());
+        ASSERT_TRUE(wb.save(path).ok());
+        auto back = Workbook::open(path);
+        ASSERT_TRUE(back.ok()) << back.error().toStdString();
+        EXPECT_EQ(back.value().sheet("S")->textRows(), (std::vector<QStringList>{{"a<b>&c", ""}, {"2", "3"}})) << name;
+    }
+}
+
 TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)
 {
     QTemporaryDir dir;

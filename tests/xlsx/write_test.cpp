@@ -129,6 +129,30 @@ TEST(XlsxWrite, UntouchedPartsAndSheetsAreKeptByteForByte)
     EXPECT_EQ(readZip(out), before);
 }
 
+TEST(XlsxWrite, RowsNotWrittenToKeepTheirOwnText)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("rows.xlsx");
+    // Character references and attribute order as another program wrote them.
+    const QByteArray row1 = "<row r=\"1\" spans=\"1:2\"><c t=\"inlineStr\" r=\"A1\"><is><t>&#21442;&#32771;</t></is></c></row>";
+    const QByteArray row3 = "<row r=\"3\"><c r=\"B3\" s=\"0\"><v>1.50</v></c></row>";
+    PackageSpec spec;
+    spec.sheets.emplace_back("S", QString::fromUtf8("<sheetData>" + row1 + "\n<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>" + row3 +
+                                                    "</sheetData>"));
+    writePackage(path, spec);
+    Workbook wb = openOk(path);
+    EXPECT_EQ(wb.sheet("S")->cell("A1").text(), "参考");
+    ASSERT_TRUE(wb.sheet("S")->setText("C2", "新").ok());
+    ASSERT_TRUE(wb.sheet("S")->setText("A5", "末").ok());
+    saveOk(wb, path);
+    QByteArray xml = readZip(path)["xl/worksheets/sheet1.xml"];
+    EXPECT_TRUE(xml.contains(row1 + "<row r=\"2\">")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(row3 + "<row r=\"5\">")) << xml.toStdString();
+    Workbook back = openOk(path);
+    EXPECT_EQ(back.sheet("S")->textRows(),
+              (std::vector<QStringList>{{"参考", "", ""}, {"1", "", "新"}, {"", "1.5", ""}, {"", "", ""}, {"末", "", ""}}));
+}
+
 TEST(XlsxWrite, FormulasStayFormulasAndTheCalcChainIsDropped)
 {
     QTemporaryDir dir;
