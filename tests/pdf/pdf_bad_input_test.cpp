@@ -37,9 +37,11 @@ QByteArray bytesOf(const QString& path)
 // without asking, as PDFs with only an owner password do.
 void encrypt(const QString& from, const QString& to, const char* userPassword)
 {
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);   // qpdf keeps the pointer until it writes
     QPDF pdf;
-    pdf.processFile(QFile::encodeName(from).constData());
-    QPDFWriter writer(pdf, QFile::encodeName(to).constData());
+    pdf.processFile(fromName.constData());
+    QPDFWriter writer(pdf, toName.constData());
     writer.setR6EncryptionParameters(userPassword, "owner-secret", true, true, true, true, true, false,
                                      qpdf_r3p_full, true);
     writer.write();
