@@ -1,6 +1,7 @@
 // Page assembly: page counts and order read back through the text layer, and
 // writes that replace a file only when complete.
 #include "pdf/pdf_pages.h"
+#include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
 #include "tests/pdf/pdf_test_util.h"
 
@@ -70,6 +71,24 @@ TEST_F(Pages, ConcatenateTakesAllPagesOfEachFile)
     ASSERT_TRUE(pdf::concatenate({b, a, b}, out).ok());
     EXPECT_EQ(pageLabels(out), (QStringList{"B1", "B2", "A1", "A2", "A3", "B1", "B2"}));
     EXPECT_FALSE(pdf::concatenate({}, out).ok());
+}
+
+TEST_F(Pages, MergedInvoicesLookExactlyAsBefore)
+{
+    // Seals, QR codes and signatures come along with their pages.
+    const QStringList invoices{sample(QStringLiteral("test_585.pdf")), sample(QStringLiteral("发票.pdf")),
+                               sample(QStringLiteral("test_Lora模块发票2.pdf"))};
+    const QString out = path(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(pdf::concatenate(invoices, out).ok());
+    const std::vector<std::pair<QString, int>> expected{{invoices[0], 0}, {invoices[1], 0}, {invoices[2], 0},
+                                                        {invoices[2], 1}};
+    ASSERT_EQ(pdf::pageCount(out).value(), static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        auto merged = pdf::renderPage(out, static_cast<int>(i));
+        auto original = pdf::renderPage(expected[i].first, expected[i].second);
+        ASSERT_TRUE(merged.ok() && original.ok());
+        EXPECT_TRUE(merged.value() == original.value()) << "page " << i + 1;
+    }
 }
 
 TEST_F(Pages, AppendKeepsTheTargetsPagesFirst)
