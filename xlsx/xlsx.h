@@ -4,11 +4,15 @@
 // A workbook is opened into memory in one go (the file is read and closed at once,
 // so nothing holds it open), edited, and saved atomically. Parts that are not
 // changed are written back byte for byte: styles, drawings, defined names, other
-// sheets and every part this layer does not know. Only a sheet that was edited is
-// re-serialised; workbook.xml, its relationships and [Content_Types].xml are
-// rewritten only when a sheet is added (and when an edited workbook carries a
-// calculation chain, see Workbook::save). styles.xml is rewritten only when a date
-// cell is written and the workbook has no date style yet.
+// sheets and every part this layer does not know (their compressed data is copied
+// as it is). Only a sheet that was edited is written anew, and in it only the rows
+// that were written to or moved: the other rows keep the text they were read as.
+// workbook.xml, its relationships and [Content_Types].xml are rewritten only when a
+// sheet is added (and when an edited workbook carries formulas, see Workbook::save).
+// styles.xml is rewritten only when a date cell is written and the workbook has no
+// date style yet.
+//
+// Not thread-safe: one Workbook and its sheets belong to one thread at a time.
 //
 // Rows and columns are numbered from 1 (row 1 is the header row of a table; column
 // A is 1). Cell references such as "B7" or "$B$7" are accepted where noted.
@@ -276,10 +280,11 @@ public:
     // leaves any existing file as it was. Fails with a clear description when the
     // target exists and is read-only, the folder cannot be written, the target is held
     // open by another program (on Windows), or the workbook has no sheet.
-    // When an edited sheet is saved, a calculation chain (xl/calcChain.xml) is dropped
-    // and the workbook is marked for a full recalculation on load, so spreadsheet
-    // programs refresh the cached values of formulas; other workbooks' parts are
-    // copied unchanged.
+    // When an edited sheet holds formulas or the workbook has a calculation chain,
+    // the chain (xl/calcChain.xml) is dropped and the workbook is marked for a full
+    // recalculation on load (calcPr fullCalcOnLoad), so spreadsheet programs refresh
+    // the cached values of formulas, which this layer does not compute. The workbook
+    // stays usable after a save (and may be saved again).
     Status save(const QString& path);
 
     // The path given to open() (empty for a created workbook).

@@ -3,6 +3,8 @@
 #include "tests/xlsx/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace landuo::xlsx;
@@ -203,4 +205,28 @@ TEST(XlsxRead, TheTaxPlatformExport)
     EXPECT_EQ(items->maxColumn(), 27);
     EXPECT_EQ(items->headers().indexOf("货物或应税劳务名称"), 11);
     EXPECT_EQ(items->cell(2, 12).text(), "*经营租赁*通行费");
+}
+
+TEST(XlsxRead, TheTaxPlatformExportSurvivesAnEdit)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath("export.xlsx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANDUO_SAMPLES_DIR "/platform/全量发票查询导出结果-2026年1月.xlsx"), path));
+    auto before = readZip(path);
+    auto opened = Workbook::open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    Workbook wb = std::move(opened).value();
+    auto texts = wb.sheet("发票基础信息")->textRows();
+    ASSERT_TRUE(wb.sheet("发票基础信息")->setText(2, 19, "已核对").ok());
+    ASSERT_TRUE(wb.save(path).ok());
+
+    auto after = readZip(path);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        if (name != "xl/worksheets/sheet2.xml")
+            EXPECT_EQ(after[name], bytes) << name.toStdString();
+    auto back = Workbook::open(path);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    texts[1][18] = "已核对";
+    EXPECT_EQ(back.value().sheet("发票基础信息")->textRows(), texts);
 }
