@@ -4,8 +4,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 
 extern "C" {
 #include <mupdf/pdf.h>
@@ -19,17 +17,15 @@ const char kNeedsPassword[] = "文件已加密，需要密码才能打开";
 
 void quiet(void*, const char*) {}
 
-struct BaseContext {
-    std::array<std::mutex, FZ_LOCK_MAX> mutexes;
-    fz_locks_context locks{};
+// A context of this thread's own: made at the first call on the thread and
+// dropped when the thread ends. Contexts made apart share nothing, so they
+// need no locks (MuPDF would take one for every object it keeps or drops).
+struct ThreadContext {
     fz_context* ctx = nullptr;
 
-    BaseContext()
+    ThreadContext()
     {
-        locks.user = this;
-        locks.lock = [](void* user, int lock) { static_cast<BaseContext*>(user)->mutexes[lock].lock(); };
-        locks.unlock = [](void* user, int lock) { static_cast<BaseContext*>(user)->mutexes[lock].unlock(); };
-        ctx = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         if (!ctx)
             return;
         fz_set_warning_callback(ctx, quiet, nullptr);
@@ -42,33 +38,21 @@ struct BaseContext {
             ctx = nullptr;
         }
     }
-    // Deliberately never dropped: clones may still be alive on other threads
-    // while static objects are destroyed at exit.
+    ~ThreadContext()
+    {
+        if (ctx)
+            fz_drop_context(ctx);
+    }
+    ThreadContext(const ThreadContext&) = delete;
+    ThreadContext& operator=(const ThreadContext&) = delete;
 };
-
-fz_context* baseContext()
-{
-    static BaseContext* base = new BaseContext;
-    return base->ctx;
-}
 
 }  // namespace
 
-MuContext::MuContext()
+fz_context* threadContext()
 {
-    if (fz_context* base = baseContext()) {
-        ctx_ = fz_clone_context(base);
-        if (ctx_) {
-            fz_set_warning_callback(ctx_, quiet, nullptr);
-            fz_set_error_callback(ctx_, quiet, nullptr);
-        }
-    }
-}
-
-MuContext::~MuContext()
-{
-    if (ctx_)
-        fz_drop_context(ctx_);
+    thread_local ThreadContext context;
+    return context.ctx;
 }
 
 QString caughtMessage(fz_context* ctx)

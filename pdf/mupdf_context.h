@@ -1,9 +1,10 @@
 #pragma once
-// One MuPDF context per call, cloned from a process-wide base context that
-// carries locks: calls on different threads each work in their own context
-// and share only MuPDF's lock-protected caches. Internal to the PDF layer.
+// MuPDF plumbing of the PDF layer: one context per thread, the error boundary,
+// opening documents. Internal to the PDF layer.
 
 #include <QString>
+
+#include <exception>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -11,19 +12,10 @@ extern "C" {
 
 namespace landuo::pdf::detail {
 
-class MuContext {
-public:
-    MuContext();
-    ~MuContext();
-    MuContext(const MuContext&) = delete;
-    MuContext& operator=(const MuContext&) = delete;
-
-    // Null when MuPDF could not make a context (out of memory).
-    fz_context* get() const { return ctx_; }
-
-private:
-    fz_context* ctx_ = nullptr;
-};
+// This thread's MuPDF context, made at the first call on the thread; null when
+// MuPDF could not make one (out of memory). Calls on different threads never
+// share a context, so the layer may be used from several threads at once.
+fz_context* threadContext();
 
 // What went wrong, from the error MuPDF has just caught.
 QString caughtMessage(fz_context* ctx);
@@ -52,6 +44,7 @@ struct Handles {
 // MuPDF's error handling. Returns the failure text, empty on success. `work`
 // may throw MuPDF errors and keep what it loads in `handles`; it must not own
 // C++ objects that need destructors, since MuPDF errors jump past them.
+// `ctx` is the thread's context (threadContext()).
 template <class Work>
 QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handles& handles, Work&& work)
 {
@@ -60,7 +53,15 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
     {
         handles.doc = openDocument(ctx, path, pdfOnly);
         handles.pageCount = fz_count_pages(ctx, handles.doc);
-        work();
+        // A C++ exception must not leave through MuPDF's error handling: the
+        // context lives on and its error stack has to stay balanced.
+        try {
+            work();
+        } catch (const std::exception& e) {
+            error = cannotRead(path, QString::fromUtf8(e.what()));
+        } catch (...) {
+            error = cannotRead(path, QStringLiteral("unknown error"));
+        }
     }
     fz_always(ctx)
     {

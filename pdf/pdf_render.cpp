@@ -22,8 +22,7 @@ Result<QImage> renderPage(const QString& path, int pageIndex, double dpi)
         return R::failure(why);
     if (!(dpi > 0 && dpi <= 2400))
         return R::failure(detail::cannotRead(path, QStringLiteral("分辨率无效：%1").arg(dpi)));
-    detail::MuContext context;
-    fz_context* ctx = context.get();
+    fz_context* ctx = detail::threadContext();
     if (!ctx)
         return R::failure(detail::cannotRead(path, QStringLiteral("内存不足")));
 

@@ -63,8 +63,7 @@ Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages)
     using R = Result<PageChars>;
     if (QString why = detail::precheckFile(path); !why.isEmpty())
         return R::failure(why);
-    detail::MuContext context;
-    fz_context* ctx = context.get();
+    fz_context* ctx = detail::threadContext();
     if (!ctx)
         return R::failure(detail::cannotRead(path, QStringLiteral("内存不足")));
 

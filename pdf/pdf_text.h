@@ -37,8 +37,8 @@
 // Unicode normalisation (the Kangxi radicals U+2F26 and U+2F45 and the
 // full-width "：" "（" "）" "￥" stay as they are), no ligature expansion.
 //
-// Thread safety: every call works in its own MuPDF context, so the functions
-// may run on several threads at once.
+// Thread safety: every thread works in a MuPDF context of its own, so the
+// functions may run on several threads at once.
 
 #include "core/result.h"
 
