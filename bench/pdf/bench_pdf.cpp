@@ -16,8 +16,7 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
-#include <chrono>
-#include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -83,29 +82,28 @@ void layer(benchmark::State& state, const QStringList& files)
         }
 }
 
-// Both in turn, file by file, timed by the wall clock: load on the machine
-// hits both sides alike, so the ratio holds even when the times wander.
+// Both in turn, file by file, timed in processor time of this (single-
+// threaded) process: a busy machine slows both sides alike and steals no
+// time from either, so the ratio holds even when wall-clock times wander.
 void paired(benchmark::State& state, const QStringList& files, const std::vector<std::string>& names)
 {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration bareTime{}, layerTime{};
+    std::clock_t bareTime = 0, layerTime = 0;
     for (auto _ : state) {
         for (int i = 0; i < files.size(); ++i) {
-            const auto t0 = Clock::now();
+            const std::clock_t t0 = std::clock();
             benchmark::DoNotOptimize(bareStructuredText(names[static_cast<std::size_t>(i)]));
-            const auto t1 = Clock::now();
+            const std::clock_t t1 = std::clock();
             auto text = landuo::pdf::readFirstPageText(files[i], 2);
             benchmark::DoNotOptimize(text);
-            const auto t2 = Clock::now();
+            const std::clock_t t2 = std::clock();
             bareTime += t1 - t0;
             layerTime += t2 - t1;
         }
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bareTime).count() / iterations;
-    state.counters["layer_ms"] = std::chrono::duration<double, std::milli>(layerTime).count() / iterations;
-    state.counters["ratio"] = std::chrono::duration<double>(layerTime).count()
-                              / std::chrono::duration<double>(bareTime).count();
+    const double perIteration = 1000.0 / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = static_cast<double>(bareTime) * perIteration;
+    state.counters["layer_ms"] = static_cast<double>(layerTime) * perIteration;
+    state.counters["ratio"] = static_cast<double>(layerTime) / static_cast<double>(bareTime);
 }
 
 }  // namespace
