@@ -127,6 +127,17 @@ TEST(XlsxBadInput, OddButValidSheetsAreRead)
     EXPECT_TRUE(s->cell("A1").isEmpty());
     EXPECT_EQ(s->cell("B1").text(), "abc");
     EXPECT_EQ(s->textRows().size(), 3u);
+    // Saved, the rows and cells come out in order.
+    ASSERT_TRUE(s->setText("C2", "中").ok());
+    ASSERT_TRUE(r.value().save(path).ok());
+    QByteArray xml = readZip(path)["xl/worksheets/sheet1.xml"];
+    EXPECT_LT(xml.indexOf("<row r=\"1\""), xml.indexOf("<row r=\"2\""));
+    EXPECT_LT(xml.indexOf("<row r=\"2\""), xml.indexOf("<row r=\"3\""));
+    EXPECT_LT(xml.indexOf("r=\"A3\""), xml.indexOf("r=\"B3\""));
+    auto back = Workbook::open(path);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value().sheet("S")->textRows(),
+              (std::vector<QStringList>{{"", "abc", ""}, {"", "", "中"}, {"", "3", ""}}));
 }
 
 TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
