@@ -1,10 +1,9 @@
 #include "xlsx/xlsx.h"
 
+#include "core/floatfmt.h"
 #include "xlsx/number_format.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace landuo::xlsx {
 
@@ -152,25 +151,10 @@ bool Cell::operator==(const Cell& other) const
 
 QString numberToText(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    if (value == std::floor(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
-        return QString::fromLatin1(buf);
-    }
-    // Shortest round trip; plain notation for 1e-4 <= |v| < 1e16, else an exponent
-    // with at least two digits (the form of Python's repr).
-    char buf[64];
-    double magnitude = std::fabs(value);
-    std::to_chars_result r;
-    if (magnitude >= 1e-4 && magnitude < 1e16)
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    else
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    return QString::fromLatin1(buf, int(r.ptr - buf));
+    if (value == 0)
+        return QStringLiteral("0");  // -0 too
+    // Integral values below 1e16 come out as plain digits, without ".0".
+    return floatfmt::shortest(value);
 }
 
 QString columnName(int column)

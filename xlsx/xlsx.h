@@ -20,10 +20,10 @@
 // How a cell reads as text (Cell::toText, Sheet::textRows):
 //   Empty    -> ""
 //   Text     -> the text
-//   Number   -> an integral value with magnitude below 1e15 as plain digits without
-//               ".0" ("100", "-3", "0"); any other value as the shortest decimal text
-//               that reads back as the same double ("1234.5", "0.1", "1e-07", "1e+20",
-//               the form Python's repr() uses: scientific only below 1e-4 or from 1e16)
+//   Number   -> the shortest decimal text that reads back as the same double
+//               (floatfmt::shortest): an integral value below 1e16 in magnitude as plain
+//               digits without ".0" ("100", "-3", "0"), others as "1234.5", "0.1";
+//               an exponent only below 1e-4 or from 1e16 ("1e-07", "1e+20")
 //   Bool     -> "TRUE" / "FALSE"
 //   Date     -> "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" when the time of day is not 0
 //   Error    -> the error code ("#DIV/0!", "#N/A", ...)
