@@ -309,10 +309,9 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
 
     // 4. Duplicates of the workbook.
     QSet<QString> existingNumbers;
-    for (const Row& row : file.general.rows) {
-        if (int(row.size()) > ColNumber)
-            existingNumbers.insert(withoutBlanks(cellText(row[ColNumber])));
-    }
+    existingNumbers.reserve(int(file.general.rows.size()));
+    for (const SheetSummary::Invoice& row : file.general.rows)
+        existingNumbers.insert(withoutBlanks(cellText(row.number)));
     std::vector<Booked> fresh;
     for (Booked& b : records) {
         if (existingNumbers.contains(withoutBlanks(fieldText(b.record, InvoiceRecord::Number))))
@@ -328,14 +327,14 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
 
     // 6. Serials of "00_总表".
     QString last = QStringLiteral("0");
-    for (const Row& row : file.general.rows) {
-        if (row.empty() || !row[ColSerial].isText()) {
+    for (const SheetSummary::Invoice& row : file.general.rows) {
+        if (!row.serial.isText()) {
             reporter_.message(warning(
                 500, 200,
                 QStringLiteral("汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
             return SaveResult::Failure;
         }
-        const QString& s = row[ColSerial].text();
+        const QString& s = row.serial.text();
         if (last == QLatin1String("0") || s > last)
             last = s;
     }

@@ -76,6 +76,30 @@ SheetTable readSheetTable(const xlsx::Sheet& sheet)
     return t;
 }
 
+SheetSummary readSheetSummary(const xlsx::Sheet& sheet)
+{
+    SheetSummary s;
+    s.lastRow = sheet.lastRow();
+    if (s.lastRow == 0)
+        return s;
+    s.header = sheet.row(1);
+    int last = s.lastRow;
+    if (last >= 2 && isTotalRow(sheet.row(last))) {
+        s.endsWithTotal = true;
+        --last;
+    }
+    auto value = [&](int r, int c) {
+        const Cell cell = sheet.cell(r, c + 1);
+        return cell.isFormula() ? cell.cached() : cell;
+    };
+    s.rows.reserve(size_t(std::max(0, last - 1)));
+    for (int r = 2; r <= last; ++r) {
+        s.rows.push_back({value(r, ColSerial), value(r, ColNumber),
+                          {value(r, ColAmount), value(r, ColTax), value(r, ColTotal)}});
+    }
+    return s;
+}
+
 double convert_to_float_with_default(const Cell& c)
 {
     if (c.isNumber())
@@ -112,33 +136,47 @@ bool amountOf(const Cell& c, double* value, bool* skip)
     }
 }
 
-bool columnSum(const Table& table, int column, QString* out)
+}  // namespace
+
+bool TotalAccumulator::add(const Cell& amount, const Cell& tax, const Cell& total)
 {
-    double sum = 0;
-    for (const Row& row : table) {
-        if (column >= int(row.size()))
-            continue;
-        double v = 0;
-        bool skip = false;
-        if (!amountOf(row[column], &v, &skip))
+    if (failed_)
+        return false;
+    const Cell* cells[3] = {&amount, &tax, &total};
+    double v[3] = {0, 0, 0};
+    bool skip[3] = {false, false, false};
+    for (int k = 0; k < 3; ++k) {
+        if (!amountOf(*cells[k], &v[k], &skip[k])) {
+            failed_ = true;
             return false;
-        if (!skip)
-            sum += v;
+        }
     }
-    *out = floatfmt::shortestWithPoint(floatfmt::roundHalfEven(sum, 2));
+    for (int k = 0; k < 3; ++k) {
+        if (!skip[k])
+            sum_[k] += v[k];
+    }
+    ++rows_;
     return true;
 }
 
-}  // namespace
+TotalSums TotalAccumulator::sums() const
+{
+    if (rows_ == 0)
+        return {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    auto text = [](double v) { return floatfmt::shortestWithPoint(floatfmt::roundHalfEven(v, 2)); };
+    return {text(sum_[0]), text(sum_[1]), text(sum_[2])};
+}
 
 bool sumsOf(const Table& table, TotalSums* out)
 {
-    if (table.empty()) {
-        *out = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-        return true;
+    TotalAccumulator acc;
+    for (const Row& row : table) {
+        auto at = [&](int c) { return c < int(row.size()) ? row[c] : Cell(); };
+        if (!acc.add(at(ColAmount), at(ColTax), at(ColTotal)))
+            return false;
     }
-    return columnSum(table, ColAmount, &out->amount) && columnSum(table, ColTax, &out->tax)
-           && columnSum(table, ColTotal, &out->total);
+    *out = acc.sums();
+    return true;
 }
 
 Row totalRow(const TotalSums& sums)

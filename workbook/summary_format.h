@@ -67,6 +67,23 @@ struct SheetTable {
 };
 SheetTable readSheetTable(const xlsx::Sheet& sheet);
 
+// What the batch run reads of a sheet, without taking every cell: the header,
+// and of every invoice row its serial (A), number (C) and amounts (F, H, I).
+// Formula cells count as their cached values. The rows that are not read stay
+// in the file as they are.
+struct SheetSummary {
+    struct Invoice {
+        Cell serial;
+        Cell number;
+        std::array<Cell, 3> amounts;   // 金额, 税额, 价税合计
+    };
+    Row header;                  // row 1, as wide as the sheet (empty for an empty sheet)
+    int lastRow = 0;             // the sheet's last row holding a value
+    bool endsWithTotal = false;  // that row holds "合计："
+    std::vector<Invoice> rows;   // rows 2.. without the total row
+};
+SheetSummary readSheetSummary(const xlsx::Sheet& sheet);
+
 // The text of a cell as used in comparisons (invoice numbers, IDs, names).
 QString cellText(const Cell& c);
 
@@ -82,6 +99,20 @@ struct TotalSums {
     QString amount, tax, total;
 };
 bool sumsOf(const Table& table, TotalSums* out);
+
+// The same, row by row: add() every row's 金额, 税额 and 价税合计 cells.
+class TotalAccumulator {
+public:
+    // False (and from then on failed()) when a cell is not a number.
+    bool add(const Cell& amount, const Cell& tax, const Cell& total);
+    bool failed() const { return failed_; }
+    TotalSums sums() const;
+
+private:
+    double sum_[3] = {0, 0, 0};
+    int rows_ = 0;
+    bool failed_ = false;
+};
 
 // The total row: " " everywhere, "合计：" in E, the sums in F, H and I (text).
 Row totalRow(const TotalSums& sums);

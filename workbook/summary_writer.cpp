@@ -37,12 +37,12 @@ Result<SummaryFile> openSummaryFile(const QString& path)
     if (!general)
         return Result<SummaryFile>::failure(
             QStringLiteral("汇总文件中没有工作表【%1】").arg(sheetNames()[General]));
-    f.general = readSheetTable(*general);
+    f.general = readSheetSummary(*general);
     f.book = std::move(book).value();
     return Result<SummaryFile>::success(std::move(f));
 }
 
-bool hasSixteenColumns(const SheetTable& general)
+bool hasSixteenColumns(const SheetSummary& general)
 {
     return general.header.size() == kColumnCount;
 }
@@ -73,14 +73,14 @@ WriteOutcome unreported(const QString& error)
 
 // The greatest serial of a sheet's invoice rows, or "0000000000" for none;
 // false when a serial cell is not text.
-bool lastSerial(const Table& rows, QString* out)
+bool lastSerial(const std::vector<SheetSummary::Invoice>& rows, QString* out)
 {
     QString last = QStringLiteral("0000000000");
     bool first = true;
-    for (const Row& row : rows) {
-        if (row.empty() || !row[ColSerial].isText())
+    for (const SheetSummary::Invoice& row : rows) {
+        if (!row.serial.isText())
             return false;
-        const QString& s = row[ColSerial].text();
+        const QString& s = row.serial.text();
         if (first || s > last)
             last = s;
         first = false;
@@ -128,13 +128,58 @@ Row headerRow(SheetIndex sheet)
     return row;
 }
 
+Status setWidths(xlsx::Sheet& sheet)
+{
+    const auto& w = columnWidths();
+    return sheet.setColumnWidths(std::vector<double>(w.begin(), w.end()));
+}
+
 Status writeSheet(xlsx::Sheet& sheet, const std::vector<Row>& rows)
 {
     Status s = sheet.replaceContent(rows);
-    if (!s)
+    return s ? setWidths(sheet) : s;
+}
+
+// The sums of a sheet's existing rows followed by new rows; false when a cell
+// is not a number.
+bool totalOf(const SheetSummary& existing, const Table& fresh, Row* total)
+{
+    TotalAccumulator acc;
+    for (const SheetSummary::Invoice& r : existing.rows) {
+        if (!acc.add(r.amounts[0], r.amounts[1], r.amounts[2]))
+            return false;
+    }
+    for (const Row& r : fresh) {
+        if (!acc.add(r[ColAmount], r[ColTax], r[ColTotal]))
+            return false;
+    }
+    *total = totalRow(acc.sums());
+    return true;
+}
+
+// The old total row goes; the new rows follow the last row, then the total
+// row. A sheet without any row gets its header first.
+Status appendToSheet(xlsx::Sheet& sheet, const SheetSummary& existing, SheetIndex index,
+                     const Table& fresh, const Row& total)
+{
+    int at = existing.lastRow + 1;
+    if (existing.endsWithTotal) {
+        if (Status s = sheet.deleteRows(existing.lastRow); !s)
+            return s;
+        at = existing.lastRow;
+    }
+    if (existing.lastRow == 0) {
+        if (Status s = sheet.setRow(1, headerRow(index)); !s)
+            return s;
+        at = 2;
+    }
+    for (const Row& row : fresh) {
+        if (Status s = sheet.setRow(at++, row); !s)
+            return s;
+    }
+    if (Status s = sheet.setRow(at, total); !s)
         return s;
-    const auto& w = columnWidths();
-    return sheet.setColumnWidths(std::vector<double>(w.begin(), w.end()));
+    return setWidths(sheet);
 }
 
 }  // namespace
@@ -158,11 +203,7 @@ WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const O
         return reported();
     }
 
-    // 3. The general table.
-    Table general = file.general.rows;
-    general.insert(general.end(), newRows.begin(), newRows.end());
-
-    // 4. Split the new rows.
+    // 3-4. Split the new rows.
     Table sub[3];
     QStringList untaken;
     for (const Row& row : newRows) {
@@ -189,13 +230,16 @@ WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const O
     if (file.book) {
         // 5. Appending.
         xlsx::Workbook& book = *file.book;
-        SheetTable existing[3];
+        xlsx::Sheet* sheets[4] = {nullptr, nullptr, nullptr, nullptr};
+        SheetSummary subSheets[3];
+        const SheetSummary* existing[4] = {&file.general, &subSheets[0], &subSheets[1], &subSheets[2]};
         QString last[3];
-        for (int k = 0; k < 3; ++k) {
-            const xlsx::Sheet* sheet = book.sheet(sheetNames()[k + 1]);
-            if (sheet)
-                existing[k] = readSheetTable(*sheet);
-            if (!sheet || !lastSerial(existing[k].rows, &last[k])) {
+        for (int k = 0; k < 4; ++k)
+            sheets[k] = book.sheet(sheetNames()[k]);
+        for (int k = 1; k < 4; ++k) {
+            if (sheets[k])
+                subSheets[k - 1] = readSheetSummary(*sheets[k]);
+            if (!sheets[0] || !sheets[k] || !lastSerial(existing[k]->rows, &last[k - 1])) {
                 reporter.message(warning(500, 100, QStringLiteral("原有的汇总文件打开失败！")));
                 return reported();
             }
@@ -204,25 +248,18 @@ WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const O
             if (!giveSerials(sub[k], fm, last[k], reporter, &failure))
                 return failure;
         }
-        Table tables[3];
-        for (int k = 0; k < 3; ++k) {
-            tables[k] = std::move(existing[k].rows);
-            tables[k].insert(tables[k].end(), sub[k].begin(), sub[k].end());
-        }
-        std::vector<Row> totals;
-        if (!summarizing_data_frame({&general, &tables[0], &tables[1], &tables[2]}, &totals)) {
-            reporter.message(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
-            reporter.message(warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
-            return reported();
-        }
-        const Row header[4] = {file.general.header,
-                               existing[0].header.empty() ? headerRow(Input) : existing[0].header,
-                               existing[1].header.empty() ? headerRow(Output) : existing[1].header,
-                               existing[2].header.empty() ? headerRow(Expense) : existing[2].header};
-        const Table* content[4] = {&general, &tables[0], &tables[1], &tables[2]};
+        const Table* fresh[4] = {&newRows, &sub[0], &sub[1], &sub[2]};
+        Row totals[4];
         for (int k = 0; k < 4; ++k) {
-            xlsx::Sheet* sheet = book.sheet(sheetNames()[k]);
-            const Status s = writeSheet(*sheet, withHeaderAndTotal(header[k], *content[k], totals[k]));
+            if (!totalOf(*existing[k], *fresh[k], &totals[k])) {
+                reporter.message(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
+                reporter.message(warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
+                return reported();
+            }
+        }
+        // Everything is known: write the rows, then save in one go.
+        for (int k = 0; k < 4; ++k) {
+            const Status s = appendToSheet(*sheets[k], *existing[k], SheetIndex(k), *fresh[k], totals[k]);
             if (!s)
                 return unreported(s.error());
         }
@@ -236,7 +273,7 @@ WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const O
 
     // 6. Creating.
     std::vector<Row> totals;
-    if (!summarizing_data_frame({&general, &sub[0], &sub[1], &sub[2]}, &totals)) {
+    if (!summarizing_data_frame({&newRows, &sub[0], &sub[1], &sub[2]}, &totals)) {
         reporter.message(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
         return reported();
     }
@@ -250,7 +287,7 @@ WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const O
         auto sheet = book.addSheet(sheetNames()[k], previous);
         if (!sheet)
             return unreported(sheet.error());
-        const Table& rows = k == 0 ? general : sub[k - 1];
+        const Table& rows = k == 0 ? newRows : sub[k - 1];
         const Status s = writeSheet(*sheet.value(),
                                     withHeaderAndTotal(headerRow(SheetIndex(k)), rows, totals[k]));
         if (!s)

@@ -1,8 +1,14 @@
 #pragma once
 // The batch writer: books new rows into the month's SummaryWorkbook, creating
-// it when the folder has none. Every sheet is recomputed completely in memory
-// (serials, total rows) before anything is written, and the file is saved
+// it when the folder has none. Serials and total rows of every sheet are
+// computed in memory before anything is written, and the file is saved
 // atomically, so a failure at any point leaves the old workbook as it was.
+//
+// Appending changes only what changes: in each of the four sheets the new rows
+// take the place of the old total row and a recomputed total row follows
+// them. Existing rows stay in the file exactly as they are (values, types,
+// formats, formulas), which is what rewriting them as read would give, and
+// keeps a large workbook quick to save.
 
 #include "core/reporter.h"
 #include "core/result.h"
@@ -19,7 +25,7 @@ namespace landuo::workbook {
 struct SummaryFile {
     QString path;
     std::optional<xlsx::Workbook> book;   // none: the file does not exist yet
-    SheetTable general;                   // "00_总表" by the reading rule (empty when new)
+    SheetSummary general;                 // "00_总表" as read (empty when new)
 };
 
 // Opens the workbook at `path` and reads "00_总表". A missing file gives a
@@ -28,7 +34,7 @@ struct SummaryFile {
 Result<SummaryFile> openSummaryFile(const QString& path);
 
 // The general sheet has exactly the sixteen columns A-P.
-bool hasSixteenColumns(const SheetTable& general);
+bool hasSixteenColumns(const SheetSummary& general);
 
 // A booked row: the serial followed by the fifteen fields (amounts as numbers).
 // Anything passed in the amount columns goes through
