@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -143,6 +144,33 @@ TEST_F(BatchGuiTest, RunBooksReportsAndShowsTheChart)
     // the chart of the file menu asks for a workbook now
     controller->prepare_to_plot();
     EXPECT_EQ(chooserAsked, 1);
+}
+
+TEST_F(BatchGuiTest, ASecondFolderForgetsTheFirstFoldersWorkbook)
+{
+    landuo::NullReporter quiet;
+    ASSERT_TRUE(landuo::state::append_record(
+                    landuo::state::company_record(QStringLiteral("广州华栈天城科技有限公司"),
+                                                  QStringLiteral("91440106068698695J")),
+                    quiet)
+                    .ok());
+    QFile book(folder + QStringLiteral("/2024-05_00_发票汇总_240606.xlsx"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.close();
+    chooseFolder(folder);
+    EXPECT_EQ(controller->listing().workbooks.size(), 1);
+
+    const QString second = dir.path() + QStringLiteral("/六月");
+    ASSERT_TRUE(QDir().mkpath(second));
+    ASSERT_TRUE(QFile::copy(kSamples + "frontend_build-tmp_test.pdf", second + "/x.pdf"));
+    chooseFolder(second);
+    EXPECT_TRUE(controller->listing().workbooks.isEmpty());
+    controller->read_text();
+    EXPECT_TRUE(current.startsWith(second + QStringLiteral("/"))) << current.toStdString();
+    EXPECT_TRUE(QFile::exists(current));
+    EXPECT_EQ(QFileInfo(book).size(), 0);
+    if (controller->chartWindow())
+        controller->chartWindow()->close();
 }
 
 TEST_F(BatchGuiTest, MissingOwnCompanyOpensTheCompanyWindow)
