@@ -2,9 +2,12 @@
 
 #include "xlsx/number_format.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace landuo::xlsx {
@@ -142,9 +145,15 @@ int columnOf(const pugi::xml_node& c)
 
 namespace {
 
-// Stands for the rows inside <sheetData> of the skeleton.
-const char kRowsPlaceholder[] = "landuo-rows";
-const char kRowsPlaceholderTag[] = "<landuo-rows/>";
+// An element that stands for the rows inside <sheetData> of the skeleton; its name
+// holds a random part, so that no file can carry it already.
+std::string makeRowsPlaceholder()
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "landuo-rows-%016llx",
+                  static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
+    return buf;
+}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -267,6 +276,9 @@ Status Sheet::Data::splitRows(bool normalised)
     hasFormulas = hasSharedFormulas = false;
     scratchRow = 0;
 
+    placeholder = makeRowsPlaceholder();
+    const QByteArray placeholderTag = QByteArray("<") + placeholder.c_str() + "/>";
+
     // <sheetData> and the rows in it.
     const std::string sheetDataName = tag("sheetData");
     const QByteArray sheetDataOpen = QByteArray("<") + sheetDataName.c_str();
@@ -284,14 +296,14 @@ Status Sheet::Data::splitRows(bool normalised)
         const QByteArray close = QByteArray("</") + sheetDataName.c_str() + ">";
         if (data[te - 1] == '/') {
             contentStart = contentEnd = te + 1;
-            skeletonBytes = raw.left(te - 1) + ">" + kRowsPlaceholderTag + close + raw.mid(te + 1);
+            skeletonBytes = raw.left(te - 1) + ">" + placeholderTag + close + raw.mid(te + 1);
         } else {
             contentStart = te + 1;
             contentEnd = raw.indexOf(close, contentStart);
             if (contentEnd < 0)
                 return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML（缺少 %3）")
                                            .arg(what, partName, QString::fromUtf8(close)));
-            skeletonBytes = raw.left(contentStart) + kRowsPlaceholderTag + raw.mid(contentEnd);
+            skeletonBytes = raw.left(contentStart) + placeholderTag + raw.mid(contentEnd);
         }
     }
     auto parsed = detail::parseXml(skeletonBytes, what, partName);
@@ -302,7 +314,7 @@ Status Sheet::Data::splitRows(bool normalised)
     if (!isNamed(root, "worksheet"))
         return Status::failure(QStringLiteral("%1 已损坏：%2 不是工作表").arg(what, partName));
     if (sd < 0)
-        ensureChildInOrder("sheetData").append_child(kRowsPlaceholder);
+        ensureChildInOrder("sheetData").append_child(placeholder.c_str());
 
     const std::string rowName = tag("row");
     const QByteArray rowClose = QByteArray("</") + rowName.c_str();
@@ -957,7 +969,8 @@ detail::ZipWriter::Pieces Sheet::Data::serialize()
     // were read.
     detail::ZipWriter::Pieces pieces;
     QByteArray shell = detail::serialize(skeleton->doc);
-    int at = shell.indexOf(kRowsPlaceholderTag);
+    const QByteArray placeholderTag = QByteArray("<") + placeholder.c_str() + "/>";
+    int at = shell.indexOf(placeholderTag);
     detail::ByteArrayOutput liveText;
     std::vector<std::pair<int, int>> liveSpans(rows.size(), {0, 0});
     for (size_t r = 1; r < rows.size(); ++r) {
@@ -977,7 +990,7 @@ detail::ZipWriter::Pieces Sheet::Data::serialize()
         else if (slot.offset >= 0)
             pieces.add(raw.constData() + slot.offset, slot.length);
     }
-    int after = at + int(sizeof kRowsPlaceholderTag) - 1;
+    int after = at + placeholderTag.size();
     pieces.add(pieces.keep[0].constData() + after, pieces.keep[0].size() - after);
     return pieces;
 }

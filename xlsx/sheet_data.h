@@ -42,6 +42,7 @@ struct Sheet::Data {
     pugi::xml_document live;                    // live rows, under liveRows
     pugi::xml_node liveRows;
     std::string prefix;      // namespace prefix of the elements ("x:" or "")
+    std::string placeholder; // element name standing for the rows in the skeleton
     std::vector<Row> rows;   // rows[r] is row r
     bool modified = false;
     bool isNew = false;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QUrl>
 
 namespace landuo::xlsx {
 
@@ -74,7 +75,8 @@ QString directoryOf(const QString& part)
 // "xl/" + "worksheets/sheet1.xml" -> "xl/worksheets/sheet1.xml"; "/xl/a.xml" is absolute.
 QString resolve(const QString& baseDir, const QString& target)
 {
-    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : baseDir + target;
+    QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
+    QString path = decoded.startsWith(QLatin1Char('/')) ? decoded.mid(1) : baseDir + decoded;
     QStringList out;
     for (const QString& seg : path.split(QLatin1Char('/'))) {
         if (seg == QLatin1String(".."))
