@@ -51,7 +51,8 @@ PackageSpec summaryLike()
     spec.sheets.emplace_back(QStringLiteral("01_进项"),
                              QStringLiteral("<sheetData><row r=\"1\"><c r=\"A1\"><f>'00_总表'!F7</f><v>200</v></c></row></sheetData>"));
     spec.workbookExtra = QStringLiteral("<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">'01_进项'!$A$1:$B$2</definedName></definedNames>");
-    spec.extra.emplace_back(QStringLiteral("docProps/custom.bin"), QByteArray("\x00\x01\x02 unknown part \xff", 20));
+    static const char binary[] = "\x00\x01\x02 unknown part \xff";
+    spec.extra.emplace_back(QStringLiteral("docProps/custom.bin"), QByteArray(binary, int(sizeof binary - 1)));
     spec.extra.emplace_back(QStringLiteral("customXml/item1.xml"), QByteArray("<?xml version=\"1.0\"?><b:Sources xmlns:b=\"urn:x\"/>"));
     return spec;
 }
