@@ -171,6 +171,65 @@ TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
     }
 }
 
+TEST(XlsxBadInput, DamagedSheetsNeverCrash)
+{
+    // A sheet with most of what sheets hold, damaged byte by byte in many ways (a
+    // fixed seed, so every run is the same): opening either fails with a message or
+    // gives a workbook that reads, edits and saves.
+    QTemporaryDir dir;
+    const QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<dimension ref=\"A1:C3\"/><cols><col min=\"1\" max=\"2\" width=\"12\"/></cols><sheetData>"
+        "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 参考 </t></is></c>"
+        "<c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1.5</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B2:B3\" si=\"0\">A2*2</f><v>3</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>46027</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+        "<c r=\"C3\" t=\"str\"><f>A1&amp;\"x\"</f><v>x</v></c></row>"
+        "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A2:A3\"/></mergeCells></worksheet>";
+    const char damage[] = "<>\"'/=&;!?r1A0 \n\x00\xff";
+    quint32 seed = 20260115;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    int opened = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray broken = sheet;
+        for (int k = 0, n = 1 + int(next() % 3); k < n; ++k) {
+            int at = int(next() % quint32(broken.size()));
+            char c = damage[next() % (sizeof damage - 1)];
+            switch (next() % 3) {
+            case 0: broken[at] = c; break;
+            case 1: broken.insert(at, c); break;
+            default: broken.remove(at, 1 + int(next() % 8)); break;
+            }
+        }
+        PackageSpec spec = oneSheet(QString());
+        ZipEntries entries = packageEntries(spec);
+        entries.back().second = broken;
+        entries.emplace_back("xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>");
+        QString path = dir.filePath(QStringLiteral("damaged%1.xlsx").arg(round));
+        writeZip(path, entries);
+        auto r = Workbook::open(path);
+        if (!r.ok()) {
+            EXPECT_FALSE(r.error().isEmpty());
+            continue;
+        }
+        ++opened;
+        Workbook wb = std::move(r).value();
+        Sheet* s = wb.sheetAt(0);
+        ASSERT_NE(s, nullptr);
+        s->textRows();
+        s->rows();
+        s->setText(2, 2, QStringLiteral("改"));
+        s->insertRows(2);
+        s->deleteRows(1);
+        s->appendRow({Cell::fromNumber(1)});
+        Status saved = wb.save(path);
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        auto back = Workbook::open(path);
+        EXPECT_TRUE(back.ok()) << "round " << round << ": " << back.error().toStdString();
+    }
+    EXPECT_GT(opened, 0);
+}
+
 TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)
 {
     QTemporaryDir dir;
