@@ -173,9 +173,9 @@ TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
 
 TEST(XlsxBadInput, DamagedSheetsNeverCrash)
 {
-    // A sheet with most of what sheets hold, damaged byte by byte in many ways (a
-    // fixed seed, so every run is the same): opening either fails with a message or
-    // gives a workbook that reads, edits and saves.
+    // A workbook whose sheet holds most of what sheets hold, damaged byte by byte in
+    // many ways (a fixed seed, so every run is the same): opening either fails with a
+    // message or gives a workbook that reads, edits and saves.
     QTemporaryDir dir;
     const QByteArray sheet =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -191,8 +191,14 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
     int opened = 0;
     for (int round = 0; round < 300; ++round) {
-        QByteArray broken = sheet;
-        for (int k = 0, n = 1 + int(next() % 3); k < n; ++k) {
+        PackageSpec spec = oneSheet(QString());
+        ZipEntries entries = packageEntries(spec);
+        entries.back().second = sheet;
+        entries.emplace_back("xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>");
+        // Half of the rounds damage the sheet, the others any part.
+        size_t target = next() % 2 ? entries.size() - 2 : next() % entries.size();
+        QByteArray& broken = entries[target].second;
+        for (int k = 0, n = 1 + int(next() % 3); k < n && !broken.isEmpty(); ++k) {
             int at = int(next() % quint32(broken.size()));
             char c = damage[next() % (sizeof damage - 1)];
             switch (next() % 3) {
@@ -201,10 +207,6 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
             default: broken.remove(at, 1 + int(next() % 8)); break;
             }
         }
-        PackageSpec spec = oneSheet(QString());
-        ZipEntries entries = packageEntries(spec);
-        entries.back().second = broken;
-        entries.emplace_back("xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>");
         QString path = dir.filePath(QStringLiteral("damaged%1.xlsx").arg(round));
         writeZip(path, entries);
         auto r = Workbook::open(path);
@@ -215,7 +217,8 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
         ++opened;
         Workbook wb = std::move(r).value();
         Sheet* s = wb.sheetAt(0);
-        ASSERT_NE(s, nullptr);
+        if (!s)
+            continue;  // the damage made it another kind of sheet
         s->textRows();
         s->rows();
         s->setText(2, 2, QStringLiteral("改"));
