@@ -247,7 +247,9 @@ public:
     // Opens an xlsx file. Failure (with a description fit for the user) for a missing
     // or unreadable file, a file that is not a zip, a zip without the workbook parts,
     // malformed XML in a part that is read, a sheet beyond the sheet limits, and any
-    // file beyond `limits`. All worksheets are parsed at once.
+    // file beyond `limits`. Every worksheet is read and checked row by row at once
+    // (malformed XML anywhere in it fails here, not later); a sheet costs about the
+    // size of its XML in memory, rows being kept as text until they are written to.
     static Result<Workbook> open(const QString& path, const Limits& limits = Limits());
 
     // A new workbook with no sheets (add at least one with addSheet before saving),
