@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/textfile.h"
+#include "app/batch/batch_controller.h"
 #include "pdf_editor/pdf_merger.h"
 #include "resources/resources.h"
 
@@ -70,6 +71,12 @@ MainPgm0909::MainPgm0909()
 {
     init_resources();
     setupUi(this);
+    batch_controller = new batch::BatchController(
+        {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun, checkBox_rename,
+         checkBox_merge, lineEdit_totalqty, textBrowser},
+        {&pathandfile, &summaryfilename, &curr_summary_file_path,
+         [this] { return specify_curr_mon_summary_file(QStringLiteral("请选择【发票汇总文件】")); }},
+        this);
     setWindowTitle(QStringLiteral("岚朵-发票管理(") + QString::fromUtf8(software_version) +
                    QStringLiteral(")"));
     show();
@@ -141,7 +148,7 @@ void MainPgm0909::set_status_tips()
 
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
-    return {actiondayin,          actionmanual_input, addplfm,
+    return {actionmanual_input,   addplfm,
             actionpayment_method, actionIrrelevant,   geshiqd,
             actionexpense_comb,   actionchaxun,
             action_expense_classified, action_non_business, action_fpath_total_summary};
@@ -167,6 +174,7 @@ void MainPgm0909::slot_functions()
     connect(action_version, &QAction::triggered, this, &MainPgm0909::menuhelp_action_version);
     connect(actionContact_Us, &QAction::triggered, this, &MainPgm0909::menuhelp_action_contact);
 
+    connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
 
     statusbar->show();
@@ -288,8 +296,10 @@ bool MainPgm0909::specify_curr_mon_summary_file(const QString& title)
 // ---- Batch run -------------------------------------------------------------
 // Placeholders: the batch run replaces these bodies.
 
-void MainPgm0909::get_folder() {}
+void MainPgm0909::get_folder() { batch_controller->get_folder(); }
 
-void MainPgm0909::read_text() {}
+void MainPgm0909::read_text() { batch_controller->read_text(); }
+
+void MainPgm0909::menufile_action_print() { batch_controller->prepare_to_plot(); }
 
 }  // namespace landuo

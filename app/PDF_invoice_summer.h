@@ -20,6 +20,9 @@
 #include <functional>
 
 namespace landuo {
+namespace batch {
+class BatchController;
+}
 
 // The month's summary workbook for the tool windows (manual entry,
 // settlement); set by the batch writer and the summary-file dialog.
@@ -74,6 +77,7 @@ public slots:
     void menufile_action_open();
     void menufile_action_save();
     void menufile_action_preview();
+    void menufile_action_print();
     // Help menu.
     void menuhelp_action_userguide();
     void show_operation_manual();
@@ -82,12 +86,9 @@ public slots:
     // Tools menu.
     void open_pdf_editor();
 
-    // ---- Batch run -------------------------------------------------------
-    // "选择文件夹" and "开始处理". Placeholders until the batch run arrives:
-    // they are connected to the buttons and do nothing yet.
+    // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
     void read_text();
-    // ----------------------------------------------------------------------
 
 private:
     void start_initialization();
@@ -103,6 +104,8 @@ private:
     QPointer<QWidget> userguide_window;
     QPointer<QWidget> contact_window;
     QPointer<QWidget> pdf_editor_window;
+
+    batch::BatchController* batch_controller = nullptr;  // child of this window
 };
 
 }  // namespace landuo

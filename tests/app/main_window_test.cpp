@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                {{"打开", "Ctrl+O", "打开一个已存在的文件", true},
                 {"保存", "Ctrl+S", "将消息框里面的内容保存成一个文件", true},
                 {"预览", "Ctrl+W", "预览消息框里面的内容", true},
-                {"打印统计图", "Ctrl+P", "按照指定的当月汇总文件打印统计图", false},
+                {"打印统计图", "Ctrl+P", "按照指定的当月汇总文件打印统计图", true},
                 {"-", "", "", true},
                 {"关闭", "Ctrl+Q", "退出本程序！", true}});
     expectMenu(w.menu_tool, "工具",
