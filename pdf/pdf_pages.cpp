@@ -89,7 +89,8 @@ void save(QPDF& pdf, const QString& outPath)
     if (!file.open(QIODevice::WriteOnly))
         throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
     const auto size = static_cast<qint64>(buffer->getSize());
-    if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size || !file.commit())
+    if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size || !file.flush()
+        || !file.commit())  // flush first: commit() in Qt 5 misses a failed flush
         throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
 }
 

@@ -100,7 +100,7 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
     QSaveFile out(pdfPath);
     if (!out.open(QIODevice::WriteOnly)
         || out.write(static_cast<const char*>(pdf.data()), qint64(pdf.length())) != qint64(pdf.length())
-        || !out.commit()) {
+        || !out.flush() || !out.commit()) {  // commit() in Qt 5 misses a failed flush
         return Result<qint64>::failure(QStringLiteral("无法写入文件【%1】：%2")
                                            .arg(QFileInfo(pdfPath).fileName(), out.errorString()));
     }

@@ -134,8 +134,10 @@ Status drawWatermarkPage(const WatermarkSettings& settings, const QString& pdfPa
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
     const Status drawn = drawInto(settings, file);
-    if (!drawn) {
+    if (!drawn || !file.flush()) {  // commit() in Qt 5 misses a failed flush
         file.cancelWriting();
+        if (drawn)
+            return Status::failure(QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
         return drawn;
     }
     if (!file.commit())

@@ -132,7 +132,7 @@ bool ChartWindow::saveImage()
     const QString suffix = QFileInfo(path).suffix().toLower();
     const char* format = (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "JPG" : "PNG";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image().save(&file, format) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !image().save(&file, format) || !file.flush() || !file.commit()) {
         reporter_.message(workbook::warning(500, 200, QStringLiteral("统计图保存失败：") + path));
         return false;
     }

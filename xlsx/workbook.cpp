@@ -605,7 +605,8 @@ Status Workbook::save(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(
             QStringLiteral("无法保存到 %1：无法在所在文件夹中创建临时文件（%2）").arg(what, file.errorString()));
-    if (file.write(bytes.value()) != bytes.value().size()) {
+    // Flush before commit: QSaveFile::commit() in Qt 5 misses a failed flush.
+    if (file.write(bytes.value()) != bytes.value().size() || !file.flush()) {
         QString error = file.errorString();
         file.cancelWriting();
         return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, error));

@@ -2,6 +2,7 @@
 // A state file in a fresh temporary folder for each test, and helpers to
 // read and write it byte for byte.
 
+#include "tests/support/file_size_limit.h"
 #include "core/reporter.h"
 
 #include <QByteArray>
@@ -25,19 +26,5 @@ protected:
     RecordingReporter reporter;
 };
 
-// Lifts a limit on the size of files this process may write (to stand in
-// for a full disk); the old limit comes back at destruction.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(long long bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return active_; }
-
-private:
-    bool active_ = false;
-    unsigned long long oldSoft_ = 0;
-};
 
 }  // namespace landuo::test

@@ -1,4 +1,5 @@
 #include "core/atomic_file.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,4 +39,21 @@ TEST(AtomicFile, MissingFolderIsAFailureWithThePath)
     const landuo::Status s = landuo::writeFileAtomically(dir.filePath("no/such/folder/a.pdf"), QByteArray("x"));
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.error().contains("a.pdf"));
+}
+
+TEST(AtomicFile, AFullDiskLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    ASSERT_TRUE(landuo::writeFileAtomically(path, QByteArray("old")).ok());
+    landuo::Status s = landuo::Status::success();
+    {
+        // Small enough to stay in QSaveFile's buffer: the failure only shows at the flush.
+        landuo::test::FileSizeLimit disk(100);
+        if (!disk.active())
+            GTEST_SKIP() << "no file size limit on this system";
+        s = landuo::writeFileAtomically(path, QByteArray(1000, 'x'));
+    }
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(contents(path), "old");
 }

@@ -4,6 +4,7 @@
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
 #include "tests/pdf/pdf_test_util.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,6 +229,21 @@ TEST_F(Pages, AFailedRewriteLeavesTheFileAsItWas)
     EXPECT_EQ(bytesOf(a), before);
     const QStringList left = leftovers();
     EXPECT_EQ(left, QStringList{QStringLiteral("broken.pdf")});
+}
+
+TEST_F(Pages, AFullDiskLeavesTheFileAsItWas)
+{
+    const QByteArray before = bytesOf(a);
+    Status deleted = Status::success();
+    {
+        FileSizeLimit disk(100);   // the rewritten file cannot be written out
+        if (!disk.active())
+            GTEST_SKIP() << "no file size limit on this system";
+        deleted = pdf::deletePage(a, 0);
+    }
+    EXPECT_FALSE(deleted.ok());
+    EXPECT_EQ(bytesOf(a), before);
+    EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(' '));
 }
 
 TEST_F(Pages, AnUnwritableTargetFailsCleanly)

@@ -1,6 +1,7 @@
 // Saving: atomic replacement, and the cases where the target cannot be written.
 #include "tests/xlsx/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,4 +95,25 @@ TEST(XlsxSave, ATargetThatCannotBeWrittenIsLeftAsItWas)
     QDir().mkpath(dir.filePath("adir.xlsx"));
     EXPECT_FALSE(wb.save(dir.filePath("adir.xlsx")).ok());
     EXPECT_FALSE(wb.save(dir.filePath("no/such/folder/book.xlsx")).ok());
+}
+
+TEST(XlsxSave, AFullDiskLeavesTheOldWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    PackageSpec spec;
+    spec.sheets.emplace_back("S", "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    writePackage(path, spec);
+    const QByteArray before = contents(path);
+    Workbook wb = edited(path);
+    Status s = Status::success();
+    {
+        landuo::test::FileSizeLimit disk(100);   // the new file cannot be written out
+        if (!disk.active())
+            GTEST_SKIP() << "no file size limit on this system";
+        s = wb.save(path);
+    }
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"book.xlsx"});
 }
