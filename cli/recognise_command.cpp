@@ -2,7 +2,12 @@
 
 #include "app/state/own_company.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace landuo::cli {
 namespace {
@@ -44,31 +49,53 @@ private:
 
 }  // namespace
 
-QJsonObject recognitionJson(const QString& file, const FileRecognition& r)
+namespace {
+
+// One JSON value as compact text (QJsonDocument escapes it; only arrays and
+// objects stand alone in a document, so the value is wrapped and unwrapped).
+QString jsonText(const QJsonValue& v)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("file"), file);
-    o.insert(QStringLiteral("outcome"), outcomeName(r.outcome));
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+// A compact JSON object whose members keep the order given (QJsonObject sorts
+// its keys, which would scatter the record's fields out of column order).
+using Members = std::vector<std::pair<QString, QString>>;   // key, value as JSON text
+QString objectText(const Members& members)
+{
+    QStringList parts;
+    for (const auto& [key, value] : members)
+        parts << jsonText(key) + QLatin1Char(':') + value;
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+}  // namespace
+
+QString recognitionJson(const QString& file, const FileRecognition& r)
+{
+    Members o{{QStringLiteral("file"), jsonText(file)},
+              {QStringLiteral("outcome"), jsonText(outcomeName(r.outcome))}};
     switch (r.outcome) {
     case FileRecognition::Outcome::Record: {
-        QJsonObject record;
+        Members record;
         const QStringList& titles = InvoiceRecord::columnTitles();
         for (int i = 0; i < InvoiceRecord::FieldCount; ++i)
-            record.insert(titles.at(i), jsonValue(r.record.fields[i]));
-        o.insert(QStringLiteral("record"), record);
+            record.emplace_back(titles.at(i), jsonText(jsonValue(r.record.fields[i])));
+        o.emplace_back(QStringLiteral("record"), objectText(record));
         break;
     }
     case FileRecognition::Outcome::Merged:
-        o.insert(QStringLiteral("pages"), r.pageCount);
+        o.emplace_back(QStringLiteral("pages"), QString::number(r.pageCount));
         break;
     case FileRecognition::Outcome::Error:
-        o.insert(QStringLiteral("error"), r.error);
+        o.emplace_back(QStringLiteral("error"), jsonText(r.error));
         break;
     case FileRecognition::Outcome::NotRecognised:
     case FileRecognition::Outcome::CannotRead:
         break;
     }
-    return o;
+    return objectText(o);
 }
 
 int runRecognise(const QStringList& args, Io& io)
@@ -87,7 +114,7 @@ int runRecognise(const QStringList& args, Io& io)
     };
     for (const QString& file : args) {
         const FileRecognition r = recognition::recognise_file(file, env);
-        io.out << QString::fromUtf8(QJsonDocument(recognitionJson(file, r)).toJson(QJsonDocument::Compact)) << '\n';
+        io.out << recognitionJson(file, r) << '\n';
         io.out.flush();
     }
     return 0;

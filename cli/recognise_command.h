@@ -4,12 +4,13 @@
 #include "cli/command.h"
 #include "recognition/recognise_file.h"
 
-#include <QJsonObject>
+#include <QString>
 
 namespace landuo::cli {
 
-// {"file", "outcome", and "record" | "pages" | "error" as the outcome has them}.
-QJsonObject recognitionJson(const QString& file, const recognition::FileRecognition& r);
+// One compact JSON object: "file", "outcome", then "record" (its fields in
+// column order) | "pages" | "error" as the outcome has them.
+QString recognitionJson(const QString& file, const recognition::FileRecognition& r);
 
 int runRecognise(const QStringList& args, Io& io);
 

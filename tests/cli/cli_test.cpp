@@ -59,6 +59,13 @@ TEST(CliRecognise, OneCompactObjectPerFileInOrder)
     EXPECT_EQ(fields.value("价税合计").toString(), "50.00");
     EXPECT_EQ(fields.value("金额").toString(), "47.17");
     EXPECT_TRUE(fields.contains("录入日期"));
+    // The line itself keeps the members and the record's fields in column order.
+    const QString line = run.out[0];
+    EXPECT_TRUE(line.startsWith(QStringLiteral("{\"file\":")));
+    EXPECT_LT(line.indexOf(QStringLiteral("\"outcome\"")), line.indexOf(QStringLiteral("\"record\"")));
+    EXPECT_LT(line.indexOf(QStringLiteral("\"发票种类\"")), line.indexOf(QStringLiteral("\"发票号码\"")));
+    EXPECT_LT(line.indexOf(QStringLiteral("\"价税合计\"")), line.indexOf(QStringLiteral("\"发票日期\"")));
+    EXPECT_LT(line.indexOf(QStringLiteral("\"发票代码\"")), line.indexOf(QStringLiteral("\"录入日期\"")));
 
     EXPECT_EQ(json(run.out[1]).value("outcome").toString(), "cannot_read");
     EXPECT_EQ(json(run.out[1]).value("file").toString(), missing);
