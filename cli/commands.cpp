@@ -21,7 +21,7 @@ void printUsage(QTextStream& err)
 {
     err << "usage: landuo-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
     for (const Command& c : commands())
-        err << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
+        err << "  " << c.name << ' ' << QString::fromUtf8(c.usage) << "\n      " << QString::fromUtf8(c.summary) << '\n';
 }
 
 }  // namespace landuo::cli
