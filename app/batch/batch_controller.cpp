@@ -111,6 +111,11 @@ BatchController::BatchController(const BatchWidgets& widgets, const BatchSharedV
         bar->setFormat(QStringLiteral("%v/%m"));
         bar->setRange(0, 1);
         bar->setValue(0);
+        // Shown from the first run on; its place is kept so the layout does not jump.
+        QSizePolicy policy = bar->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        bar->setSizePolicy(policy);
+        bar->hide();
         QWidget* window = widgets_.textBrowser->window();
         int index = -1;
         QBoxLayout* box = boxLayoutOf(window->layout(), widgets_.textBrowser, &index);

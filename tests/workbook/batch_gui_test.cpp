@@ -87,6 +87,7 @@ TEST_F(BatchGuiTest, ChoosingAFolderListsItsPdfs)
     EXPECT_EQ(form.pushButton_starttorun->styleSheet(), "background-color: rgb(0, 255, 0);");
     ASSERT_TRUE(controller->progressBar());
     EXPECT_EQ(controller->progressBar()->window(), &window);
+    EXPECT_FALSE(controller->progressBar()->isVisible());   // until the first run
 }
 
 TEST_F(BatchGuiTest, CancellingKeepsTheFolderButEmptiesItsLists)
@@ -128,6 +129,7 @@ TEST_F(BatchGuiTest, RunBooksReportsAndShowsTheChart)
     const QString report = form.textBrowser->toPlainText();
     EXPECT_TRUE(report.startsWith(QStringLiteral("原PDF数量：3\n实合并数量：2\n未识别数量：1\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("合并文件名称：")));
+    EXPECT_TRUE(controller->progressBar()->isVisible());
     EXPECT_EQ(controller->progressBar()->value(), 3);
     EXPECT_EQ(controller->progressBar()->maximum(), 3);
     EXPECT_TRUE(form.pushButton_selectfolder->isEnabled());
