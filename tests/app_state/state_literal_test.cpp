@@ -211,7 +211,7 @@ const std::vector<QString>& awkwardPieces()
 
 class Generator {
 public:
-    explicit Generator(unsigned seed) : rng_(seed) {}
+    explicit Generator(unsigned start) : rng_(start) {}
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 

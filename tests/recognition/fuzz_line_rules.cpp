@@ -2,7 +2,7 @@
 // through the kind tests and the breakdown of every kind, which must answer
 // with a record, a failure or an error, and never crash or misbehave. Built
 // with AddressSanitizer and UndefinedBehaviorSanitizer; deterministic (fixed
-// seed) and bounded (a fixed number of pages) so it runs as a test.
+// start value) and bounded (a fixed number of pages) so it runs as a test.
 #include "recognition/content_breakdown.h"
 #include "recognition/identify_receipt.h"
 #include "recognition/new_sorting_method.h"
@@ -17,7 +17,7 @@ using namespace landuo::recognition;
 namespace {
 
 // Lines of real and fixture invoices of every kind, the material for mutation.
-const char* const kSeedLines[] = {
+const char* const kSampleLines[] = {
     "天津增值税电子普通发票 发票代码:012001800211", "发票代码:031002100311", "上海增值税电子普通发票",
     "统一发票监 发票号码:59261807", "国 制", "全 章 开票日期:2019 年 05 月 13 日", "发票号码:23326471",
     "开票日期:2018年09月21日", "名 称: 聚光科技（杭州）股份有限公司 03392/<9405", "名 称: 个人 密",
@@ -55,7 +55,7 @@ const QString kKinds[] = {"电子普票", "数电普票", "数电专票", "专�
 
 class Fuzzer {
 public:
-    explicit Fuzzer(unsigned seed) : rng_(seed) {}
+    explicit Fuzzer(unsigned start) : rng_(start) {}
 
     QStringList page()
     {
@@ -69,12 +69,12 @@ public:
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
-    QString seed() { return QString::fromUtf8(kSeedLines[pick(0, int(std::size(kSeedLines)) - 1)]); }
+    QString sampleLine() { return QString::fromUtf8(kSampleLines[pick(0, int(std::size(kSampleLines)) - 1)]); }
     QString piece() { return QString::fromUtf8(kPieces[pick(0, int(std::size(kPieces)) - 1)]); }
 
     QString line()
     {
-        QString s = pick(0, 9) == 0 ? QString() : seed();
+        QString s = pick(0, 9) == 0 ? QString() : sampleLine();
         const int edits = pick(0, 4);
         for (int e = 0; e < edits; ++e) {
             const int at = s.isEmpty() ? 0 : pick(0, s.size());
@@ -83,7 +83,7 @@ private:
             case 1: if (!s.isEmpty()) s.remove(at, pick(1, 6)); break;                // cut
             case 2: s.truncate(at); break;                                            // end early
             case 3: s.insert(at, QChar(char16_t(pick(0x20, 0xFFFD)))); break;         // any BMP character
-            case 4: s = seed().left(pick(0, 12)) + s.mid(at); break;                  // splice two lines
+            case 4: s = sampleLine().left(pick(0, 12)) + s.mid(at); break;                  // splice two lines
             }
         }
         return s;

@@ -174,7 +174,7 @@ TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
 TEST(XlsxBadInput, DamagedSheetsNeverCrash)
 {
     // A workbook whose sheet holds most of what sheets hold, damaged byte by byte in
-    // many ways (a fixed seed, so every run is the same): opening either fails with a
+    // many ways (a fixed start value, so every run is the same): opening either fails with a
     // message or gives a workbook that reads, edits and saves.
     QTemporaryDir dir;
     const QByteArray sheet =
@@ -187,8 +187,8 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
         "<c r=\"C3\" t=\"str\"><f>A1&amp;\"x\"</f><v>x</v></c></row>"
         "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A2:A3\"/></mergeCells></worksheet>";
     const char damage[] = "<>\"'/=&;!?r1A0 \n\x00\xff";
-    quint32 seed = 20260115;
-    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    quint32 state = 20260115;
+    auto next = [&state]() { return state = state * 1664525u + 1013904223u; };
     int opened = 0;
     for (int round = 0; round < 300; ++round) {
         PackageSpec spec = oneSheet(QString());
