@@ -88,6 +88,9 @@ ChartWindow::ChartWindow(const ChartData& data, Reporter& reporter)
         }
     axisY->setRange(bottom, top > bottom ? top : bottom + 1);
     axisY->applyNiceNumbers();
+    // Whole yuan on the axis ("15000", not "15000.0"), cents only when the steps are small.
+    const double step = (axisY->max() - axisY->min()) / std::max(1, axisY->tickCount() - 1);
+    axisY->setLabelFormat(step >= 1.0 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     chart_->legend()->setVisible(true);
     chart_->legend()->setAlignment(Qt::AlignTop);
     chart_->legend()->setFont(font);

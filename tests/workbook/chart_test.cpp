@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -143,6 +144,9 @@ TEST_F(ChartTest, WindowShowsGroupedBarsWithLegendAndSavesAndPrints)
     auto* axis = qobject_cast<QBarCategoryAxis*>(w->chart()->axes(Qt::Horizontal).first());
     ASSERT_TRUE(axis);
     EXPECT_EQ(axis->categories(), QStringList({"进项", "销项", "费用"}));
+    auto* values = qobject_cast<QValueAxis*>(w->chart()->axes(Qt::Vertical).first());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->labelFormat(), "%.0f");   // whole yuan, not "1200.0"
     EXPECT_TRUE(w->chart()->legend()->isVisible());
     EXPECT_EQ(w->chart()->legend()->font().family(), "Microsoft YaHei");
 
