@@ -23,8 +23,6 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl
   libreoffice-calc-nogui
-  # page images of the sample invoices, for checking recognition by eye
-  poppler-utils
   # fonts with Chinese glyphs, and a display for the desktop program on a headless machine
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   # a bold sans with Helvetica's metrics for watermark text (Liberation Sans)
