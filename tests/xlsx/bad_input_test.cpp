@@ -13,11 +13,11 @@ using landuo::Status;
 
 namespace {
 
-PackageSpec oneSheet(const QString& sheetXml)
+PackageParts oneSheet(const QString& sheetXml)
 {
-    PackageSpec spec;
-    spec.sheets.emplace_back(QStringLiteral("S"), sheetXml);
-    return spec;
+    PackageParts parts;
+    parts.sheets.emplace_back(QStringLiteral("S"), sheetXml);
+    return parts;
 }
 
 QString openError(const QString& path, const Limits& limits = Limits())
@@ -191,8 +191,8 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
     auto next = [&state]() { return state = state * 1664525u + 1013904223u; };
     int opened = 0;
     for (int round = 0; round < 300; ++round) {
-        PackageSpec spec = oneSheet(QString());
-        ZipEntries entries = packageEntries(spec);
+        PackageParts parts = oneSheet(QString());
+        ZipEntries entries = packageEntries(parts);
         entries.back().second = sheet;
         entries.emplace_back("xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>");
         // Half of the rounds damage the sheet, the others any part.

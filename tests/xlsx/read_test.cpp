@@ -16,15 +16,15 @@ namespace {
 // inline strings, booleans, errors, built-in and custom date formats, a custom
 // non-date format, formulas with cached values, a shared formula, rows and cells
 // without references, an ISO date cell, a whitespace-only text.
-PackageSpec kitchenSink()
+PackageParts kitchenSink()
 {
-    PackageSpec spec;
-    spec.sharedStrings = QStringLiteral(
+    PackageParts parts;
+    parts.sharedStrings = QStringLiteral(
         "<si><t>发票号码</t></si>"
         "<si><r><t>办公</t></r><r><rPr><b/></rPr><t>(打印)</t></r></si>"
         "<si><t>东京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh></si>"
         "<si><t>a_x000D_b_x005F_x0041_</t></si>");
-    spec.styles = QStringLiteral(
+    parts.styles = QStringLiteral(
         "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
         "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00_ \"/></numFmts>"
         "<fonts count=\"1\"><font><sz val=\"11\"/></font></fonts>"
@@ -34,7 +34,7 @@ PackageSpec kitchenSink()
         "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/><xf numFmtId=\"165\" applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"22\" applyNumberFormat=\"1\"/></cellXfs>");
-    spec.sheets.emplace_back(QStringLiteral("数据"), QStringLiteral(
+    parts.sheets.emplace_back(QStringLiteral("数据"), QStringLiteral(
         "<sheetData>"
         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
         "<c r=\"C1\" t=\"inlineStr\"><is><t>内联</t></is></c><c r=\"D1\" t=\"b\"><v>1</v></c>"
@@ -51,7 +51,7 @@ PackageSpec kitchenSink()
         "<row r=\"7\"><c r=\"A7\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
         "<c r=\"B7\" t=\"d\"><v>2026-01-05T00:00:00</v></c></row>"
         "</sheetData>"));
-    return spec;
+    return parts;
 }
 
 }  // namespace

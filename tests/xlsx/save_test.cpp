@@ -42,9 +42,9 @@ TEST(XlsxSave, OverTheFileItWasOpenedFrom)
 {
     QTemporaryDir dir;
     QString path = dir.filePath("book.xlsx");
-    PackageSpec spec;
-    spec.sheets.emplace_back("S", "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
-    writePackage(path, spec);
+    PackageParts parts;
+    parts.sheets.emplace_back("S", "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    writePackage(path, parts);
     Workbook wb = edited(path);
     ASSERT_TRUE(wb.save(path).ok());
     EXPECT_EQ(filesIn(dir.path()), QStringList{"book.xlsx"});  // no temporary file left
@@ -60,9 +60,9 @@ TEST(XlsxSave, ATargetThatCannotBeWrittenIsLeftAsItWas)
 {
     QTemporaryDir dir;
     QString source = dir.filePath("source.xlsx");
-    PackageSpec spec;
-    spec.sheets.emplace_back("S", "<sheetData/>");
-    writePackage(source, spec);
+    PackageParts parts;
+    parts.sheets.emplace_back("S", "<sheetData/>");
+    writePackage(source, parts);
 
     // A read-only file.
     QString readOnly = dir.filePath("readonly.xlsx");
@@ -101,9 +101,9 @@ TEST(XlsxSave, AFullDiskLeavesTheOldWorkbook)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.xlsx");
-    PackageSpec spec;
-    spec.sheets.emplace_back("S", "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
-    writePackage(path, spec);
+    PackageParts parts;
+    parts.sheets.emplace_back("S", "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    writePackage(path, parts);
     const QByteArray before = contents(path);
     Workbook wb = edited(path);
     Status s = Status::success();

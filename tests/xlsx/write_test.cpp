@@ -31,9 +31,9 @@ void saveOk(Workbook& wb, const QString& path)
 
 // A summary-like sheet: header, five invoices, a total row with a formula, a
 // merged title cell pair, a hyperlink range and a data validation.
-PackageSpec summaryLike()
+PackageParts summaryLike()
 {
-    PackageSpec spec;
+    PackageParts parts;
     QString rows = QStringLiteral("<row r=\"1\" ht=\"20\" customHeight=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>参考序号</t></is></c>"
                                   "<c r=\"F1\" t=\"inlineStr\"><is><t>金额</t></is></c></row>");
     for (int r = 2; r <= 6; ++r)
@@ -41,20 +41,20 @@ PackageSpec summaryLike()
                                "<c r=\"F%1\"><v>%3</v></c></row>").arg(r).arg(r - 1).arg(r * 10);
     rows += QStringLiteral("<row r=\"7\"><c r=\"E7\" t=\"inlineStr\"><is><t>合计：</t></is></c>"
                            "<c r=\"F7\"><f>SUM(F2:F6)</f><v>200</v></c><c r=\"G7\"><f>F7/$F$2</f><v>10</v></c></row>");
-    spec.sheets.emplace_back(QStringLiteral("00_总表"),
+    parts.sheets.emplace_back(QStringLiteral("00_总表"),
                              QStringLiteral("<dimension ref=\"A1:G7\"/><cols><col min=\"1\" max=\"4\" width=\"12\" customWidth=\"1\" style=\"0\"/></cols>"
                                             "<sheetData>%1</sheetData>"
                                             "<mergeCells count=\"2\"><mergeCell ref=\"B2:C3\"/><mergeCell ref=\"B5:C6\"/></mergeCells>"
                                             "<dataValidations count=\"1\"><dataValidation type=\"list\" sqref=\"D2:D6\"><formula1>\"a,b\"</formula1></dataValidation></dataValidations>"
                                             "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>")
                                  .arg(rows));
-    spec.sheets.emplace_back(QStringLiteral("01_进项"),
+    parts.sheets.emplace_back(QStringLiteral("01_进项"),
                              QStringLiteral("<sheetData><row r=\"1\"><c r=\"A1\"><f>'00_总表'!F7</f><v>200</v></c></row></sheetData>"));
-    spec.workbookExtra = QStringLiteral("<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">'01_进项'!$A$1:$B$2</definedName></definedNames>");
+    parts.workbookExtra = QStringLiteral("<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">'01_进项'!$A$1:$B$2</definedName></definedNames>");
     static const char binary[] = "\x00\x01\x02 unknown part \xff";
-    spec.extra.emplace_back(QStringLiteral("docProps/custom.bin"), QByteArray(binary, int(sizeof binary - 1)));
-    spec.extra.emplace_back(QStringLiteral("customXml/item1.xml"), QByteArray("<?xml version=\"1.0\"?><b:Sources xmlns:b=\"urn:x\"/>"));
-    return spec;
+    parts.extra.emplace_back(QStringLiteral("docProps/custom.bin"), QByteArray(binary, int(sizeof binary - 1)));
+    parts.extra.emplace_back(QStringLiteral("customXml/item1.xml"), QByteArray("<?xml version=\"1.0\"?><b:Sources xmlns:b=\"urn:x\"/>"));
+    return parts;
 }
 
 }  // namespace
@@ -137,10 +137,10 @@ TEST(XlsxWrite, RowsNotWrittenToKeepTheirOwnText)
     // Character references and attribute order as another program wrote them.
     const QByteArray row1 = "<row r=\"1\" spans=\"1:2\"><c t=\"inlineStr\" r=\"A1\"><is><t>&#21442;&#32771;</t></is></c></row>";
     const QByteArray row3 = "<row r=\"3\"><c r=\"B3\" s=\"0\"><v>1.50</v></c></row>";
-    PackageSpec spec;
-    spec.sheets.emplace_back("S", QString::fromUtf8("<sheetData>" + row1 + "\n<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>" + row3 +
+    PackageParts parts;
+    parts.sheets.emplace_back("S", QString::fromUtf8("<sheetData>" + row1 + "\n<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>" + row3 +
                                                     "</sheetData>"));
-    writePackage(path, spec);
+    writePackage(path, parts);
     Workbook wb = openOk(path);
     EXPECT_EQ(wb.sheet("S")->cell("A1").text(), "参考");
     ASSERT_TRUE(wb.sheet("S")->setText("C2", "新").ok());
@@ -158,8 +158,8 @@ TEST(XlsxWrite, FormulasStayFormulasAndTheCalcChainIsDropped)
 {
     QTemporaryDir dir;
     QString path = dir.filePath("chain.xlsx");
-    PackageSpec spec = summaryLike();
-    auto entries = packageEntries(spec);
+    PackageParts parts = summaryLike();
+    auto entries = packageEntries(parts);
     for (auto& [name, bytes] : entries) {
         if (name == "[Content_Types].xml")
             bytes.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
@@ -255,13 +255,13 @@ TEST(XlsxWrite, SharedFormulasAreWrittenOutBeforeRowsMove)
 {
     QTemporaryDir dir;
     QString path = dir.filePath("shared.xlsx");
-    PackageSpec spec;
-    spec.sheets.emplace_back("S", "<sheetData>"
+    PackageParts parts;
+    parts.sheets.emplace_back("S", "<sheetData>"
                                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c></row>"
                                   "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
                                   "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
                                   "</sheetData>");
-    writePackage(path, spec);
+    writePackage(path, parts);
     Workbook wb = openOk(path);
     Sheet* s = wb.sheet("S");
     ASSERT_TRUE(s->deleteRows(1).ok());
@@ -389,12 +389,12 @@ TEST(XlsxWrite, ElementsWithANamespacePrefixAreEditedInTheirOwnForm)
 {
     QTemporaryDir dir;
     QString path = dir.filePath("prefix.xlsx");
-    PackageSpec spec;
-    spec.sheets.emplace_back("P", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    PackageParts parts;
+    parts.sheets.emplace_back("P", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                   "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                   "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>p</x:t></x:is></x:c></x:row>"
                                   "</x:sheetData></x:worksheet>");
-    writePackage(path, spec);
+    writePackage(path, parts);
     Workbook wb = openOk(path);
     Sheet* s = wb.sheet("P");
     EXPECT_EQ(s->cell("A1").text(), "p");
@@ -412,11 +412,11 @@ TEST(XlsxWrite, WritesKeepTheCellFormatAndRefuseBadArguments)
 {
     QTemporaryDir dir;
     QString path = dir.filePath("fmt.xlsx");
-    PackageSpec spec;
-    spec.styles = QStringLiteral("<fonts count=\"1\"><font/></fonts><fills count=\"2\"><fill/><fill/></fills><borders count=\"1\"><border/></borders>"
+    PackageParts parts;
+    parts.styles = QStringLiteral("<fonts count=\"1\"><font/></fonts><fills count=\"2\"><fill/><fill/></fills><borders count=\"1\"><border/></borders>"
                                  "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"4\"/><xf numFmtId=\"14\"/></cellXfs>");
-    spec.sheets.emplace_back("S", "<sheetData><row r=\"2\"><c r=\"B2\" s=\"1\"><v>3</v></c><c r=\"C2\" s=\"2\"><v>46000</v></c></row></sheetData>");
-    writePackage(path, spec);
+    parts.sheets.emplace_back("S", "<sheetData><row r=\"2\"><c r=\"B2\" s=\"1\"><v>3</v></c><c r=\"C2\" s=\"2\"><v>46000</v></c></row></sheetData>");
+    writePackage(path, parts);
     Workbook wb = openOk(path);
     Sheet* s = wb.sheet("S");
     ASSERT_TRUE(s->setNumber("B2", 4.25).ok());

@@ -51,7 +51,7 @@ std::map<QString, QByteArray> readZip(const QString& path)
     return out;
 }
 
-ZipEntries packageEntries(const PackageSpec& spec)
+ZipEntries packageEntries(const PackageParts& parts)
 {
     const QString main = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
     const QString rel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -68,7 +68,7 @@ ZipEntries packageEntries(const PackageSpec& spec)
     QString sheetsXml;
     ZipEntries sheetEntries;
     int n = 0;
-    for (const auto& [name, xml] : spec.sheets) {
+    for (const auto& [name, xml] : parts.sheets) {
         ++n;
         types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>").arg(n);
         wbRels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"worksheets/sheet%1.xml\"/>").arg(n).arg(rel);
@@ -78,23 +78,23 @@ ZipEntries packageEntries(const PackageSpec& spec)
                            : header + QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">%3</worksheet>").arg(main, rel, xml);
         sheetEntries.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(n), body.toUtf8());
     }
-    if (!spec.sharedStrings.isEmpty()) {
+    if (!parts.sharedStrings.isEmpty()) {
         types += QStringLiteral("<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
         wbRels += QStringLiteral("<Relationship Id=\"rIdSS\" Type=\"%1/sharedStrings\" Target=\"sharedStrings.xml\"/>").arg(rel);
     }
     types += QStringLiteral("</Types>");
     wbRels += QStringLiteral("</Relationships>");
     QString styles = header + QStringLiteral("<styleSheet xmlns=\"%1\">").arg(main)
-                     + (spec.styles.isEmpty()
+                     + (parts.styles.isEmpty()
                             ? QStringLiteral("<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
                                              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
                                              "<borders count=\"1\"><border/></borders>"
                                              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
                                              "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>")
-                            : spec.styles)
+                            : parts.styles)
                      + QStringLiteral("</styleSheet>");
     QString workbook = header + QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets>%3</sheets>%4</workbook>")
-                                    .arg(main, rel, sheetsXml, spec.workbookExtra);
+                                    .arg(main, rel, sheetsXml, parts.workbookExtra);
     ZipEntries out;
     out.emplace_back(QStringLiteral("[Content_Types].xml"), types.toUtf8());
     out.emplace_back(QStringLiteral("_rels/.rels"),
@@ -104,19 +104,19 @@ ZipEntries packageEntries(const PackageSpec& spec)
     out.emplace_back(QStringLiteral("xl/workbook.xml"), workbook.toUtf8());
     out.emplace_back(QStringLiteral("xl/_rels/workbook.xml.rels"), wbRels.toUtf8());
     out.emplace_back(QStringLiteral("xl/styles.xml"), styles.toUtf8());
-    if (!spec.sharedStrings.isEmpty())
+    if (!parts.sharedStrings.isEmpty())
         out.emplace_back(QStringLiteral("xl/sharedStrings.xml"),
-                         (header + QStringLiteral("<sst xmlns=\"%1\">%2</sst>").arg(main, spec.sharedStrings)).toUtf8());
+                         (header + QStringLiteral("<sst xmlns=\"%1\">%2</sst>").arg(main, parts.sharedStrings)).toUtf8());
     for (auto& e : sheetEntries)
         out.push_back(e);
-    for (auto& e : spec.extra)
+    for (auto& e : parts.extra)
         out.push_back(e);
     return out;
 }
 
-void writePackage(const QString& path, const PackageSpec& spec)
+void writePackage(const QString& path, const PackageParts& parts)
 {
-    writeZip(path, packageEntries(spec));
+    writeZip(path, packageEntries(parts));
 }
 
 // Debian's python3 (with python3-openpyxl) before any other python3 on the PATH.

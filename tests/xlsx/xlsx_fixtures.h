@@ -25,15 +25,15 @@ std::map<QString, QByteArray> readZip(const QString& path);
 // <sheetData> and what follows it inside <worksheet>), optional shared strings
 // (XML of the <si> items) and styles (XML inside <styleSheet>). Extra entries
 // are appended as they are.
-struct PackageSpec {
+struct PackageParts {
     std::vector<std::pair<QString, QString>> sheets;
     QString sharedStrings;      // empty: no sharedStrings part
     QString styles;             // empty: a plain styles part
     QString workbookExtra;      // inserted after <sheets> in workbook.xml
     ZipEntries extra;
 };
-ZipEntries packageEntries(const PackageSpec& spec);
-void writePackage(const QString& path, const PackageSpec& spec);
+ZipEntries packageEntries(const PackageParts& parts);
+void writePackage(const QString& path, const PackageParts& parts);
 
 // Debian's python3 when present (it has python3-openpyxl), else python3 on the PATH.
 QString pythonExecutable();
