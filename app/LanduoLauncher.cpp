@@ -3,7 +3,7 @@
 #include "app/PDF_invoice_summer.h"
 #include "app/shared_variables_landuo.h"
 #include "app/shell_windows.h"
-#include "app/state/state_file.h"
+#include "state/state_file.h"
 #include "resources/resources.h"
 
 #include <QScrollBar>

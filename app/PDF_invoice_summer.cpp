@@ -2,6 +2,7 @@
 
 #include "app/shared_variables_landuo.h"
 #include "app/shell_windows.h"
+#include "state/program_values.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/textfile.h"
@@ -18,13 +19,10 @@
 
 namespace landuo {
 
-QString curr_summary_file_path;
+QString& curr_summary_file_path = state::program_values().curr_summary_file_path;
 
-QString MainPgm0909::pathandfile;
-QString MainPgm0909::summaryfilename;
-const QStringList MainPgm0909::sheets_all_lst = {
-    QStringLiteral("00_总表"), QStringLiteral("01_进项"), QStringLiteral("02_销项"),
-    QStringLiteral("03_费用")};
+QString& MainPgm0909::pathandfile = state::program_values().pathandfile;
+QString& MainPgm0909::summaryfilename = state::program_values().summaryfilename;
 
 namespace {
 
@@ -74,7 +72,7 @@ MainPgm0909::MainPgm0909()
     batch_controller = new batch::BatchController(
         {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun, checkBox_rename,
          checkBox_merge, lineEdit_totalqty, textBrowser},
-        {&pathandfile, &summaryfilename, &curr_summary_file_path,
+        {&state::program_values(),
          [this] { return specify_curr_mon_summary_file(QStringLiteral("请选择【发票汇总文件】")); }},
         this);
     setWindowTitle(QStringLiteral("岚朵-发票管理(") + QString::fromUtf8(software_version) +

@@ -25,8 +25,9 @@ class BatchController;
 }
 
 // The month's summary workbook for the tool windows (manual entry,
-// settlement); set by the batch writer and the summary-file dialog.
-extern QString curr_summary_file_path;
+// settlement); set by the batch writer and the summary-file dialog. A view of
+// the program-wide values.
+extern QString& curr_summary_file_path;
 
 class MainPgm0909 : public QMainWindow, public Ui_InvoicelWindow {
     Q_OBJECT
@@ -36,11 +37,10 @@ public:
     ~MainPgm0909() override;
 
     // Shared attributes: the working folder (forward slashes; empty until
-    // one is chosen) and the working summary file.
-    static QString pathandfile;
-    static QString summaryfilename;
-    // The four sheets of a summary workbook.
-    static const QStringList sheets_all_lst;
+    // one is chosen) and the working summary file. Views of the program-wide
+    // values.
+    static QString& pathandfile;
+    static QString& summaryfilename;
 
     // Opens a file with the application the system associates with its type;
     // false when the system cannot. Tests replace it.

@@ -10,8 +10,6 @@
 namespace landuo {
 
 const char software_version[] = LANDUO_SOFTWARE_VERSION;
-const char filepath[] = "supdata.dat";
-const char NON_TAXED_FEES[] = "非税费用";
 const char slogan[] = LANDUO_SLOGAN;
 
 const char contact_account[] = LANDUO_CONTACT_ACCOUNT;

@@ -7,15 +7,11 @@ namespace landuo {
 
 // Shown in window titles, the status bar and the version text.
 extern const char software_version[];
-// Name of the state file in the working directory.
-extern const char filepath[];
 // The introduction text of the welcome window and of the quick reference:
 // 51 lines separated by single line feeds.
 extern const char userguidetext[];
 // The version text of the help menu: three lines.
 extern const char version_brief[];
-// Prefix of the fee note of air itineraries.
-extern const char NON_TAXED_FEES[];
 // The closing words of the status-bar clock and of the introduction text.
 extern const char slogan[];
 

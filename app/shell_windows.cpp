@@ -1,11 +1,11 @@
 #include "app/shell_windows.h"
 
 #include "app/shared_variables_landuo.h"
-#include "app/windows/LmsgBox.h"
-#include "app/windows/contactuswindow.h"
-#include "app/windows/previewwindow.h"
-#include "app/windows/widget_dialogs.h"
-#include "app/windows/window_reporter.h"
+#include "windows/LmsgBox.h"
+#include "windows/contactuswindow.h"
+#include "windows/previewwindow.h"
+#include "windows/widget_dialogs.h"
+#include "windows/window_reporter.h"
 
 #include <QFont>
 

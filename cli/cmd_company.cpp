@@ -1,7 +1,7 @@
 #include "cli/cmd_batch.h"
 
-#include "app/state/own_company.h"
-#include "app/state/state_file.h"
+#include "state/own_company.h"
+#include "state/state_file.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
 #include "cli/recognise_command.h"
 
-#include "app/state/own_company.h"
+#include "state/own_company.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,11 +107,7 @@ int runRecognise(const QStringList& args, Io& io)
     StderrReporter reporter(io.err);
     recognition::RecognitionEnv env;
     env.reporter = &reporter;
-    env.ownCompany = []() -> std::optional<recognition::OwnCompany> {
-        const auto own = state::read_own_company();
-        if (!own) return std::nullopt;
-        return recognition::OwnCompany{own->name, own->id};
-    };
+    env.ownCompany = [] { return state::read_own_company(); };
     for (const QString& file : args) {
         const FileRecognition r = recognition::recognise_file(file, env);
         io.out << recognitionJson(file, r) << '\n';

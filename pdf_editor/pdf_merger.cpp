@@ -1,7 +1,7 @@
 #include "pdf_editor/pdf_merger.h"
 
-#include "app/windows/window_icon.h"
-#include "app/windows/window_reporter.h"
+#include "windows/window_icon.h"
+#include "windows/window_reporter.h"
 #include "core/dialogs.h"
 #include "core/reporter.h"
 #include "pdf/pdf_pages.h"

@@ -1,6 +1,6 @@
 #include "pdf_editor/watermark_input_window.h"
 
-#include "app/windows/window_icon.h"
+#include "windows/window_icon.h"
 
 WatermarkInputWindow::WatermarkInputWindow()
 {

@@ -2,7 +2,7 @@
 // The fields of one page of a known kind.
 
 #include "core/reporter.h"
-#include "recognition/invoice_record.h"
+#include "records/invoice_record.h"
 #include "recognition/kind_rules.h"
 
 #include <QString>

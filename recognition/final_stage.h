@@ -2,7 +2,7 @@
 // The common final stage of every kind: the tax check, the recording date,
 // the date form, clean IDs, and no blanks or currency signs in the fields.
 
-#include "recognition/invoice_record.h"
+#include "records/invoice_record.h"
 #include "recognition/working_values.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "recognition/identify_receipt.h"
 
-#include "recognition/invoice_record.h"
+#include "records/invoice_record.h"
 #include "recognition/line_text.h"
 
 namespace landuo::recognition {

@@ -3,6 +3,7 @@
 // a RuleError leaves them when a rule cannot cut its value.
 
 #include "recognition/rule_table.h"
+#include "records/own_company.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,7 @@
 namespace landuo::recognition {
 
 // The user's own company, the buyer of railway tickets that name none.
-struct OwnCompany {
-    QString name;
-    QString taxId;
-};
+using records::OwnCompany;
 // Asked only when a rule needs it; nothing when no own company is set.
 using OwnCompanySource = std::function<std::optional<OwnCompany>()>;
 

@@ -57,13 +57,6 @@ const QString& Line::next() const
     return page_.at(index_ + 1);
 }
 
-const QString& Line::lineNo(int k) const
-{
-    if (k < 1 || k > page_.size())
-        fail(QStringLiteral("页面没有第%1行").arg(k));
-    return page_.at(k - 1);
-}
-
 int Line::indexOf(QStringView word) const
 {
     const int i = text.indexOf(word);

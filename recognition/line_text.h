@@ -51,8 +51,6 @@ public:
 
     // The next line of the page; RuleError when this is the last.
     const QString& next() const;
-    // Line k of the page (from 1); RuleError when the page is shorter.
-    const QString& lineNo(int k) const;
 
     // Index of the first ":" (or of `word`); RuleError when there is none.
     int indexOf(QStringView word) const;

@@ -2,7 +2,7 @@
 #include "recognition/kind_rules.h"
 
 #include "core/decimal.h"
-#include "recognition/invoice_record.h"
+#include "records/invoice_record.h"
 
 namespace landuo::recognition {
 namespace {
@@ -49,7 +49,7 @@ void fares(const Line& l, WorkingValues& w)
     w.tax = FieldValue::text(p.at(3));
     w.amount = FieldValue::number(amount.toDouble());
     w.total = FieldValue::number(total.toDouble());
-    w.code = kNonTaxedFees + (ticketTotal - total).toString();
+    w.code = NON_TAXED_FEES + (ticketTotal - total).toString();
 }
 
 }  // namespace

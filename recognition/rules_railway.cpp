@@ -1,7 +1,7 @@
 // 铁客专票: railway e-ticket, read by the keyword matcher.
 #include "recognition/kind_rules.h"
 
-#include "recognition/invoice_record.h"
+#include "records/invoice_record.h"
 #include "recognition/new_sorting_method.h"
 
 namespace landuo::recognition {
@@ -83,7 +83,7 @@ void breakdownRailwayTicket(const QStringList& lines, WorkingValues& w, const Ow
     if (!at(Criterion::Buyer) || !at(Criterion::BuyerId)) {
         const std::optional<OwnCompany> own = ownCompany ? ownCompany() : std::nullopt;
         if (!at(Criterion::Buyer)) at(Criterion::Buyer) = own ? own->name : QString();
-        if (!at(Criterion::BuyerId)) at(Criterion::BuyerId) = own ? own->taxId : QString();
+        if (!at(Criterion::BuyerId)) at(Criterion::BuyerId) = own ? own->id : QString();
     }
 
     auto amountValue = [](const std::optional<QString>& v) { return v ? FieldValue::text(*v) : FieldValue(); };

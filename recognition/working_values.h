@@ -3,7 +3,7 @@
 // them into an InvoiceRecord.
 
 #include "core/reporter.h"
-#include "recognition/field_value.h"
+#include "records/invoice_record.h"
 
 #include <QString>
 #include <optional>

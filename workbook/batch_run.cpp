@@ -1,7 +1,7 @@
 #include "workbook/batch_run.h"
 
-#include "app/state/own_company.h"
-#include "app/state/state_file.h"
+#include "state/own_company.h"
+#include "state/state_file.h"
 #include "workbook/naming.h"
 #include "workbook/serials.h"
 #include "workbook/summary_writer.h"
@@ -11,10 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace landuo::workbook {
 
@@ -55,14 +52,6 @@ BatchRun::BatchRun(Reporter& reporter, BatchHooks& hooks, Recogniser recogniser)
 }
 
 namespace {
-
-std::optional<recognition::OwnCompany> ownCompanyForRules()
-{
-    const auto own = state::read_own_company();
-    if (!own)
-        return std::nullopt;
-    return recognition::OwnCompany{own->name, own->id};
-}
 
 QString fieldText(const InvoiceRecord& r, InvoiceRecord::Field f)
 {
@@ -107,99 +96,6 @@ QString withoutBlanks(QString s)
     return s.remove(QLatin1Char(' '));
 }
 
-// Recognition of the listed files, possibly ahead on other threads. Each
-// file's messages are kept and given to the caller's reporter when the file's
-// turn comes, so everything reaches the user in list order.
-class Recognitions {
-public:
-    Recognitions(const FolderListing& listing, const Recogniser& recogniser, int lookahead,
-                 Reporter& reporter)
-        : listing_(listing), recogniser_(recogniser), reporter_(reporter),
-          lookahead_(std::max(0, lookahead)), results_(listing.pdfs.size()),
-          messages_(listing.pdfs.size())
-    {
-        const int threads = std::min(lookahead_, int(listing.pdfs.size()));
-        for (int t = 0; t < threads; ++t)
-            workers_.emplace_back([this] { work(); });
-    }
-
-    ~Recognitions()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        for (auto& w : workers_)
-            w.join();
-    }
-
-    // The outcome of file i; files are asked for in order.
-    FileRecognition take(int i)
-    {
-        if (workers_.empty())
-            return recognise(i, reporter_);
-        std::unique_lock<std::mutex> lock(mutex_);
-        consumed_ = i;
-        cv_.notify_all();
-        cv_.wait(lock, [&] { return results_[i].has_value(); });
-        FileRecognition r = std::move(*results_[i]);
-        std::vector<Message> msgs = std::move(messages_[i].messages);
-        QStringList lines = std::move(messages_[i].lines);
-        lock.unlock();
-        for (const Message& m : msgs)
-            reporter_.message(m);
-        for (const QString& l : lines)
-            reporter_.progress(l);
-        return r;
-    }
-
-private:
-    FileRecognition recognise(int i, Reporter& reporter)
-    {
-        recognition::RecognitionEnv env;
-        env.reporter = &reporter;
-        env.ownCompany = ownCompanyForRules;
-        return recogniser_(listing_.folder, listing_.pdfs[i], env);
-    }
-
-    void work()
-    {
-        for (;;) {
-            int i = 0;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                cv_.wait(lock, [&] { return stop_ || (next_ < int(results_.size())
-                                                      && next_ <= consumed_ + lookahead_); });
-                if (stop_ || next_ >= int(results_.size()))
-                    return;
-                i = next_++;
-            }
-            RecordingReporter local;
-            FileRecognition r = recognise(i, local);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                results_[i] = std::move(r);
-                messages_[i] = std::move(local);
-            }
-            cv_.notify_all();
-        }
-    }
-
-    const FolderListing& listing_;
-    const Recogniser& recogniser_;
-    Reporter& reporter_;
-    const int lookahead_;
-    std::vector<std::optional<FileRecognition>> results_;
-    std::vector<RecordingReporter> messages_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    int next_ = 0;
-    int consumed_ = 0;
-    bool stop_ = false;
-};
-
 }  // namespace
 
 void BatchRun::read_text(const FolderListing& listing, const BatchOptions& options)
@@ -211,11 +107,13 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
     std::vector<Booked> records;
     const int total = listing.pdfs.size();
     {
-        Recognitions recognitions(listing, recogniser_, options.lookahead, reporter_);
+        recognition::RecognitionEnv env;
+        env.reporter = &reporter_;
+        env.ownCompany = state::read_own_company;
         for (int i = 0; i < total; ++i) {
             const QString& name = listing.pdfs[i];
             reporter_.progress(QStringLiteral("正在处理:") + name);
-            FileRecognition r = recognitions.take(i);
+            FileRecognition r = recogniser_(listing.folder, name, env);
             switch (r.outcome) {
             case FileRecognition::Outcome::CannotRead:
                 lists_.failedinvoices << name;
@@ -387,7 +285,7 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
     // 9. Book. The files are renamed only once the workbook holds them, so a
     // failed write leaves every file as it was.
     const WriteOutcome written =
-        write_to_myexcel(file, newRows, OwnCompany{own->name, own->id}, reporter_, &lists_.fp_unclassified);
+        write_to_myexcel(file, newRows, *own, reporter_, &lists_.fp_unclassified);
     if (!written.ok) {
         if (!written.reported)
             generalFailure(written.error);

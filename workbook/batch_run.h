@@ -32,10 +32,6 @@ FolderListing listFolder(const QString& folder);
 struct BatchOptions {
     bool rename = true;   // "统一命名"
     bool merge = true;    // "合并文档"
-    // Files recognised ahead of the one being handled, on other threads
-    // (0: everything on the calling thread). Progress lines, booking order and
-    // messages are the same either way.
-    int lookahead = 0;
 };
 
 // What the window or the command line does for the run.

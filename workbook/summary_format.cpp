@@ -1,25 +1,13 @@
 #include "workbook/summary_format.h"
 
 #include "core/floatfmt.h"
+#include "records/invoice_record.h"
 
 namespace landuo::workbook {
 
-const QStringList& sheetNames()
-{
-    static const QStringList names = {QStringLiteral("00_总表"), QStringLiteral("01_进项"),
-                                      QStringLiteral("02_销项"), QStringLiteral("03_费用")};
-    return names;
-}
-
 const QStringList& columnTitles()
 {
-    static const QStringList titles = {
-        QStringLiteral("参考序号"), QStringLiteral("发票种类"), QStringLiteral("发票号码"),
-        QStringLiteral("卖方公司"), QStringLiteral("发票内容"), QStringLiteral("金额"),
-        QStringLiteral("税率"),     QStringLiteral("税额"),     QStringLiteral("价税合计"),
-        QStringLiteral("发票日期"), QStringLiteral("买方公司"), QStringLiteral("买方ID"),
-        QStringLiteral("卖方ID"),   QStringLiteral("发票名称"), QStringLiteral("发票代码"),
-        QStringLiteral("录入日期")};
+    static const QStringList titles = QStringList{QStringLiteral("参考序号")} + records::InvoiceRecord::columnTitles();
     return titles;
 }
 

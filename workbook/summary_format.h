@@ -6,6 +6,8 @@
 // A table here is the invoice rows of one sheet (no header, no total row);
 // every row holds typed cells, column A first.
 
+#include "records/own_company.h"
+#include "records/sheet_names.h"
 #include "xlsx/xlsx.h"
 
 #include <QString>
@@ -45,7 +47,7 @@ enum Column {
 enum SheetIndex { General = 0, Input = 1, Output = 2, Expense = 3 };
 
 // "00_总表", "01_进项", "02_销项", "03_费用", in workbook order.
-const QStringList& sheetNames();
+using records::sheetNames;
 // The sixteen column titles of the general sheet.
 const QStringList& columnTitles();
 // The header of a sheet ("02_销项" has D and K exchanged).
@@ -123,10 +125,7 @@ bool summarizing_data_frame(const std::vector<const Table*>& tables, std::vector
 
 // Split rule --------------------------------------------------------------------
 
-struct OwnCompany {
-    QString name;
-    QString id;   // 18 characters
-};
+using records::OwnCompany;
 
 // Which of the sub-sheets take a booked row (a row of the general layout).
 struct SplitTargets {

@@ -1,9 +1,9 @@
 #include "app/batch/batch_controller.h"
 
-#include "app/state/state_file.h"
-#include "app/windows/LmsgBox.h"
-#include "app/windows/simple_input_window.h"
-#include "app/windows/window_reporter.h"
+#include "state/state_file.h"
+#include "windows/LmsgBox.h"
+#include "windows/simple_input_window.h"
+#include "windows/window_reporter.h"
 #include "core/dialogs.h"
 #include "settlement/chart_window.h"
 
@@ -71,14 +71,12 @@ public:
     {
         BatchController& c = c_;
         c.company_ = windows::input_company_name(
-            &c, [&c] { return c.values_.pathandfile ? *c.values_.pathandfile : QString(); }, *c.reporter_);
+            &c, [&c] { return c.values_.values->pathandfile; }, *c.reporter_);
     }
     void summaryFileChosen(const QString& path) override
     {
-        if (c_.values_.summaryfilename)
-            *c_.values_.summaryfilename = path;
-        if (c_.values_.curr_summary_file_path)
-            *c_.values_.curr_summary_file_path = path;
+        c_.values_.values->summaryfilename = path;
+        c_.values_.values->curr_summary_file_path = path;
     }
     void filesDone(int done, int total) override
     {
@@ -97,6 +95,8 @@ BatchController::BatchController(const BatchWidgets& widgets, const BatchSharedV
                                  QObject* parent, Reporter* reporter)
     : QObject(parent), widgets_(widgets), values_(values)
 {
+    if (!values_.values)
+        values_.values = &state::program_values();
     if (!reporter) {
         ownReporter_ = std::make_unique<windows::WindowReporter>();
         reporter = ownReporter_.get();
@@ -161,8 +161,7 @@ void BatchController::get_folder()
     if (chosen.isEmpty() || chosen == QLatin1String("C:/"))
         return;
 
-    if (values_.pathandfile)
-        *values_.pathandfile = chosen;
+    values_.values->pathandfile = chosen;
     widgets_.lineEdit_folder->setText(QString(chosen).replace(QLatin1Char('/'), QLatin1Char('\\')));
     listing_ = workbook::listFolder(chosen);
     listing_.folder = chosen;
@@ -174,7 +173,7 @@ void BatchController::read_text()
 {
     widgets_.pushButton_starttorun->setStyleSheet(QString());
     widgets_.pushButton_starttorun->setEnabled(false);
-    const QString folder = values_.pathandfile ? *values_.pathandfile : listing_.folder;
+    const QString folder = values_.values->pathandfile;
     if (folder.isEmpty()) {
         Message m;
         m.width = 300;
@@ -194,7 +193,6 @@ void BatchController::read_text()
     workbook::BatchOptions options;
     options.rename = widgets_.checkBox_rename->isChecked();
     options.merge = widgets_.checkBox_merge->isChecked();
-    options.lookahead = lookahead_;
     run_->read_text(listing, options);
 
     widgets_.pushButton_selectfolder->setEnabled(true);
@@ -202,8 +200,7 @@ void BatchController::read_text()
 
 void BatchController::prepare_to_plot()
 {
-    QString none;
-    QString& summary = values_.summaryfilename ? *values_.summaryfilename : none;
+    QString& summary = values_.values->summaryfilename;
     if (settlement::ChartWindow* w = settlement::prepare_to_plot(summary, values_.chooseSummaryFile, *messages_))
         chart_ = w;
 }

@@ -9,6 +9,7 @@
 // slots.
 
 #include "core/reporter.h"
+#include "state/program_values.h"
 #include "workbook/batch_run.h"
 
 #include <QObject>
@@ -46,9 +47,9 @@ struct BatchWidgets {
 
 // The program-wide values the run reads and sets.
 struct BatchSharedValues {
-    QString* pathandfile = nullptr;             // the working folder
-    QString* summaryfilename = nullptr;         // the working summary file
-    QString* curr_summary_file_path = nullptr;  // the current summary file
+    // The working folder, the working summary file and the current summary
+    // file are read and set here.
+    state::ProgramValues* values = nullptr;
     // The main window's summary-file dialog (specify_curr_mon_summary_file)
     // titled "请选择【发票汇总文件】"; true when a file was chosen.
     std::function<bool()> chooseSummaryFile;
@@ -66,8 +67,6 @@ public:
     // listofinvoices and listofExcelfiles of the chosen folder.
     const workbook::FolderListing& listing() const { return listing_; }
     const workbook::BatchRun& run() const { return *run_; }
-    // Files recognised ahead on other threads (0: none).
-    void setLookahead(int files) { lookahead_ = files; }
 
     QPointer<QWidget> companyWindow() const { return company_; }
     QPointer<settlement::ChartWindow> chartWindow() const { return chart_; }
@@ -91,7 +90,6 @@ private:
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<workbook::BatchRun> run_;
     workbook::FolderListing listing_;
-    int lookahead_ = 0;
     QPointer<QWidget> company_;
     QPointer<settlement::ChartWindow> chart_;
 };

@@ -13,8 +13,8 @@
 //
 // The 1,000 invoices are drawn once into bench_invoices_1000/ beside the
 // program and reused.
-#include "app/state/own_company.h"
-#include "app/state/state_file.h"
+#include "state/own_company.h"
+#include "state/state_file.h"
 #include "tests/recognition/invoice_pages.h"
 #include "workbook/batch_run.h"
 #include "workbook/summary_writer.h"
@@ -326,33 +326,6 @@ void BM_SaveStep20000(benchmark::State& state)
 }
 BENCHMARK(BM_SaveStep20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RecogniseAhead(benchmark::State& state)
-{
-    ensureFixtures();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = workspace();
-        landuo::state::setStateFilePath(w->dir.path() + QStringLiteral("/supdata.dat"));
-        landuo::NullReporter quiet;
-        SilentHooks hooks;
-        lw::BatchRun run(quiet, hooks);
-        lw::BatchOptions options;
-        options.rename = false;
-        options.merge = false;
-        options.lookahead = int(state.range(0));
-        const lw::FolderListing listing = lw::listFolder(w->folder);
-        state.ResumeTiming();
-
-        run.read_text(listing, options);
-
-        state.PauseTiming();
-        landuo::state::setStateFilePath(QString());
-        if (run.lists().booked != kInvoices)
-            state.SkipWithError("not every invoice was booked");
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_RecogniseAhead)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "tests/app/app_sandbox.h"
 
 #include "app/PDF_invoice_summer.h"
-#include "app/state/state_file.h"
+#include "state/state_file.h"
 #include "core/clock.h"
 #include "resources/resources.h"
 

@@ -2,7 +2,7 @@
 // file menu's open, save and preview, and the help menu.
 #include "app/PDF_invoice_summer.h"
 #include "app/shared_variables_landuo.h"
-#include "app/windows/LmsgBox.h"
+#include "windows/LmsgBox.h"
 #include "tests/app/app_sandbox.h"
 
 #include <QDir>

@@ -15,7 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The PDF editor window, driven through its real widgets over real files.
 #include "pdf_editor/pdf_merger.h"
 
-#include "app/windows/LmsgBox.h"
+#include "windows/LmsgBox.h"
 
 #include "core/reporter.h"
 #include "pdf/pdf_text.h"

@@ -1,6 +1,7 @@
 // Recognition of whole PDF files: invoice pages of every kind drawn by the
 // fixture generator, read by the PDF layer, decided and broken down.
 #include "tests/recognition/invoice_pages.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
 
 #include "core/clock.h"
@@ -31,8 +32,7 @@ struct FixtureCase {
 
 class RecogniseFixtures : public ::testing::TestWithParam<FixtureCase> {
 protected:
-    void SetUp() override { landuo::setClock([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); }); }
-    void TearDown() override { landuo::setClock({}); }
+    landuo::test::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
 };
 
 TEST_P(RecogniseFixtures, Outcome)

@@ -6,6 +6,7 @@
 #include "recognition/recognise_file.h"
 
 #include "core/clock.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,7 @@ using landuo::RecordingReporter;
 namespace {
 
 struct PinnedToday : ::testing::Test {
-    void SetUp() override { landuo::setClock([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); }); }
-    void TearDown() override { landuo::setClock({}); }
+    landuo::test::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
 };
 
 QString text(const InvoiceRecord& r, InvoiceRecord::Field f) { return r[f].display(); }
@@ -267,8 +267,7 @@ struct OldOrdinaryCase {
 };
 
 class OldOrdinaryRules : public ::testing::TestWithParam<OldOrdinaryCase> {
-    void SetUp() override { landuo::setClock([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); }); }
-    void TearDown() override { landuo::setClock({}); }
+    landuo::test::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
 };
 
 TEST_P(OldOrdinaryRules, Amounts)

@@ -1,5 +1,5 @@
-#include "app/state/own_company.h"
-#include "app/state/state_file.h"
+#include "state/own_company.h"
+#include "state/state_file.h"
 #include "core/clock.h"
 #include "pdf/pdf_text.h"
 #include "tests/support/pdf_fixture.h"
@@ -12,7 +12,8 @@
 
 #include <map>
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -93,14 +94,13 @@ protected:
         landuo::state::setStateFilePath(dir.path() + QStringLiteral("/supdata.dat"));
         landuo::NullReporter quiet;
         ASSERT_TRUE(landuo::state::ensureStateFile(quiet).ok());
-        // a run on 6 June 2024 books into fiscal May 2024
-        landuo::setClock([] { return QDateTime(QDate(2024, 6, 6), QTime(10, 11, 12)); });
     }
     void TearDown() override
     {
-        landuo::setClock({});
         landuo::state::setStateFilePath(QString());
     }
+    // a run on 6 June 2024 books into fiscal May 2024
+    landuo::test::FixedClock clock{QDateTime(QDate(2024, 6, 6), QTime(10, 11, 12))};
 
     void setOwnCompany()
     {
@@ -368,35 +368,6 @@ TEST_F(BatchRunTest, AppendsToTheMergedFileWithMorePages)
     EXPECT_TRUE(hooks.report.contains(QStringLiteral("合并文件名称：C_发票合并.pdf")));
     EXPECT_EQ(landuo::pdf::pageCount(folder + "/C_发票合并.pdf").value(), 6);
     EXPECT_EQ(landuo::pdf::pageCount(folder + "/A_发票合并.pdf").value(), 10);
-}
-
-TEST_F(BatchRunTest, RecognisingAheadChangesNothingTheUserSees)
-{
-    setOwnCompany();
-    for (int i = 0; i < 12; ++i) {
-        const QString n = QString::number(i);
-        lr::FileRecognition r = i % 5 == 3 ? outcome(lr::FileRecognition::Outcome::CannotRead, "x")
-                                           : recognised(record("数电普票", "N" + n, "卖方" + QString::number(i % 4)));
-        addPdf(n + ".pdf", r);
-    }
-    lw::BatchOptions plain;
-    plain.rename = false;
-    run(plain);
-    const QStringList lines = reporter.lines;
-    const auto messages = reporter.messages;
-    const QStringList numbers = generalColumn(3);
-    QFile::remove(hooks.summaryFile);
-
-    reporter.lines.clear();
-    reporter.messages.clear();
-    lw::BatchOptions ahead = plain;
-    ahead.lookahead = 4;
-    run(ahead);
-    EXPECT_EQ(reporter.lines, lines);
-    ASSERT_EQ(reporter.messages.size(), messages.size());
-    for (size_t i = 0; i < messages.size(); ++i)
-        EXPECT_EQ(reporter.messages[i].text, messages[i].text);
-    EXPECT_EQ(generalColumn(3), numbers);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 

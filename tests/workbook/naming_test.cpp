@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,8 @@ TEST(UnifiedName, ShortSellerStandsWhole)
 
 TEST(TimeSuffix, TwelveDigitsOfTheClock)
 {
-    landuo::setClock([] { return QDateTime(QDate(2025, 3, 18), QTime(9, 30, 15)); });
+    landuo::test::FixedClock clock{QDateTime(QDate(2025, 3, 18), QTime(9, 30, 15))};
     EXPECT_EQ(lw::get_time_suffix(), "250318093015");
-    landuo::setClock({});
 }
 
 class ChangeNameTest : public ::testing::Test {

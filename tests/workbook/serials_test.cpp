@@ -1,7 +1,8 @@
 #include "core/clock.h"
 #include "workbook/serials.h"
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,12 @@ struct SerialCase {
     lw::SerialError error;
 };
 
-class NextSerialTest : public ::testing::TestWithParam<SerialCase> {
-protected:
-    void TearDown() override { landuo::setClock({}); }
-};
+class NextSerialTest : public ::testing::TestWithParam<SerialCase> {};
 
 TEST_P(NextSerialTest, ContinuesOrRestarts)
 {
     const SerialCase& c = GetParam();
-    landuo::setClock([d = c.today] { return QDateTime(d, QTime(10, 0)); });
+    landuo::test::FixedClock clock{c.today};
     const lw::SerialResult r = lw::get_year_and_month(c.num, QString::fromUtf8(c.last));
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.serial, c.serial ? QString::fromUtf8(c.serial) : QString());

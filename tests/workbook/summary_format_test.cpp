@@ -1,6 +1,6 @@
 #include "workbook/summary_format.h"
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.path() + QStringLiteral("/2024-05_00_发票汇总_240520.xlsx");
-        landuo::setClock([] { return QDateTime(QDate(2024, 5, 20), QTime(9, 0)); });
     }
-    void TearDown() override { landuo::setClock({}); }
+    landuo::test::FixedClock clock{QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
 
     lw::WriteOutcome write(const lw::Table& rows)
     {

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "tests/workbook/qstring_print.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.path() + QStringLiteral("/book.xlsx");
-        landuo::setClock([] { return QDateTime(QDate(2024, 5, 20), QTime(9, 0)); });
     }
-    void TearDown() override { landuo::setClock({}); }
+    landuo::test::FixedClock clock{QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
 
     // Writes sheets given as rows of cells.
     void make(const std::vector<std::pair<QString, std::vector<std::vector<Cell>>>>& sheets)

@@ -1,0 +1,11 @@
+#include "state/program_values.h"
+
+namespace landuo::state {
+
+ProgramValues& program_values()
+{
+    static ProgramValues values;
+    return values;
+}
+
+}  // namespace landuo::state
