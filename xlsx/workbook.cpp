@@ -473,6 +473,12 @@ Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
     for (QChar ch : QStringLiteral(":\\/?*[]"))
         if (name.contains(ch))
             return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能含有 %2").arg(name, ch));
+    // Characters an XML attribute cannot carry; Excel refuses them in a name as well.
+    bool unwritable = !name.isValidUtf16();
+    for (QChar ch : name)
+        unwritable = unwritable || ch.unicode() < 0x20 || ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF;
+    if (unwritable)
+        return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能含有控制字符或无效字符").arg(name));
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
         return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能以单引号开头或结尾").arg(name));
     for (const auto& e : d->sheets)
