@@ -2,10 +2,12 @@
 
 #include "app/state/own_company.h"
 #include "app/state/state_file.h"
+#include "core/atomic_file.h"
 #include "workbook/naming.h"
 #include "workbook/serials.h"
 #include "workbook/summary_writer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -207,6 +209,9 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
     lists_ = RunLists();
     lastSave_ = SaveResult::Nothing;
     hooks_.clearMessages();
+    // Temporary files of earlier writes that a crash or a kill left behind.
+    if (!listing.folder.isEmpty())
+        removeStaleTemporaryFiles(listing.folder, QDateTime::currentDateTime());
 
     std::vector<Booked> records;
     const int total = listing.pdfs.size();

@@ -1,12 +1,12 @@
 #include "xlsx/xlsx.h"
 
+#include "core/atomic_file.h"
 #include "xlsx/sheet_data.h"
 #include "xlsx/zip_io.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -607,19 +607,22 @@ Status Workbook::save(const QString& path)
     auto bytes = d->build();
     if (!bytes)
         return Status::failure(QStringLiteral("无法保存到 %1：%2").arg(what, bytes.error()));
-    QSaveFile file(path);
+    landuo::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(
             QStringLiteral("无法保存到 %1：无法在所在文件夹中创建临时文件（%2）").arg(what, file.errorString()));
-    // Flush before commit: QSaveFile::commit() in Qt 5 misses a failed flush.
     if (file.write(bytes.value()) != bytes.value().size() || !file.flush()) {
         QString error = file.errorString();
         file.cancelWriting();
         return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, error));
     }
-    if (!file.commit())
-        return Status::failure(
-            QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, file.errorString()));
+    if (!file.commit()) {
+        // the last bytes can still fail to reach a full disk; otherwise the rename failed
+        const QString reason = file.errorString();
+        if (reason == QStringLiteral("磁盘空间不足"))
+            return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, reason));
+        return Status::failure(QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, reason));
+    }
     return Status::success();
 }
 

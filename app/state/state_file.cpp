@@ -1,12 +1,12 @@
 #include "app/state/state_file.h"
 
 #include "app/state/state_messages.h"
+#include "core/atomic_file.h"
 #include "core/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace landuo::state {
 namespace {
@@ -43,7 +43,7 @@ QStringList split_lines(const QString& text)
 // flushed would otherwise not stop the commit, and a cut-off file would
 // replace the old one.
 // Returns the error, or an empty text on success.
-QString write_all_and_commit(QSaveFile& file, const QByteArray& bytes)
+QString write_all_and_commit(landuo::SaveFile& file, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
@@ -71,7 +71,7 @@ Status ensureStateFile(Reporter& reporter)
     const QString path = stateFilePath();
     if (QFileInfo::exists(path))
         return Status::success();
-    QSaveFile file(path);
+    landuo::SaveFile file(path);
     QString error;
     if (!file.open(QIODevice::WriteOnly))
         error = file.errorString();
@@ -117,7 +117,8 @@ Status append_records(const QStringList& texts, Reporter& reporter)
     const qint64 oldSize = file.size();
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written) {
-        const QString error = file.errorString();
+        const QString error = writeFailureReason(QFileInfo(path).absolutePath(), file.errorString(), bytes.size(),
+                                                 file.error() == QFileDevice::ResourceError);
         file.resize(oldSize);   // no half record is left behind
         file.close();
         return report_file_failure(reporter, FileFailure::Append, path, error);
@@ -197,7 +198,7 @@ Status switch_welcome_off(Reporter& reporter)
         return Status::success();
     bytes.replace(0, flagLength, kWelcomeSwitchedOff);
 
-    QSaveFile out(path);
+    landuo::SaveFile out(path);
     QString error;
     if (!out.open(QIODevice::WriteOnly))
         error = out.errorString();
