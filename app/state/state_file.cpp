@@ -55,6 +55,19 @@ QString write_all_and_commit(landuo::SaveFile& file, const QByteArray& bytes)
     return QString();
 }
 
+// Why the path cannot serve as the state file, or an empty text when it is a
+// regular file or missing. Opening a FIFO blocks until someone writes to it
+// and a device may never end, so nothing else is ever opened.
+QString not_regular_file(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("该路径是一个文件夹");
+    return QStringLiteral("该路径是设备、管道或其他特殊文件");
+}
+
 }  // namespace
 
 QString stateFilePath()
@@ -69,6 +82,8 @@ void setStateFilePath(const QString& path) { g_path_override = path; }
 Status ensureStateFile(Reporter& reporter)
 {
     const QString path = stateFilePath();
+    if (const QString special = not_regular_file(path); !special.isEmpty())
+        return report_file_failure(reporter, FileFailure::NotRegular, path, special);
     if (QFileInfo::exists(path))
         return Status::success();
     landuo::SaveFile file(path);
@@ -84,6 +99,8 @@ Status ensureStateFile(Reporter& reporter)
 
 std::optional<QStringList> read_lines()
 {
+    if (!not_regular_file(stateFilePath()).isEmpty())
+        return std::nullopt;
     QFile file(stateFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -109,6 +126,8 @@ Status append_records(const QStringList& texts, Reporter& reporter)
     }
 
     const QString path = stateFilePath();
+    if (const QString special = not_regular_file(path); !special.isEmpty())
+        return report_file_failure(reporter, FileFailure::NotRegular, path, special);
     const bool existed = QFileInfo::exists(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -181,6 +200,8 @@ bool welcome_switched_off()
 Status switch_welcome_off(Reporter& reporter)
 {
     const QString path = stateFilePath();
+    if (const QString special = not_regular_file(path); !special.isEmpty())
+        return report_file_failure(reporter, FileFailure::NotRegular, path, special);
     QFile file(path);
     if (!file.exists())
         return Status::success();
