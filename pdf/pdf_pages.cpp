@@ -1,9 +1,10 @@
 #include "pdf/pdf_pages.h"
 
+#include "core/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -85,7 +86,7 @@ void save(QPDF& pdf, const QString& outPath)
     } catch (const std::exception& e) {
         throw PageError{QStringLiteral("无法生成 PDF 文件 %1：%2").arg(native(outPath), QString::fromUtf8(e.what()))};
     }
-    QSaveFile file(outPath);
+    landuo::SaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly))
         throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
     const auto size = static_cast<qint64>(buffer->getSize());

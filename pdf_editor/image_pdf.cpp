@@ -1,11 +1,12 @@
 #include "pdf_editor/image_pdf.h"
 
+#include "core/atomic_file.h"
+
 #include <Magick++.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
         return Result<qint64>::failure(QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
     }
 
-    QSaveFile out(pdfPath);
+    landuo::SaveFile out(pdfPath);
     if (!out.open(QIODevice::WriteOnly)
         || out.write(static_cast<const char*>(pdf.data()), qint64(pdf.length())) != qint64(pdf.length())
         || !out.flush() || !out.commit()) {  // commit() in Qt 5 misses a failed flush

@@ -1,5 +1,6 @@
 #include "pdf_editor/watermark.h"
 
+#include "core/atomic_file.h"
 #include "pdf/pdf_pages.h"
 
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -130,7 +130,7 @@ QString watermarkedOutputPath(const QString& inputPdf)
 
 Status drawWatermarkPage(const WatermarkSettings& settings, const QString& pdfPath)
 {
-    QSaveFile file(pdfPath);
+    landuo::SaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
     const Status drawn = drawInto(settings, file);

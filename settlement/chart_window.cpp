@@ -1,5 +1,6 @@
 #include "settlement/chart_window.h"
 
+#include "core/atomic_file.h"
 #include "core/dialogs.h"
 #include "workbook/summary_writer.h"
 
@@ -11,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -134,7 +134,7 @@ bool ChartWindow::saveImage()
         return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const char* format = (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "JPG" : "PNG";
-    QSaveFile file(path);
+    landuo::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image().save(&file, format) || !file.flush() || !file.commit()) {
         reporter_.message(workbook::warning(500, 200, QStringLiteral("统计图保存失败：") + path));
         return false;

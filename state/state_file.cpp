@@ -1,12 +1,12 @@
 #include "state/state_file.h"
 
+#include "core/atomic_file.h"
 #include "state/state_messages.h"
 #include "core/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace landuo::state {
 namespace {
@@ -43,7 +43,7 @@ QStringList split_lines(const QString& text)
 // flushed would otherwise not stop the commit, and a cut-off file would
 // replace the old one.
 // Returns the error, or an empty text on success.
-QString write_all_and_commit(QSaveFile& file, const QByteArray& bytes)
+QString write_all_and_commit(landuo::SaveFile& file, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
@@ -53,6 +53,19 @@ QString write_all_and_commit(QSaveFile& file, const QByteArray& bytes)
     if (!file.commit())
         return file.errorString().isEmpty() ? QStringLiteral("write error") : file.errorString();
     return QString();
+}
+
+// Why the path cannot serve as the state file, or an empty text when it is a
+// regular file or missing. Opening a FIFO blocks until someone writes to it
+// and a device may never end, so nothing else is ever opened.
+QString not_regular_file(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return QString();
+    if (info.isDir())
+        return QStringLiteral("该路径是一个文件夹");
+    return QStringLiteral("该路径是设备、管道或其他特殊文件");
 }
 
 }  // namespace
@@ -69,9 +82,11 @@ void setStateFilePath(const QString& path) { g_path_override = path; }
 Status ensureStateFile(Reporter& reporter)
 {
     const QString path = stateFilePath();
+    if (const QString special = not_regular_file(path); !special.isEmpty())
+        return report_file_failure(reporter, FileFailure::NotRegular, path, special);
     if (QFileInfo::exists(path))
         return Status::success();
-    QSaveFile file(path);
+    landuo::SaveFile file(path);
     QString error;
     if (!file.open(QIODevice::WriteOnly))
         error = file.errorString();
@@ -84,6 +99,8 @@ Status ensureStateFile(Reporter& reporter)
 
 std::optional<QStringList> read_lines()
 {
+    if (!not_regular_file(stateFilePath()).isEmpty())
+        return std::nullopt;
     QFile file(stateFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -109,6 +126,8 @@ Status append_records(const QStringList& texts, Reporter& reporter)
     }
 
     const QString path = stateFilePath();
+    if (const QString special = not_regular_file(path); !special.isEmpty())
+        return report_file_failure(reporter, FileFailure::NotRegular, path, special);
     const bool existed = QFileInfo::exists(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -117,7 +136,8 @@ Status append_records(const QStringList& texts, Reporter& reporter)
     const qint64 oldSize = file.size();
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written) {
-        const QString error = file.errorString();
+        const QString error = writeFailureReason(QFileInfo(path).absolutePath(), file.errorString(), bytes.size(),
+                                                 file.error() == QFileDevice::ResourceError);
         file.resize(oldSize);   // no half record is left behind
         file.close();
         return report_file_failure(reporter, FileFailure::Append, path, error);
@@ -180,6 +200,8 @@ bool welcome_switched_off()
 Status switch_welcome_off(Reporter& reporter)
 {
     const QString path = stateFilePath();
+    if (const QString special = not_regular_file(path); !special.isEmpty())
+        return report_file_failure(reporter, FileFailure::NotRegular, path, special);
     QFile file(path);
     if (!file.exists())
         return Status::success();
@@ -197,7 +219,7 @@ Status switch_welcome_off(Reporter& reporter)
         return Status::success();
     bytes.replace(0, flagLength, kWelcomeSwitchedOff);
 
-    QSaveFile out(path);
+    landuo::SaveFile out(path);
     QString error;
     if (!out.open(QIODevice::WriteOnly))
         error = out.errorString();

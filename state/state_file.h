@@ -9,7 +9,9 @@
 // that contains a line break is refused before anything is written, a failed
 // append is cut back to the old length, and the rewrite goes through a
 // temporary file that is renamed over the old one. Every failure is shown to
-// the user through the Reporter (standard message window, "Warning").
+// the user through the Reporter (standard message window, "Warning"). A
+// path that is a folder, a device or a pipe is never opened: readers find no
+// records and writers report it.
 
 #include "core/reporter.h"
 #include "core/result.h"

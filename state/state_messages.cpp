@@ -30,6 +30,9 @@ Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& 
     case FileFailure::Rewrite:
         head = QStringLiteral("设置文件【supdata.dat】改写失败，文件保持原样！");
         break;
+    case FileFailure::NotRegular:
+        head = QStringLiteral("设置文件【supdata.dat】不是普通文件，程序无法读写其中的设置！请将它删除或改名后重新启动程序。");
+        break;
     }
     QString text = head + QStringLiteral("\n文件位置：") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
     if (!reason.isEmpty())

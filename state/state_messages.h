@@ -9,7 +9,8 @@
 
 namespace landuo::state {
 
-enum class FileFailure { Create, Append, Rewrite };
+// NotRegular: the path is a folder, a device, a pipe or another special file.
+enum class FileFailure { Create, Append, Rewrite, NotRegular };
 
 // Shows the failure in the standard message window ("Warning", 500 x 200) and
 // returns it as a failed Status with the same text.

@@ -1,11 +1,13 @@
 #include "workbook/batch_run.h"
 
+#include "core/atomic_file.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "workbook/naming.h"
 #include "workbook/serials.h"
 #include "workbook/summary_writer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -103,6 +105,9 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
     lists_ = RunLists();
     lastSave_ = SaveResult::Nothing;
     hooks_.clearMessages();
+    // Temporary files of earlier writes that a crash or a kill left behind.
+    if (!listing.folder.isEmpty())
+        removeStaleTemporaryFiles(listing.folder, QDateTime::currentDateTime());
 
     std::vector<Booked> records;
     const int total = listing.pdfs.size();

@@ -10,6 +10,8 @@ namespace landuo::workbook {
 namespace {
 
 const QString kStar = QStringLiteral("*");
+// Beyond this many copies of one name the rename gives up (and says so).
+constexpr int kMaxCopies = 100000;
 
 QString keepLettersAndDigits(const QString& text)
 {
@@ -133,9 +135,11 @@ Result<QString> change_name(const QString& folder, const QString& oldName, const
     if (!name)
         return name;
     const QString oldPath = folder + QLatin1Char('/') + oldName;
-    QString newPath = folder + QLatin1Char('/') + name.value();
-    if (QFileInfo::exists(newPath))
-        newPath = newPath.left(newPath.size() - 4) + QStringLiteral("copy.pdf");
+    // A taken name gets "copy", then "copy2", "copy3" ... before ".pdf", until one is free.
+    const QString base = folder + QLatin1Char('/') + name.value().chopped(4);
+    QString newPath = base + QStringLiteral(".pdf");
+    for (int n = 1; QFileInfo::exists(newPath) && n <= kMaxCopies; ++n)
+        newPath = base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".pdf");
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(oldPath, newPath)) {
         Message m;

@@ -43,7 +43,8 @@ Result<QString> unifiedName(const NameParts& parts, int index, const QString& fi
                             const QString& ownCompanyName);
 
 // Renames folder/oldName to its unified name in the same folder. When a file
-// of that name exists, "copy" goes before ".pdf" (tried once). A failed rename
+// of that name exists, "copy" goes before ".pdf", then "copy2", "copy3" and so
+// on until the name is free. A failed rename
 // shows "<old path>修改文件名称失败！文件是否处于打开状态？" and fails; the file keeps
 // its name. On success the result is the new path.
 Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts,

@@ -606,7 +606,7 @@ Cell Sheet::Data::readCell(const pugi::xml_node& c, int row, int column) const
             *text = book->strings.at(parseUnsigned(raw) > 0 || raw[0] == '0' ? parseUnsigned(raw) : -1);
         } else if (std::strcmp(t, "str") == 0) {
             *type = CellType::Text;
-            *text = detail::decodeCellText(raw);
+            *text = unescapeOoxmlText(raw);
         } else if (std::strcmp(t, "b") == 0) {
             *type = CellType::Bool;
             double d = 0;
@@ -725,6 +725,13 @@ Status Sheet::Data::writeCell(int row, int column, const Cell& value)
         return Status::failure(QStringLiteral("不能写入非有限数值"));
     if (value.type() == CellType::Date && !value.dateTime().isValid())
         return Status::failure(QStringLiteral("不能写入无效日期"));
+    // Formulas and error codes are written as they are (Excel's "_xHHHH_"
+    // form is not read back alike everywhere): characters XML cannot carry
+    // are refused instead.
+    if (value.type() == CellType::Formula || value.type() == CellType::Error)
+        if (const int at = firstXmlForbiddenCharacter(value.text()); at >= 0)
+            return Status::failure(QStringLiteral("公式或错误值中含有无法写入的字符（U+%1）")
+                                       .arg(value.text().at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper());
     if (value.isEmpty() && !cellIn(readRow(row), column))
         return Status::success();  // nothing to clear
 
@@ -764,7 +771,7 @@ Status Sheet::Data::writeCell(int row, int column, const Cell& value)
     case CellType::Text: {
         setType("inlineStr");
         pugi::xml_node t = c.append_child(tag("is").c_str()).append_child(tag("t").c_str());
-        std::string text = detail::encodeCellText(value.text());
+        std::string text = escapeOoxmlText(value.text());
         if (detail::needsPreserve(text))
             t.append_attribute("xml:space").set_value("preserve");
         t.text().set(text.c_str());

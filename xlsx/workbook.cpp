@@ -1,12 +1,12 @@
 #include "xlsx/xlsx.h"
 
+#include "core/atomic_file.h"
 #include "xlsx/sheet_data.h"
 #include "xlsx/zip_io.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -473,6 +473,12 @@ Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
     for (QChar ch : QStringLiteral(":\\/?*[]"))
         if (name.contains(ch))
             return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能含有 %2").arg(name, ch));
+    // Characters an XML attribute cannot carry; Excel refuses them in a name as well.
+    bool unwritable = !name.isValidUtf16();
+    for (QChar ch : name)
+        unwritable = unwritable || ch.unicode() < 0x20 || ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF;
+    if (unwritable)
+        return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能含有控制字符或无效字符").arg(name));
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
         return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能以单引号开头或结尾").arg(name));
     for (const auto& e : d->sheets)
@@ -601,19 +607,22 @@ Status Workbook::save(const QString& path)
     auto bytes = d->build();
     if (!bytes)
         return Status::failure(QStringLiteral("无法保存到 %1：%2").arg(what, bytes.error()));
-    QSaveFile file(path);
+    landuo::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(
             QStringLiteral("无法保存到 %1：无法在所在文件夹中创建临时文件（%2）").arg(what, file.errorString()));
-    // Flush before commit: QSaveFile::commit() in Qt 5 misses a failed flush.
     if (file.write(bytes.value()) != bytes.value().size() || !file.flush()) {
         QString error = file.errorString();
         file.cancelWriting();
         return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, error));
     }
-    if (!file.commit())
-        return Status::failure(
-            QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, file.errorString()));
+    if (!file.commit()) {
+        // the last bytes can still fail to reach a full disk; otherwise the rename failed
+        const QString reason = file.errorString();
+        if (reason == QStringLiteral("磁盘空间不足"))
+            return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, reason));
+        return Status::failure(QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, reason));
+    }
     return Status::success();
 }
 

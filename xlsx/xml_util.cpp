@@ -4,13 +4,46 @@ namespace landuo::xlsx::detail {
 
 namespace {
 
-
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// "_xHHHH_" at p (p[0] == '_')?
-bool escapeAt(const char* p)
+bool isHex(QChar c)
 {
-    return p[1] == 'x' && isHex(p[2]) && isHex(p[3]) && isHex(p[4]) && isHex(p[5]) && p[6] == '_';
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// "_xHHHH_" at text[i]?
+bool escapeAt(const QString& text, int i)
+{
+    return i + 6 < text.size() && text[i] == QLatin1Char('_') && text[i + 1] == QLatin1Char('x')
+           && isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])
+           && text[i + 6] == QLatin1Char('_');
+}
+
+// "_x", one to eight hex digits and "_" at text[i]: Excel reads only four
+// digits as an escape, other readers fewer or more as well, so a literal one
+// of any of these lengths is protected.
+bool escapeLikeAt(const QString& text, int i)
+{
+    if (!(i + 3 < text.size() && text[i] == QLatin1Char('_') && text[i + 1] == QLatin1Char('x')))
+        return false;
+    int digits = 0;
+    while (digits < 8 && i + 2 + digits < text.size() && isHex(text[i + 2 + digits]))
+        ++digits;
+    return digits > 0 && i + 2 + digits < text.size() && text[i + 2 + digits] == QLatin1Char('_');
+}
+
+// Whether the UTF-16 unit at text[i] must be written as "_xHHHH_".
+bool mustEscape(const QString& text, int i)
+{
+    const ushort c = text[i].unicode();
+    if (c < 0x20)
+        return c != '\t' && c != '\n';
+    if (c < 0xD800)
+        return false;
+    if (QChar::isHighSurrogate(c))
+        return !(i + 1 < text.size() && text[i + 1].isLowSurrogate());
+    if (QChar::isLowSurrogate(c))
+        return !(i > 0 && text[i - 1].isHighSurrogate());
+    return c == 0xFFFE || c == 0xFFFF;
 }
 
 }  // namespace
@@ -95,61 +128,13 @@ QString stringItemText(const pugi::xml_node& item)
 {
     pugi::xml_node t = childNamed(item, "t");
     if (t)
-        return decodeCellText(t.child_value());
+        return unescapeOoxmlText(t.child_value());
     std::string joined;
     for (pugi::xml_node r = item.first_child(); r; r = r.next_sibling())
         if (isNamed(r, "r"))
             if (pugi::xml_node rt = childNamed(r, "t"))
                 joined += rt.child_value();
-    return decodeCellText(joined.c_str());
-}
-
-QString decodeCellText(const char* utf8)
-{
-    if (!std::strstr(utf8, "_x"))
-        return QString::fromUtf8(utf8);
-    std::string out;
-    for (const char* p = utf8; *p;) {
-        if (*p == '_' && escapeAt(p)) {
-            unsigned code = unsigned(std::strtoul(std::string(p + 2, 4).c_str(), nullptr, 16));
-            QByteArray ch = QString(QChar(ushort(code))).toUtf8();
-            out.append(ch.constData(), size_t(ch.size()));
-            p += 7;
-        } else {
-            out += *p++;
-        }
-    }
-    return QString::fromUtf8(out.c_str(), int(out.size()));
-}
-
-std::string encodeCellText(const QString& text)
-{
-    QByteArray utf8 = text.toUtf8();
-    const char* p = utf8.constData();
-    bool plain = true;
-    for (int i = 0; i < utf8.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(p[i]);
-        if ((c < 0x20 && c != '\t' && c != '\n') || (c == '_' && escapeAt(p + i))) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
-        return std::string(p, size_t(utf8.size()));
-    std::string out;
-    char buf[8];
-    for (int i = 0; i < utf8.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c < 0x20 && c != '\t' && c != '\n') {
-            std::snprintf(buf, sizeof buf, "_x%04X_", c);
-            out += buf;
-        } else if (c == '_' && escapeAt(p + i)) {
-            out += "_x005F_";
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
+    return unescapeOoxmlText(joined.data(), joined.size());
 }
 
 bool needsPreserve(const std::string& utf8)
@@ -162,3 +147,63 @@ bool needsPreserve(const std::string& utf8)
 }
 
 }  // namespace landuo::xlsx::detail
+
+namespace landuo::xlsx {
+
+using detail::escapeAt;
+using detail::escapeLikeAt;
+using detail::mustEscape;
+
+std::string escapeOoxmlText(const QString& text)
+{
+    const int n = text.size();
+    int i = 0;
+    while (i < n && !mustEscape(text, i) && !escapeLikeAt(text, i))
+        ++i;
+    if (i < n) {
+        QString escaped = text.left(i);
+        escaped.reserve(n + 16);
+        for (; i < n; ++i) {
+            if (mustEscape(text, i))
+                escaped += QString::asprintf("_x%04X_", unsigned(text[i].unicode()));
+            else if (escapeLikeAt(text, i))
+                escaped += QLatin1String("_x005F_");
+            else
+                escaped += text[i];
+        }
+        const QByteArray utf8 = escaped.toUtf8();
+        return std::string(utf8.constData(), size_t(utf8.size()));
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), size_t(utf8.size()));
+}
+
+int firstXmlForbiddenCharacter(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] != QLatin1Char('\r') && mustEscape(text, i))
+            return i;
+    return -1;
+}
+
+QString unescapeOoxmlText(const char* utf8) { return unescapeOoxmlText(utf8, std::strlen(utf8)); }
+
+QString unescapeOoxmlText(const char* utf8, size_t size)
+{
+    const QString text = QString::fromUtf8(utf8, int(size));
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size();) {
+        if (escapeAt(text, i)) {
+            out += QChar(ushort(text.midRef(i + 2, 4).toUInt(nullptr, 16)));
+            i += 7;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace landuo::xlsx

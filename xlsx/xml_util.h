@@ -62,11 +62,27 @@ pugi::xml_attribute attributeNamed(const pugi::xml_node& node, const char* local
 // Text of a shared or inline string (<si>/<is>): its <t>, or the <t> of its runs,
 // phonetic runs left out; "_xHHHH_" escapes decoded.
 QString stringItemText(const pugi::xml_node& item);
-// Text for a <t> element: characters XML cannot carry (control characters, CR)
-// written as "_xHHHH_", and a literal "_xHHHH_" protected as "_x005F_xHHHH_".
-std::string encodeCellText(const QString& text);
-QString decodeCellText(const char* utf8);
 // Whether a <t> with this text needs xml:space="preserve".
 bool needsPreserve(const std::string& utf8);
 
 }  // namespace landuo::xlsx::detail
+
+namespace landuo::xlsx {
+
+// Text as it may stand in an element or attribute of an Office Open XML part
+// (UTF-8), valid XML 1.0 whatever the text holds. The characters XML 1.0 cannot
+// carry -- the C0 controls other than tab and line feed, U+FFFE, U+FFFF and
+// unpaired surrogates -- and the carriage return, which a parser would turn
+// into a line feed, are written as "_xHHHH_", the form Excel reads and writes;
+// a literal "_xHHHH_" in the text is protected as "_x005F_xHHHH_", and so is
+// "_x" with one to eight hex digits and "_", which some readers decode too.
+std::string escapeOoxmlText(const QString& text);
+// The text of such an escaped string: every "_xHHHH_" (hex digits of either
+// case) back to its character. unescapeOoxmlText(escapeOoxmlText(t)) == t.
+QString unescapeOoxmlText(const char* utf8);
+QString unescapeOoxmlText(const char* utf8, size_t size);
+// Index of the first UTF-16 unit of `text` that XML 1.0 cannot carry (see
+// above; CR counts as allowed here), or -1.
+int firstXmlForbiddenCharacter(const QString& text);
+
+}  // namespace landuo::xlsx

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace landuo;
 using namespace landuo::state;
 
@@ -261,6 +265,41 @@ TEST_F(StateFile, AFullDiskIsReportedAndNothingIsLost)
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_TRUE(reporter.messages[0].text.startsWith(QStringLiteral("设置文件【supdata.dat】写入失败")));
     EXPECT_TRUE(reporter.messages[1].text.startsWith(QStringLiteral("设置文件【supdata.dat】改写失败")));
+}
+
+TEST_F(StateFile, AFolderFifoOrDeviceIsNamedNeverOpened)
+{
+    // Opening a FIFO blocks until a writer comes, reading a device may never
+    // end: every operation looks at what the path is before it opens it.
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    std::vector<Case> cases{{"folder", dir.filePath(QStringLiteral("folder/supdata.dat"))}};
+    ASSERT_TRUE(QDir().mkpath(cases[0].path));
+#ifdef Q_OS_UNIX
+    cases.push_back({"fifo", dir.filePath(QStringLiteral("supdata.dat"))});
+    ASSERT_EQ(mkfifo(QFile::encodeName(cases[1].path).constData(), 0600), 0);
+    cases.push_back({"device", QStringLiteral("/dev/zero")});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reporter.messages.clear();
+        setStateFilePath(c.path);
+        EXPECT_FALSE(ensureStateFile(reporter).ok());
+        EXPECT_FALSE(read_lines().has_value());
+        EXPECT_FALSE(last_record_value(kCompanyPrefix).has_value());
+        EXPECT_FALSE(welcome_switched_off());
+        EXPECT_FALSE(append_record(QStringLiteral("D:/b"), reporter).ok());
+        EXPECT_FALSE(switch_welcome_off(reporter).ok());
+        ASSERT_EQ(reporter.messages.size(), 3u);
+        for (const auto& m : reporter.messages) {
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("设置文件【supdata.dat】不是普通文件"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QString(c.path).replace('/', '\\'))) << m.text.toStdString();
+            EXPECT_EQ(m.title, QStringLiteral("Warning"));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(cases[0].path).isDir());
 }
 
 }  // namespace

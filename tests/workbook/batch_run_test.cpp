@@ -1,13 +1,17 @@
+#include "core/atomic_file.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "core/clock.h"
 #include "pdf/pdf_text.h"
 #include "tests/support/pdf_fixture.h"
+#include "tests/xlsx/xlsx_fixtures.h"
 #include "workbook/batch_run.h"
 #include "workbook/summary_format.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -371,3 +375,114 @@ TEST_F(BatchRunTest, AppendsToTheMergedFileWithMorePages)
 }
 
 }  // namespace
+
+namespace {
+
+// Every character XML 1.0 forbids, one class per invoice: the C0 controls but
+// tab and line feed (with CR, which XML would turn into a line feed), U+FFFE,
+// U+FFFF, and surrogates without their other half.
+std::vector<QString> forbiddenCharacters()
+{
+    std::vector<QString> out;
+    for (ushort c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\n')
+            out.push_back(QString(QChar(c)));
+    out.push_back(QString(QChar(0xFFFE)));
+    out.push_back(QString(QChar(0xFFFF)));
+    out.push_back(QString(QChar(0xD83D)));
+    out.push_back(QString(QChar(0xDE00)));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(BatchRunTest, TextsWithCharactersXmlForbidsAreBookedAndEveryReaderSeesEveryRow)
+{
+    setOwnCompany();
+    const std::vector<QString> bad = forbiddenCharacters();
+    QStringList sellers, contents;
+    for (size_t i = 0; i < bad.size(); ++i) {
+        // sellers sort in file order; the file name (first six characters) stays plain
+        const QString seller = QStringLiteral("北京某某科技") + QChar(0x4E00 + int(i)) + bad[i] + QStringLiteral("有限公司");
+        const QString content = QStringLiteral("*办公用品*纸") + bad[i];
+        sellers << seller;
+        contents << content;
+        addPdf(QStringLiteral("%1.pdf").arg(i + 10),
+               recognised(record("数电普票", QStringLiteral("N%1").arg(i + 10), seller, content)));
+    }
+    run();
+    const int n = int(bad.size());
+    ASSERT_EQ(batch.lists().booked, n);
+    ASSERT_EQ(batch.lists().listofdone.size(), n);
+
+    // the layer reads back exactly what was booked
+    EXPECT_EQ(generalColumn(4), sellers + QStringList{" "});
+    EXPECT_EQ(generalColumn(5), contents + QStringList{QStringLiteral("合计：")});
+
+    namespace xt = landuo::xlsx::testing;
+    if (xt::haveOpenpyxl()) {
+        bool ok = false;
+        const QString out = xt::runPython(QStringLiteral(R"(
+import sys, openpyxl
+from openpyxl.utils.escape import unescape
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    print(ws.title, ws.max_row)
+for row in wb['00_总表'].iter_rows(min_row=2, values_only=True):
+    print(' '.join(unescape(v).encode('utf-16-le', 'surrogatepass').hex() for v in (row[3], row[4])))
+)"), {hooks.summaryFile}, &ok);
+        ASSERT_TRUE(ok) << out.toStdString();
+        QStringList expected{QStringLiteral("00_总表 %1").arg(n + 2), QStringLiteral("01_进项 2"),
+                             QStringLiteral("02_销项 2"), QStringLiteral("03_费用 %1").arg(n + 2)};
+        auto hex = [](const QString& t) {
+            return QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2).toHex();
+        };
+        for (int i = 0; i < n; ++i)
+            expected << QString::fromLatin1(hex(sellers[i]) + ' ' + hex(contents[i]));
+        expected << QString::fromLatin1(hex(QStringLiteral(" ")) + ' ' + hex(QStringLiteral("合计：")));
+        EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts), expected);
+    }
+
+    bool available = false;
+    const QString csv = xt::libreOfficeCsv(hooks.summaryFile, dir.path(), &available);
+    if (!available)
+        GTEST_SKIP() << "soffice is not installed";
+    // every invoice row and the total row, whatever LibreOffice makes of the characters
+    const QStringList rows = csv.split(QRegularExpression("\r?\n(?=\")"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), n + 2) << csv.toStdString();
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(rows[i + 1].startsWith(QStringLiteral("\"2024050%1\"").arg(i + 1, 3, 10, QLatin1Char('0'))))
+            << rows[i + 1].toStdString();
+    EXPECT_TRUE(rows.last().contains(QStringLiteral("\"合计：\""))) << rows.last().toStdString();
+}
+
+TEST_F(BatchRunTest, LeftoverTemporaryFilesAreNeverListedAndTheNextRunRemovesThem)
+{
+    setOwnCompany();
+    addPdf("x.pdf", recognised(record("数电普票", "001", "甲公司")));
+    // a write of the merged PDF killed before its rename
+    const QString merged = folder + QStringLiteral("/2024-05_00_发票合并_240606.pdf");
+    QString leftover;
+    {
+        landuo::SaveFile cut(merged);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write("%PDF-1.7\n% cut off");
+        cut.setAutoRemove(false);
+        leftover = cut.fileName();
+    }
+    QFile old(leftover);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    old.close();
+
+    const lw::FolderListing listing = lw::listFolder(folder);
+    EXPECT_EQ(listing.pdfs, QStringList{"x.pdf"});
+    EXPECT_TRUE(listing.workbooks.isEmpty());
+
+    batch.read_text(listing, {});
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("合并文件名称：2024-05_00_发票合并_240606.pdf")));
+    EXPECT_EQ(landuo::pdf::pageCount(merged).value(), 1);
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        EXPECT_FALSE(landuo::isOwnTemporaryFile(f)) << f.toStdString();
+}

@@ -1,10 +1,14 @@
 // A batch write killed at any moment leaves the previous workbook readable
 // with all its rows: the writer saves to a temporary file and renames it over
 // the workbook only when it is complete.
+#include "core/atomic_file.h"
+#include "workbook/batch_run.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QRandomGenerator>
@@ -84,10 +88,17 @@ TEST(CrashDuringWrite, KilledWritesLeaveTheWorkbookWhole)
               path});
     ASSERT_TRUE(py.waitForFinished(60000));
     EXPECT_EQ(py.readAllStandardOutput().trimmed().toInt(), booked + 2) << py.readAllStandardError().toStdString();
-    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
-    for (const QString& f : left)
-        EXPECT_TRUE(f.endsWith(QStringLiteral(".xlsx")) || f.contains(QStringLiteral(".xlsx.")))
-            << f.toStdString();
+    // What a kill left is the workbook and temporary files of the program's own
+    // kind, which the folder's listing never takes for a workbook or a PDF and
+    // the next run removes.
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+        EXPECT_TRUE(f == name || landuo::isOwnTemporaryFile(f)) << f.toStdString();
+    const lw::FolderListing listing = lw::listFolder(dir.path());
+    EXPECT_EQ(listing.workbooks, QStringList{name});
+    EXPECT_TRUE(listing.pdfs.isEmpty()) << listing.pdfs.join(' ').toStdString();
+    landuo::removeStaleTemporaryFiles(dir.path(), QDateTime::currentDateTime());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
 }
 
 }  // namespace

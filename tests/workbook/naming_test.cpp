@@ -171,17 +171,31 @@ TEST_F(ChangeNameTest, SecondOfTheSameNameGetsCopy)
     EXPECT_TRUE(QFile::exists(second.value()));
 }
 
+TEST_F(ChangeNameTest, MoreOfTheSameNameKeepNumberingTheCopies)
+{
+    // one road operator's toll invoices of one day, booked over several runs
+    const QStringList files{"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"};
+    QStringList ends;
+    for (const QString& f : files) {
+        touch(f);
+        const auto r = lw::change_name(folder, f, parts, 0, "2024-05_", kOwn, reporter);
+        ASSERT_TRUE(r.ok()) << f.toStdString();
+        EXPECT_TRUE(QFile::exists(r.value()));
+        EXPECT_FALSE(QFile::exists(folder + "/" + f));
+        ends << r.value().mid(r.value().lastIndexOf('_'));
+    }
+    EXPECT_EQ(ends, (QStringList{"_1.pdf", "_1copy.pdf", "_1copy2.pdf", "_1copy3.pdf", "_1copy4.pdf"}));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
 TEST_F(ChangeNameTest, FailureKeepsTheNameAndSaysSo)
 {
-    // a third file of the same name: the "copy" name is taken too
+    // the file went away (moved or deleted by the user) before its turn
     touch("a.pdf");
-    touch("b.pdf");
-    touch("c.pdf");
     ASSERT_TRUE(lw::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter).ok());
-    ASSERT_TRUE(lw::change_name(folder, "b.pdf", parts, 0, "2024-05_", kOwn, reporter).ok());
-    const auto third = lw::change_name(folder, "c.pdf", parts, 0, "2024-05_", kOwn, reporter);
-    EXPECT_FALSE(third.ok());
-    EXPECT_TRUE(QFile::exists(folder + "/c.pdf"));
+    const auto gone = lw::change_name(folder, "c.pdf", parts, 1, "2024-05_", kOwn, reporter);
+    EXPECT_FALSE(gone.ok());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/2024-05_01_数电专票-北京某某科技-代理服务费-20240506_2.pdf")));
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, "Warning");
     EXPECT_EQ(reporter.messages[0].width, 500);

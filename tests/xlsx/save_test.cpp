@@ -2,6 +2,7 @@
 #include "tests/xlsx/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,4 +117,29 @@ TEST(XlsxSave, AFullDiskLeavesTheOldWorkbook)
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(contents(path), before);
     EXPECT_EQ(filesIn(dir.path()), QStringList{"book.xlsx"});
+}
+
+TEST(XlsxSave, AFullDiskIsNamedWithTheWorkbook)
+{
+    landuo::test::SmallDisk disk(512 * 1024);
+    if (!disk.active())
+        GTEST_SKIP() << "no private small file system here (needs root on Linux)";
+    const QString path = disk.path() + "/2024-05_00_发票汇总_240606.xlsx";
+    PackageParts parts;
+    parts.sheets.emplace_back("S", "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    writePackage(path, parts);
+    const QByteArray before = contents(path);
+    Workbook wb = edited(path);
+    // text that does not compress: the new file needs far more than is left
+    QString noise;
+    for (int i = 0; i < 40000; ++i)
+        noise += QChar(0x4E00 + (i * 7919) % 20000);
+    ASSERT_TRUE(wb.sheet("S")->setText("B1", noise).ok());
+    disk.fillUpTo(16 * 1024);
+    const Status s = wb.save(path);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("磁盘空间不足"))) << s.error().toStdString();
+    EXPECT_TRUE(s.error().contains(QDir::toNativeSeparators(path))) << s.error().toStdString();
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(filesIn(disk.path()), (QStringList{"2024-05_00_发票汇总_240606.xlsx", "filler.bin"}));
 }

@@ -166,7 +166,8 @@ QString libreOfficeCsv(const QString& xlsxPath, const QString& workDir, bool* av
         ADD_FAILURE() << "soffice wrote no CSV: " << p.readAllStandardOutput().toStdString();
         return QString();
     }
-    return QString::fromUtf8(csv.readAll());
+    const QByteArray bytes = csv.readAll();
+    return QString::fromUtf8(bytes.constData(), bytes.size());   // whole, even past a NUL character
 }
 
 }  // namespace landuo::xlsx::testing
