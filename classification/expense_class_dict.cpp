@@ -69,13 +69,18 @@ Status save_the_dct(const ExpenseClassDict& dict, Reporter& reporter, bool* save
         return stored;
     if (saved)
         *saved = true;
+    reporter.message(setting_saved_message());
+    return Status::success();
+}
+
+Message setting_saved_message()
+{
     Message m;
     m.width = 500;
     m.height = 100;
     m.title = QStringLiteral("保存成功");
     m.text = QStringLiteral("修改已经保存！");
-    reporter.message(m);
-    return Status::success();
+    return m;
 }
 
 QString category_of(const ExpenseClassDict& dict, const QString& content)

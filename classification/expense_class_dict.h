@@ -32,6 +32,10 @@ bool same_mapping(const ExpenseClassDict& a, const ExpenseClassDict& b);
 // shows nothing when it is the same. `saved` tells whether a record was written.
 Status save_the_dct(const ExpenseClassDict& dict, Reporter& reporter, bool* saved = nullptr);
 
+// "保存成功" (500 x 100) with "修改已经保存！": what both setting editors show
+// after a save that wrote a record.
+Message setting_saved_message();
+
 // The first category, in mapping order, with a keyword contained in the
 // content (case-sensitive, untrimmed); an empty text when none matches.
 QString category_of(const ExpenseClassDict& dict, const QString& content);

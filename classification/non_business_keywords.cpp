@@ -1,5 +1,6 @@
 #include "classification/non_business_keywords.h"
 
+#include "classification/expense_class_dict.h"
 #include "state/literal_records.h"
 #include "state/state_file.h"
 
@@ -42,12 +43,7 @@ Status save_irrevelant_keywords_list(const NonBusinessKeywordList& list, Reporte
         return stored;
     if (saved)
         *saved = true;
-    Message m;
-    m.width = 500;
-    m.height = 100;
-    m.title = QStringLiteral("保存成功");
-    m.text = QStringLiteral("修改已经保存！");
-    reporter.message(m);
+    reporter.message(setting_saved_message());
     return Status::success();
 }
 

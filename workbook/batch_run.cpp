@@ -289,13 +289,14 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
 
     // 9. Book. The files are renamed only once the workbook holds them, so a
     // failed write leaves every file as it was.
-    const WriteOutcome written =
-        write_to_myexcel(file, newRows, *own, reporter_, &lists_.fp_unclassified);
-    if (!written.ok) {
-        if (!written.reported)
-            generalFailure(written.error);
+    const WriteResult written = write_to_myexcel(file, newRows, *own, lists_.fp_unclassified);
+    report_notices(written, reporter_);
+    if (!written) {
+        if (written.error().notices.empty())
+            generalFailure(written.error().error);
         return SaveResult::Failure;
     }
+    lists_.fp_unclassified += written->unclassified;
     lists_.booked = int(newRows.size());
 
     // 10. Unified names.

@@ -155,16 +155,15 @@ TotalSums TotalAccumulator::sums() const
     return {text(sum_[0]), text(sum_[1]), text(sum_[2])};
 }
 
-bool sumsOf(const Table& table, TotalSums* out)
+std::optional<TotalSums> sumsOf(const Table& table)
 {
     TotalAccumulator acc;
     for (const Row& row : table) {
         auto at = [&](int c) { return c < int(row.size()) ? row[c] : Cell(); };
         if (!acc.add(at(ColAmount), at(ColTax), at(ColTotal)))
-            return false;
+            return std::nullopt;
     }
-    *out = acc.sums();
-    return true;
+    return acc.sums();
 }
 
 Row totalRow(const TotalSums& sums)
@@ -177,17 +176,16 @@ Row totalRow(const TotalSums& sums)
     return row;
 }
 
-bool summarizing_data_frame(const std::vector<const Table*>& tables, std::vector<Row>* totals)
+std::optional<std::vector<Row>> summarizing_data_frame(const std::vector<const Table*>& tables)
 {
     std::vector<Row> result;
     for (const Table* t : tables) {
-        TotalSums sums;
-        if (!sumsOf(*t, &sums))
-            return false;
-        result.push_back(totalRow(sums));
+        const auto sums = sumsOf(*t);
+        if (!sums)
+            return std::nullopt;
+        result.push_back(totalRow(*sums));
     }
-    *totals = std::move(result);
-    return true;
+    return result;
 }
 
 namespace {

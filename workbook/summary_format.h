@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace landuo::workbook {
@@ -100,7 +101,7 @@ double convert_to_float_with_default(const Cell& c);
 struct TotalSums {
     QString amount, tax, total;
 };
-bool sumsOf(const Table& table, TotalSums* out);
+std::optional<TotalSums> sumsOf(const Table& table);
 
 // The same, row by row: add() every row's 金额, 税额 and 价税合计 cells.
 class TotalAccumulator {
@@ -119,9 +120,9 @@ private:
 // The total row: " " everywhere, "合计：" in E, the sums in F, H and I (text).
 Row totalRow(const TotalSums& sums);
 
-// summarizing_data_frame: the total rows of several tables, or false when one
-// of them cannot be summed.
-bool summarizing_data_frame(const std::vector<const Table*>& tables, std::vector<Row>* totals);
+// summarizing_data_frame: the total rows of several tables, or nothing when
+// one of them cannot be summed.
+std::optional<std::vector<Row>> summarizing_data_frame(const std::vector<const Table*>& tables);
 
 // Split rule --------------------------------------------------------------------
 

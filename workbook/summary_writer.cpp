@@ -57,57 +57,58 @@ Row normaliseNewRow(Row row)
 
 namespace {
 
-WriteOutcome reported()
+WriteResult failedWith(std::vector<Message> notices, const Message& message)
 {
-    WriteOutcome o;
-    o.reported = true;
-    return o;
+    notices.push_back(message);
+    return WriteResult::failure({std::move(notices), QString()});
 }
 
-WriteOutcome unreported(const QString& error)
+WriteResult failedWithError(std::vector<Message> notices, const QString& error)
 {
-    WriteOutcome o;
-    o.error = error;
-    return o;
+    return WriteResult::failure({std::move(notices), error});
 }
 
 // The greatest serial of a sheet's invoice rows, or "0000000000" for none;
-// false when a serial cell is not text.
-bool lastSerial(const std::vector<SheetSummary::Invoice>& rows, QString* out)
+// nothing when a serial cell is not text.
+std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows)
 {
     QString last = QStringLiteral("0000000000");
     bool first = true;
     for (const SheetSummary::Invoice& row : rows) {
         if (!row.serial.isText())
-            return false;
+            return std::nullopt;
         const QString& s = row.serial.text();
         if (first || s > last)
             last = s;
         first = false;
     }
-    *out = last;
-    return true;
+    return last;
 }
 
-// Gives the j-th row its serial continuing `last`; false with the outcome set
-// when no serial can be made.
-bool giveSerials(Table& rows, const FiscalMonth& fm, const QString& last, Reporter& reporter,
-                 WriteOutcome* failure)
+// Why no serial could be made: the counter is not a number (the user is
+// told so), or the serial cannot be continued.
+struct SerialFailure {
+    bool nonNumeric = false;
+    QString last;
+};
+
+// Gives the j-th row its serial continuing `last`.
+Result<bool, SerialFailure> giveSerials(Table& rows, const FiscalMonth& fm, const QString& last)
 {
     for (int j = 0; j < int(rows.size()); ++j) {
         const SerialResult s = nextSerial(fm, j, last);
-        if (s.error == SerialError::NonNumericCounter) {
-            reporter.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
-            *failure = reported();
-            return false;
-        }
-        if (!s.ok()) {
-            *failure = unreported(QStringLiteral("参考序号（%1）无法续编").arg(last));
-            return false;
-        }
+        if (!s.ok())
+            return Result<bool, SerialFailure>::failure({s.error == SerialError::NonNumericCounter, last});
         rows[j][ColSerial] = Cell::fromText(s.serial);
     }
-    return true;
+    return Result<bool, SerialFailure>::success(true);
+}
+
+WriteResult serialFailure(std::vector<Message> notices, const SerialFailure& f)
+{
+    if (f.nonNumeric)
+        return failedWith(std::move(notices), warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
+    return failedWithError(std::move(notices), QStringLiteral("参考序号（%1）无法续编").arg(f.last));
 }
 
 std::vector<Row> withHeaderAndTotal(const Row& header, const Table& rows, const Row& total)
@@ -140,21 +141,20 @@ Status writeSheet(xlsx::Sheet& sheet, const std::vector<Row>& rows)
     return s ? setWidths(sheet) : s;
 }
 
-// The sums of a sheet's existing rows followed by new rows; false when a cell
-// is not a number.
-bool totalOf(const SheetSummary& existing, const Table& fresh, Row* total)
+// The total row of a sheet's existing rows followed by new rows; nothing
+// when a cell is not a number.
+std::optional<Row> totalOf(const SheetSummary& existing, const Table& fresh)
 {
     TotalAccumulator acc;
     for (const SheetSummary::Invoice& r : existing.rows) {
         if (!acc.add(r.amounts[0], r.amounts[1], r.amounts[2]))
-            return false;
+            return std::nullopt;
     }
     for (const Row& r : fresh) {
         if (!acc.add(r[ColAmount], r[ColTax], r[ColTotal]))
-            return false;
+            return std::nullopt;
     }
-    *total = totalRow(acc.sums());
-    return true;
+    return totalRow(acc.sums());
 }
 
 // The old total row goes; the new rows follow the last row, then the total
@@ -182,125 +182,146 @@ Status appendToSheet(xlsx::Sheet& sheet, const SheetSummary& existing, SheetInde
     return setWidths(sheet);
 }
 
-}  // namespace
-
-WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const OwnCompany& own,
-                              Reporter& reporter, QStringList* unclassified)
-{
-    const FiscalMonth fm = currentFiscalMonth();
-
-    // 1. Amounts as numbers.
-    Table newRows;
-    newRows.reserve(newRowsIn.size());
-    for (const Row& r : newRowsIn)
-        newRows.push_back(normaliseNewRow(r));
-
-    // 2. Own company.
-    if (own.name.isEmpty()) {
-        Message m = warning(400, 200, QStringLiteral("Company Name NOT Found!"));
-        m.style = Message::Style::Modal;
-        reporter.message(m);
-        return reported();
-    }
-
-    // 3-4. Split the new rows.
-    Table sub[3];
+// The new rows of the three sub-sheets: input, output (seller and buyer
+// exchanged) and expense; the numbers of rows none takes are collected.
+struct SubSheetRows {
+    Table rows[3];
     QStringList untaken;
+};
+
+SubSheetRows splitNewRows(const Table& newRows, const OwnCompany& own)
+{
+    SubSheetRows split;
     for (const Row& row : newRows) {
         const SplitTargets t = splitTargets(row, own);
         if (t.input)
-            sub[0].push_back(row);
+            split.rows[0].push_back(row);
         if (t.output)
-            sub[1].push_back(withSellerAndBuyerSwapped(row));
+            split.rows[1].push_back(withSellerAndBuyerSwapped(row));
         if (t.expense)
-            sub[2].push_back(row);
+            split.rows[2].push_back(row);
         if (!t.any())
-            untaken << cellText(row[ColNumber]);
+            split.untaken << cellText(row[ColNumber]);
     }
-    if (!untaken.isEmpty()) {
-        *unclassified += untaken;
-        reporter.message(warning(
-            500, 200,
-            QStringLiteral("有%1份发票未能正确分类【进项、销项 或 费用】，请手工处理！发票号码：\n%2")
-                .arg(untaken.size())
-                .arg(quotedList(*unclassified))));
-    }
+    return split;
+}
 
-    WriteOutcome failure;
-    if (file.book) {
-        // 5. Appending.
-        xlsx::Workbook& book = *file.book;
-        xlsx::Sheet* sheets[4] = {nullptr, nullptr, nullptr, nullptr};
-        SheetSummary subSheets[3];
-        const SheetSummary* existing[4] = {&file.general, &subSheets[0], &subSheets[1], &subSheets[2]};
-        QString last[3];
-        for (int k = 0; k < 4; ++k)
-            sheets[k] = book.sheet(sheetNames()[k]);
-        for (int k = 1; k < 4; ++k) {
-            if (sheets[k])
-                subSheets[k - 1] = readSheetSummary(*sheets[k]);
-            if (!sheets[0] || !sheets[k] || !lastSerial(existing[k]->rows, &last[k - 1])) {
-                reporter.message(warning(500, 100, QStringLiteral("原有的汇总文件打开失败！")));
-                return reported();
-            }
-        }
-        for (int k = 0; k < 3; ++k) {
-            if (!giveSerials(sub[k], fm, last[k], reporter, &failure))
-                return failure;
-        }
-        const Table* fresh[4] = {&newRows, &sub[0], &sub[1], &sub[2]};
-        Row totals[4];
-        for (int k = 0; k < 4; ++k) {
-            if (!totalOf(*existing[k], *fresh[k], &totals[k])) {
-                reporter.message(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
-                reporter.message(warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
-                return reported();
-            }
-        }
-        // Everything is known: write the rows, then save in one go.
-        for (int k = 0; k < 4; ++k) {
-            const Status s = appendToSheet(*sheets[k], *existing[k], SheetIndex(k), *fresh[k], totals[k]);
-            if (!s)
-                return unreported(s.error());
-        }
-        const Status saved = book.save(file.path);
-        if (!saved)
-            return unreported(saved.error());
-        WriteOutcome ok;
-        ok.ok = true;
-        return ok;
-    }
-
-    // 6. Creating.
-    std::vector<Row> totals;
-    if (!summarizing_data_frame({&newRows, &sub[0], &sub[1], &sub[2]}, &totals)) {
-        reporter.message(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
-        return reported();
+// Appends the new rows to the four sheets of an existing workbook, each with
+// its own serials and a recomputed total row, and saves it in one go.
+WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRows& split,
+                             Written written)
+{
+    const FiscalMonth fm = currentFiscalMonth();
+    std::vector<Message>& notices = written.notices;
+    xlsx::Workbook& book = *file.book;
+    xlsx::Sheet* sheets[4] = {nullptr, nullptr, nullptr, nullptr};
+    SheetSummary subSheets[3];
+    const SheetSummary* existing[4] = {&file.general, &subSheets[0], &subSheets[1], &subSheets[2]};
+    for (int k = 0; k < 4; ++k)
+        sheets[k] = book.sheet(sheetNames()[k]);
+    QString last[3];
+    for (int k = 1; k < 4; ++k) {
+        if (sheets[k])
+            subSheets[k - 1] = readSheetSummary(*sheets[k]);
+        const auto serial = sheets[0] && sheets[k] ? lastSerial(existing[k]->rows) : std::nullopt;
+        if (!serial)
+            return failedWith(notices, warning(500, 100, QStringLiteral("原有的汇总文件打开失败！")));
+        last[k - 1] = *serial;
     }
     for (int k = 0; k < 3; ++k) {
-        if (!giveSerials(sub[k], fm, QStringLiteral("0"), reporter, &failure))
-            return failure;
+        const auto given = giveSerials(split.rows[k], fm, last[k]);
+        if (!given)
+            return serialFailure(notices, given.error());
+    }
+    const Table* fresh[4] = {&newRows, &split.rows[0], &split.rows[1], &split.rows[2]};
+    Row totals[4];
+    for (int k = 0; k < 4; ++k) {
+        auto total = totalOf(*existing[k], *fresh[k]);
+        if (!total) {
+            notices.push_back(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
+            return failedWith(notices, warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
+        }
+        totals[k] = std::move(*total);
+    }
+    // Everything is known: write the rows, then save in one go.
+    for (int k = 0; k < 4; ++k) {
+        const Status s = appendToSheet(*sheets[k], *existing[k], SheetIndex(k), *fresh[k], totals[k]);
+        if (!s)
+            return failedWithError(notices, s.error());
+    }
+    if (const Status saved = book.save(file.path); !saved)
+        return failedWithError(notices, saved.error());
+    return WriteResult::success(std::move(written));
+}
+
+// Makes a new workbook of the four sheets, each with its header, its rows and
+// its total row.
+WriteResult createWorkbook(const SummaryFile& file, const Table& newRows, SubSheetRows& split,
+                           Written written)
+{
+    const FiscalMonth fm = currentFiscalMonth();
+    std::vector<Message>& notices = written.notices;
+    auto totals = summarizing_data_frame({&newRows, &split.rows[0], &split.rows[1], &split.rows[2]});
+    if (!totals)
+        return failedWith(notices, warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
+    for (int k = 0; k < 3; ++k) {
+        const auto given = giveSerials(split.rows[k], fm, QStringLiteral("0"));
+        if (!given)
+            return serialFailure(notices, given.error());
     }
     xlsx::Workbook book = xlsx::Workbook::create();
     QString previous;
     for (int k = 0; k < 4; ++k) {
         auto sheet = book.addSheet(sheetNames()[k], previous);
         if (!sheet)
-            return unreported(sheet.error());
-        const Table& rows = k == 0 ? newRows : sub[k - 1];
+            return failedWithError(notices, sheet.error());
+        const Table& rows = k == 0 ? newRows : split.rows[k - 1];
         const Status s = writeSheet(*sheet.value(),
-                                    withHeaderAndTotal(headerRow(SheetIndex(k)), rows, totals[k]));
+                                    withHeaderAndTotal(headerRow(SheetIndex(k)), rows, totals.value()[k]));
         if (!s)
-            return unreported(s.error());
+            return failedWithError(notices, s.error());
         previous = sheetNames()[k];
     }
-    const Status saved = book.save(file.path);
-    if (!saved)
-        return unreported(saved.error());
-    WriteOutcome ok;
-    ok.ok = true;
-    ok.created = true;
-    return ok;
+    if (const Status saved = book.save(file.path); !saved)
+        return failedWithError(notices, saved.error());
+    written.created = true;
+    return WriteResult::success(std::move(written));
+}
+
+}  // namespace
+
+WriteResult write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const OwnCompany& own,
+                             const QStringList& unclassifiedBefore)
+{
+    Table newRows;
+    newRows.reserve(newRowsIn.size());
+    for (const Row& r : newRowsIn)
+        newRows.push_back(normaliseNewRow(r));
+
+    if (own.name.isEmpty()) {
+        Message m = warning(400, 200, QStringLiteral("Company Name NOT Found!"));
+        m.style = Message::Style::Modal;
+        return failedWith({}, m);
+    }
+
+    SubSheetRows split = splitNewRows(newRows, own);
+    Written written;
+    written.unclassified = split.untaken;
+    if (!split.untaken.isEmpty()) {
+        written.notices.push_back(warning(
+            500, 200,
+            QStringLiteral("有%1份发票未能正确分类【进项、销项 或 费用】，请手工处理！发票号码：\n%2")
+                .arg(split.untaken.size())
+                .arg(quotedList(unclassifiedBefore + split.untaken))));
+    }
+    return file.book ? appendToWorkbook(file, newRows, split, std::move(written))
+                     : createWorkbook(file, newRows, split, std::move(written));
+}
+
+void report_notices(const WriteResult& result, Reporter& reporter)
+{
+    for (const Message& m : result ? result->notices : result.error().notices)
+        reporter.message(m);
 }
 
 }  // namespace landuo::workbook

@@ -41,21 +41,34 @@ bool hasSixteenColumns(const SheetSummary& general);
 // convert_to_float_with_default.
 Row normaliseNewRow(Row row);
 
-struct WriteOutcome {
-    bool ok = false;
-    // A failure whose message the writer has shown already; otherwise `error`
-    // describes it for the caller's general failure message.
-    bool reported = false;
-    QString error;
-    bool created = false;             // a new workbook was made
+// A booking that was written.
+struct Written {
+    bool created = false;            // a new workbook was made
+    QStringList unclassified;        // invoice numbers of new rows no sub-sheet took
+    std::vector<Message> notices;    // warnings for the user (the unclassified rows)
 };
 
+// A booking that was not written; the workbook is as it was.
+struct WriteFailure {
+    // What to show the user: the writer's own messages (notices from before
+    // the failure first), or, when there are none, `error` describes the
+    // failure for the caller's general failure message.
+    std::vector<Message> notices;
+    QString error;
+};
+
+using WriteResult = Result<Written, WriteFailure>;
+
 // write_to_myexcel. `newRows` are booked rows (general layout, serial of
-// "00_总表" in A) in booking order. The invoice numbers of new rows that no
-// sub-sheet takes are appended to *unclassified, and the warning about them is
-// shown.
-WriteOutcome write_to_myexcel(SummaryFile& file, const Table& newRows, const OwnCompany& own,
-                              Reporter& reporter, QStringList* unclassified);
+// "00_总表" in A) in booking order. The warning about rows that no sub-sheet
+// takes lists them after `unclassifiedBefore` (the ones of earlier writes of
+// the same run). Nothing is shown here: the caller reports the notices.
+WriteResult write_to_myexcel(SummaryFile& file, const Table& newRows, const OwnCompany& own,
+                             const QStringList& unclassifiedBefore = {});
+
+// Shows the notices of a write, success or failure (not the general failure
+// message of a failure without notices).
+void report_notices(const WriteResult& result, Reporter& reporter);
 
 // "[" + the numbers in single quotes joined by ", " + "]".
 QString quotedList(const QStringList& numbers);

@@ -184,9 +184,7 @@ double bareWorkbook(const QString& path, int n)
     for (int i = 0; i < n; ++i)
         rows.push_back(invoiceRow(i));
     auto file = lw::openSummaryFile(path);
-    QStringList unclassified;
-    landuo::NullReporter quiet;
-    lw::write_to_myexcel(file.value(), rows, {kOwnName, kOwnId}, quiet, &unclassified);
+    lw::write_to_myexcel(file.value(), rows, {kOwnName, kOwnId});
     return seconds(t);
 }
 

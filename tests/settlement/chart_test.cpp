@@ -51,14 +51,12 @@ protected:
     {
         auto file = lw::openSummaryFile(path);
         ASSERT_TRUE(file.ok());
-        QStringList unclassified;
         const lw::Table rows{
             row("数电专票", "1", "上海某某有限公司", "91310000132211111A", "岚朵科技有限公司", "91110108MA01ABCD5X", 1000, 130),
             row("数电普票", "2", "北京某某有限公司", "91110000132211111B", "岚朵科技有限公司", "91110108MA01ABCD5X", 100.5, 0.5)};
         ASSERT_TRUE(lw::write_to_myexcel(file.value(), rows,
-                                         {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")},
-                                         reporter, &unclassified)
-                        .ok);
+                                         {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")})
+                        .ok());
     }
 
     QTemporaryDir dir;

@@ -34,9 +34,8 @@ int main(int argc, char** argv)
                             Cell::fromText(QStringLiteral("电子发票（普通发票）")), Cell::fromText(QStringLiteral("---")),
                             Cell::fromText(QStringLiteral("2024-05-20"))});
         }
-        QStringList unclassified;
-        const lw::WriteOutcome o = lw::write_to_myexcel(file.value(), rows, own, quiet, &unclassified);
-        if (!o.ok)
+        const lw::WriteResult o = lw::write_to_myexcel(file.value(), rows, own);
+        if (!o)
             return 4;
         out << "saved " << file.value().general.rows.size() + rows.size() << Qt::endl;
     }

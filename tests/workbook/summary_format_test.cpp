@@ -45,16 +45,15 @@ class TotalRowTest : public ::testing::TestWithParam<TotalCase> {};
 TEST_P(TotalRowTest, SumsAsText)
 {
     const TotalCase& c = GetParam();
-    lw::TotalSums sums;
-    const bool ok = lw::sumsOf(tableOf(c.amounts), &sums);
+    const auto sums = lw::sumsOf(tableOf(c.amounts));
     if (!c.sum) {
-        EXPECT_FALSE(ok);
+        EXPECT_FALSE(sums);
         return;
     }
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(sums.amount, QString::fromUtf8(c.sum));
-    EXPECT_EQ(sums.tax, QString::fromUtf8(c.sum));
-    EXPECT_EQ(sums.total, QString::fromUtf8(c.sum));
+    ASSERT_TRUE(sums);
+    EXPECT_EQ(sums->amount, QString::fromUtf8(c.sum));
+    EXPECT_EQ(sums->tax, QString::fromUtf8(c.sum));
+    EXPECT_EQ(sums->total, QString::fromUtf8(c.sum));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -70,11 +70,20 @@ protected:
     }
     landuo::test::FixedClock clock{QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
 
-    lw::WriteOutcome write(const lw::Table& rows)
+    lw::WriteResult write(const lw::Table& rows)
     {
         auto file = lw::openSummaryFile(path);
         EXPECT_TRUE(file.ok()) << file.error().toStdString();
-        return lw::write_to_myexcel(file.value(), rows, kOwn, reporter, &unclassified);
+        return book(file.value(), rows, kOwn);
+    }
+    // Writes and shows what the writer has to say, as the batch run does.
+    lw::WriteResult book(lw::SummaryFile& file, const lw::Table& rows, const lw::OwnCompany& own)
+    {
+        lw::WriteResult r = lw::write_to_myexcel(file, rows, own, unclassified);
+        lw::report_notices(r, reporter);
+        if (r)
+            unclassified += r->unclassified;
+        return r;
     }
     Workbook reopen()
     {
@@ -97,10 +106,10 @@ protected:
 
 TEST_F(WriterTest, NewWorkbookWithOnlyExpenses)
 {
-    const lw::WriteOutcome o = write(tableOf({expense("2024050001", "25110000000000000001", "1000"),
+    const lw::WriteResult o = write(tableOf({expense("2024050001", "25110000000000000001", "1000"),
                                               expense("2024050002", "25110000000000000002", "234.5")}));
-    ASSERT_TRUE(o.ok) << o.error.toStdString();
-    EXPECT_TRUE(o.created);
+    ASSERT_TRUE(o.ok()) << o.error().error.toStdString();
+    EXPECT_TRUE(o->created);
     EXPECT_TRUE(reporter.messages.empty());
 
     Workbook wb = reopen();
@@ -153,11 +162,9 @@ TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
                     "110108MA01ABCD5", "200", "26", "226"};
     const Inv output{"2024050003", "数电专票", "3", "岚朵科技有限公司", "91110108MA01ABCD5X", "广州客户有限公司",
                      "91440101000000000B", "1000", "130", "1130"};
-    const lw::WriteOutcome o = lw::write_to_myexcel(
-        file.value(), tableOf({input, output, expense("2024050004", "4", "0.2")}), kOwn, reporter,
-        &unclassified);
-    ASSERT_TRUE(o.ok) << o.error.toStdString();
-    EXPECT_FALSE(o.created);
+    const lw::WriteResult o = book(file.value(), tableOf({input, output, expense("2024050004", "4", "0.2")}), kOwn);
+    ASSERT_TRUE(o.ok()) << o.error().error.toStdString();
+    EXPECT_FALSE(o->created);
 
     Workbook wb = reopen();
     const auto* general = wb.sheet(QStringLiteral("00_总表"));
@@ -218,9 +225,9 @@ TEST_F(WriterTest, NonNumberAmountStopsTheWriteAndKeepsTheFile)
         ASSERT_TRUE(wb.save(path).ok());
     }
     const QByteArray before = bytes();
-    const lw::WriteOutcome o = write(tableOf({expense("2024050002", "2")}));
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.reported);
+    const lw::WriteResult o = write(tableOf({expense("2024050002", "2")}));
+    EXPECT_FALSE(o.ok());
+    EXPECT_FALSE(o.error().notices.empty());
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_EQ(reporter.messages[0].text, "Error Occurred in L1466!");
     EXPECT_EQ(reporter.messages[1].text, "Error Occurred in File Open (L931)!");
@@ -267,8 +274,8 @@ TEST_F(WriterTest, UnclassifiedInvoicesAreWarnedAndStillBooked)
 {
     const Inv ownOrdinary{"2024050001", "电子普票", "04567890", "岚朵科技有限公司", "91110108MA01ABCD5X",
                           "某客户", "91440101000000000B", "50", "0", "50"};
-    const lw::WriteOutcome o = write(tableOf({ownOrdinary, expense("2024050002", "2")}));
-    ASSERT_TRUE(o.ok);
+    const lw::WriteResult o = write(tableOf({ownOrdinary, expense("2024050002", "2")}));
+    ASSERT_TRUE(o.ok());
     EXPECT_EQ(unclassified, QStringList{"04567890"});
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, "Warning");
@@ -282,11 +289,11 @@ TEST_F(WriterTest, ReadOnlyTargetFailsAndStaysIntact)
     ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok);
     const QByteArray before = bytes();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    const lw::WriteOutcome o = write(tableOf({expense("2024050002", "2")}));
+    const lw::WriteResult o = write(tableOf({expense("2024050002", "2")}));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_FALSE(o.ok);
-    EXPECT_FALSE(o.reported);
-    EXPECT_FALSE(o.error.isEmpty());
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.error().notices.empty());
+    EXPECT_FALSE(o.error().error.isEmpty());
     EXPECT_EQ(bytes(), before);
 }
 
@@ -294,9 +301,8 @@ TEST_F(WriterTest, MissingCompanyNameIsAModalWarning)
 {
     auto file = lw::openSummaryFile(path);
     ASSERT_TRUE(file.ok());
-    const lw::WriteOutcome o = lw::write_to_myexcel(file.value(), tableOf({expense("2024050001", "1")}),
-                                                    lw::OwnCompany{}, reporter, &unclassified);
-    EXPECT_FALSE(o.ok);
+    const lw::WriteResult o = book(file.value(), tableOf({expense("2024050001", "1")}), lw::OwnCompany{});
+    EXPECT_FALSE(o.ok());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].style, landuo::Message::Style::Modal);
     EXPECT_EQ(reporter.messages[0].text, "Company Name NOT Found!");
