@@ -2,6 +2,7 @@
 
 #include "core/textfile.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace landuo::state {
@@ -31,7 +32,7 @@ Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& 
         head = QStringLiteral("设置文件【supdata.dat】改写失败，文件保持原样！");
         break;
     }
-    QString text = head + QStringLiteral("\n文件位置：") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString text = head + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(path);
     if (!reason.isEmpty())
         text += QStringLiteral("\n原因：") + reason;
     warn(reporter, text);

@@ -2,6 +2,8 @@
 
 #include "app/state/state_file.h"
 
+#include <QDir>
+
 namespace landuo::state {
 namespace {
 QString g_total_summary_file_path;
@@ -33,7 +35,7 @@ Status save_the_file_path_of_total_summary(const QString& path,
     m.width = 500;
     m.height = 200;
     m.title = QStringLiteral("保存成功");
-    m.text = QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + path;
+    m.text = QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + QDir::toNativeSeparators(path);
     reporter.message(m);
     return Status::success();
 }
