@@ -10,6 +10,7 @@
 #include "pdf_editor/pdf_merger.h"
 #include "resources/resources.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,12 @@ MainPgm0909::FileOpener& file_opener()
 
 const QString kManualPath = QStringLiteral("mylib/岚朵发票管理软件使用说明.pdf");
 
+QString& program_folder()
+{
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
 
 void MainPgm0909::set_file_opener(FileOpener opener) { file_opener() = std::move(opener); }
@@ -43,6 +50,20 @@ bool MainPgm0909::open_with_associated_application(const QString& path)
     if (file_opener())
         return file_opener()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainPgm0909::set_program_folder(const QString& folder) { program_folder() = folder; }
+
+QString MainPgm0909::operation_manual_path()
+{
+    const QString besideProgram =
+        program_folder().isEmpty() ? QCoreApplication::applicationDirPath() : program_folder();
+    for (const QDir& folder : {QDir::current(), QDir(besideProgram)}) {
+        const QString manual = folder.absoluteFilePath(kManualPath);
+        if (QFileInfo(manual).isFile())
+            return manual;
+    }
+    return {};
 }
 
 QString MainPgm0909::get_time_suffix() { return now().toString(QStringLiteral("yyMMddHHmmss")); }
@@ -234,7 +255,8 @@ void MainPgm0909::menufile_action_save()
     }
     keep(msg_window, shell::show_information(
                          500, 200, QStringLiteral("Warning"),
-                         QStringLiteral("本次汇总操作的结果已保存！\n文件名称：") + fileName));
+                         QStringLiteral("本次汇总操作的结果已保存！\n文件名称：")
+                             + QDir::toNativeSeparators(fileName)));
 }
 
 void MainPgm0909::menufile_action_preview()
@@ -256,12 +278,20 @@ void MainPgm0909::menuhelp_action_userguide()
 
 void MainPgm0909::show_operation_manual()
 {
-    const QString manual = QDir::current().absoluteFilePath(kManualPath);
-    // A missing manual is reported here: some systems' openers start a helper
+    // A missing manual is found here: some systems' openers start a helper
     // and report success before they find out.
-    if (!QFileInfo(manual).isFile() || !open_with_associated_application(manual)) {
+    const QString manual = operation_manual_path();
+    if (manual.isEmpty()) {
         keep(msg_window, shell::show_information(500, 100, QStringLiteral("文件打开失败"),
                                                  QStringLiteral("软件使用说明文件不存在或已经损坏")));
+        return;
+    }
+    if (!open_with_associated_application(manual)) {
+        keep(msg_window, shell::show_information(
+                             500, 200, QStringLiteral("文件打开失败"),
+                             QStringLiteral("系统没有能打开PDF文件的程序，软件使用说明未能打开。\n"
+                                            "请安装PDF阅读器后再试，或直接打开文件：\n")
+                                 + QDir::toNativeSeparators(manual)));
     }
 }
 
@@ -287,7 +317,8 @@ bool MainPgm0909::specify_curr_mon_summary_file(const QString& title)
     summaryfilename = chosen;
     curr_summary_file_path = chosen;
     pathandfile = QFileInfo(chosen).path();
-    textBrowser->setPlainText(QStringLiteral("所指定的汇总文件的路径及名称是：\n") + chosen);
+    textBrowser->setPlainText(QStringLiteral("所指定的汇总文件的路径及名称是：\n")
+                              + QDir::toNativeSeparators(chosen));
     return true;
 }
 

@@ -48,6 +48,13 @@ public:
     static void set_file_opener(FileOpener opener);   // empty: the system's
     static bool open_with_associated_application(const QString& path);
 
+    // The folder the program file lies in, where mylib/ ships. Tests replace
+    // it (empty: the program's own folder).
+    static void set_program_folder(const QString& folder);
+    // The user manual: mylib/ in the current folder first, then beside the
+    // program; empty when neither holds it.
+    static QString operation_manual_path();
+
     // The time stamp yymmddHHMMSS of the current local time.
     static QString get_time_suffix();
     // The status bar's clock text for a time.

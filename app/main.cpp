@@ -1,5 +1,6 @@
 // Program entry: the application object, the launcher, the event loop.
 #include "app/LanduoLauncher.h"
+#include "app/qt_translations.h"
 #include "app/shell_windows.h"
 #include "resources/resources.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    landuo::install_qt_translations(app);
     landuo::init_resources();
     landuo::shell::install_widget_dialogs();
     landuo::KickOff kickOff;

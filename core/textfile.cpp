@@ -1,5 +1,6 @@
 #include "core/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include "core/atomic_file.h"
@@ -60,7 +61,7 @@ QString normalizeLineEnds(const QString& text)
 
 QString shown(const QString& path)
 {
-    return QStringLiteral("【%1】").arg(QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    return QStringLiteral("【%1】").arg(QDir::toNativeSeparators(path));
 }
 
 Status notEncodable(const QString& path)

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointF>
+#include <QRectF>
+#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -12,6 +15,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <memory>
@@ -231,37 +235,99 @@ Status insertPdfBefore(const QString& file, int beforePageIndex, const QString& 
     });
 }
 
+namespace {
+
+// Lays page overlayPageOf(i) of the overlay over page i of the input, unscaled,
+// the overlay's lower-left corner on the point boxOf(page) gives.
+template <class PageChoice, class Corner>
+void layOver(const QString& input, const QString& overlayPdf, const QString& outPath, PageChoice overlayPageOf,
+             Corner corner)
+{
+    auto target = load(input);
+    auto overlay = load(overlayPdf);
+    const std::vector<QPDFPageObjectHelper> overlayPages = pagesOf(overlay->pdf);
+    std::map<int, QPDFObjectHandle> forms;   // overlay page → its form in the target
+    int index = 0;
+    for (auto& page : pagesOf(target->pdf)) {
+        const int which = overlayPageOf(index++);
+        if (which < 0 || which >= int(overlayPages.size()))
+            throw PageError{QStringLiteral("PDF 文件 %1 没有第 %2 页").arg(native(overlayPdf)).arg(which + 1)};
+        auto found = forms.find(which);
+        if (found == forms.end()) {
+            QPDFPageObjectHelper overlayPage = overlayPages[which];
+            found = forms.emplace(which, target->pdf.copyForeignObject(overlayPage.getFormXObjectForPage(false)))
+                        .first;
+        }
+        QPDFObjectHandle form = found->second;
+        const QPDFObjectHandle::Rectangle formBox = form.getDict().getKey("/BBox").getArrayAsRectangle();
+        const QPointF at = corner(page);
+        // Same size as the overlay page: no scaling.
+        const QPDFObjectHandle::Rectangle rect(at.x(), at.y(), at.x() + formBox.urx - formBox.llx,
+                                               at.y() + formBox.ury - formBox.lly);
+        QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+        if (!resources.isDictionary()) {
+            resources = QPDFObjectHandle::newDictionary();
+            page.getObjectHandle().replaceKey("/Resources", resources);
+        }
+        if (!resources.getKey("/XObject").isDictionary())
+            resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        int suffix = 0;
+        const std::string name = resources.getUniqueResourceName("/Fx", suffix);
+        resources.getKey("/XObject").replaceKey(name, form);
+        const std::string place = page.placeFormXObject(form, name, rect, false, false, false);
+        // The page's own content is wrapped so that a graphics state it
+        // leaves behind cannot change how the overlay is drawn.
+        page.addPageContents(QPDFObjectHandle::newStream(&target->pdf, "q\n"), true);
+        page.addPageContents(QPDFObjectHandle::newStream(&target->pdf, "\nQ\nq\n" + place + "\nQ\n"), false);
+    }
+    save(target->pdf, outPath);
+}
+
+// The visible box of a page: its crop box, or its media box when it has none.
+QRectF visibleBox(QPDFPageObjectHelper& page)
+{
+    const QPDFObjectHandle::Rectangle box = page.getCropBox(false, false).getArrayAsRectangle();
+    return QRectF(QPointF(std::min(box.llx, box.urx), std::min(box.lly, box.ury)),
+                  QPointF(std::max(box.llx, box.urx), std::max(box.lly, box.ury)));
+}
+
+}  // namespace
+
 Status overlayOnEveryPage(const QString& input, const QString& overlayPdf, const QString& outPath)
 {
     return guarded(outPath, [&] {
-        auto target = load(input);
-        auto overlay = load(overlayPdf);
-        QPDFPageObjectHelper overlayPage = pagesOf(overlay->pdf).front();
-        QPDFObjectHandle form = target->pdf.copyForeignObject(overlayPage.getFormXObjectForPage(false));
-        const QPDFObjectHandle::Rectangle formBox = form.getDict().getKey("/BBox").getArrayAsRectangle();
-        const double width = formBox.urx - formBox.llx;
-        const double height = formBox.ury - formBox.lly;
-        for (auto& page : pagesOf(target->pdf)) {
+        layOver(input, overlayPdf, outPath, [](int) { return 0; }, [](QPDFPageObjectHelper& page) {
             const QPDFObjectHandle::Rectangle box = page.getMediaBox(false).getArrayAsRectangle();
-            // Same size as the overlay, lower-left corners together: no scaling.
-            const QPDFObjectHandle::Rectangle rect(box.llx, box.lly, box.llx + width, box.lly + height);
-            QPDFObjectHandle resources = page.getAttribute("/Resources", true);
-            if (!resources.isDictionary()) {
-                resources = QPDFObjectHandle::newDictionary();
-                page.getObjectHandle().replaceKey("/Resources", resources);
-            }
-            if (!resources.getKey("/XObject").isDictionary())
-                resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
-            int suffix = 0;
-            const std::string name = resources.getUniqueResourceName("/Fx", suffix);
-            resources.getKey("/XObject").replaceKey(name, form);
-            const std::string place = page.placeFormXObject(form, name, rect, false, false, false);
-            // The page's own content is wrapped so that a graphics state it
-            // leaves behind cannot change how the overlay is drawn.
-            page.addPageContents(QPDFObjectHandle::newStream(&target->pdf, "q\n"), true);
-            page.addPageContents(QPDFObjectHandle::newStream(&target->pdf, "\nQ\nq\n" + place + "\nQ\n"), false);
-        }
-        save(target->pdf, outPath);
+            return QPointF(box.llx, box.lly);
+        });
+    });
+}
+
+Result<std::vector<QRectF>> pageBoxes(const QString& path)
+{
+    std::vector<QRectF> boxes;
+    const Status read = guarded(path, [&] {
+        auto source = load(path);
+        for (auto& page : pagesOf(source->pdf))
+            boxes.push_back(visibleBox(page));
+    });
+    if (!read)
+        return Result<std::vector<QRectF>>::failure(read.error());
+    return Result<std::vector<QRectF>>::success(std::move(boxes));
+}
+
+Status overlayOnEachPageBox(const QString& input, const QString& overlayPdf, const std::vector<int>& overlayPageOf,
+                            const QString& outPath)
+{
+    return guarded(outPath, [&] {
+        layOver(
+            input, overlayPdf, outPath,
+            [&](int i) {
+                if (i >= int(overlayPageOf.size()))
+                    throw PageError{QStringLiteral("PDF 文件 %1 的页数与水印页的安排不符").arg(native(input))};
+                return overlayPageOf[i];
+            },
+            [](QPDFPageObjectHelper& page) { return visibleBox(page).topLeft(); });
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/result.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -41,5 +42,17 @@ Status insertPdfBefore(const QString& file, int beforePageIndex, const QString& 
 // overlay is drawn on top, unscaled, with both pages' lower-left corners
 // together. Writes the result to outPath.
 Status overlayOnEveryPage(const QString& input, const QString& overlayPdf, const QString& outPath);
+
+// The visible box of every page in points, in the page's own coordinates
+// (y upwards): its crop box, or its media box when it has none. An e-invoice
+// page is about 600 x 396 pt; its box need not start at (0, 0).
+Result<std::vector<QRectF>> pageBoxes(const QString& path);
+
+// Lays page overlayPageOf[i] (0-based) of the overlay over page i of the
+// input: on top, unscaled, the overlay page's lower-left corner on the
+// lower-left corner of the page's visible box. So an overlay drawn to each
+// page's box covers exactly that box. Writes the result to outPath.
+Status overlayOnEachPageBox(const QString& input, const QString& overlayPdf, const std::vector<int>& overlayPageOf,
+                            const QString& outPath);
 
 }  // namespace landuo::pdf

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -109,6 +110,7 @@ void PDFMergerApp::initUI()
     // otherwise every render would let the window grow by the frame.
     labelPreview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     labelPreview_->setMinimumSize(1, 1);
+    labelPreview_->setWordWrap(true);   // messages in place of a page
     right->addWidget(labelPreview_, 1);
 
     labelPage_ = new QLabel(QStringLiteral("页码：0/0"));
@@ -279,9 +281,20 @@ void PDFMergerApp::render_page()
 
 void PDFMergerApp::show_preview_failure(const QString& error)
 {
+    // The layer's description may carry the reader's own (English) words:
+    // they go to standard error; the user reads ours.
+    fprintf(stderr, "preview: %s\n", qPrintable(error));
+    const QFileInfo file(currentFile_);
+    QString why;
+    if (!file.exists())
+        why = QStringLiteral("文件不存在，可能已被移动、改名或删除。");
+    else if (file.size() == 0)
+        why = QStringLiteral("文件是空的（0字节）。");
+    else
+        why = QStringLiteral("文件已损坏、已加密或不是PDF文件，无法读取其页面。");
     pageCount_ = 0;
     currentPage_ = 0;
-    labelPreview_->setText(QStringLiteral("无法预览【%1】：\n%2").arg(QFileInfo(currentFile_).fileName(), error));
+    labelPreview_->setText(QStringLiteral("无法预览【%1】：\n%2").arg(file.fileName(), why));
     labelPage_->setText(QStringLiteral("页码：0/0"));
     buttonPrevious_->setEnabled(false);
     buttonNext_->setEnabled(false);
@@ -371,7 +384,19 @@ void PDFMergerApp::merge_pdf_files()
         warn(QStringLiteral("无法合并到【%1】：\n%2").arg(QFileInfo(target).fileName(), merged.error()));
         return;
     }
-    labelPreview_->setText(QStringLiteral("合并完成！"));
+    // The preview no longer shows a listed file: no page, no paging, and no
+    // selection, so that choosing any entry previews it again.
+    currentFile_.clear();
+    currentPage_ = 0;
+    pageCount_ = 0;
+    {
+        const QSignalBlocker quiet(listWidget_);
+        listWidget_->setCurrentRow(-1);
+    }
+    labelPreview_->setText(QStringLiteral("合并完成！\n合并后的文件：\n") + QDir::toNativeSeparators(target));
+    labelPage_->setText(QStringLiteral("页码：0/0"));
+    buttonPrevious_->setEnabled(false);
+    buttonNext_->setEnabled(false);
 }
 
 void PDFMergerApp::convert_png_to_pdf()

@@ -11,17 +11,22 @@
 //
 // Grid: for row r and column c the anchor is
 //   x = width × (c + 1) ÷ (columns + 1),  y = height × (r + 1) ÷ (rows + 1)
-// measured from the page's lower-left corner. The text is turned
+// measured from the lower-left corner of the page's visible box, width and
+// height being that box's: an e-invoice page (about 600 × 396 pt) gets the
+// grid over its own area, not A4's, of which only the bottom strip would lie
+// on the page. A4 pages get exactly the A4 watermark page. The text is turned
 // counter-clockwise by the rotation about its anchor and its baseline starts at
 // (−w ÷ 2, −size ÷ 2) there (w = the text's width), so it sits roughly centred
 // on the anchor.
 //
-// The page is written to a temporary file, laid over each page of the input
-// (lower-left corners together, no scaling) by the PDF layer, and removed.
+// The watermark pages (one per page size of the input) are written to a
+// temporary file, laid over each page of the input (lower-left corners
+// together, no scaling) by the PDF layer, and removed.
 
 #include "core/result.h"
 
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
@@ -44,14 +49,22 @@ inline constexpr double kWatermarkPageHeight = 841.8897637795276;
 // The name the temporary watermark page normally has.
 inline constexpr char kTempWatermarkName[] = "temp_watermark.pdf";
 
-// Anchors of the grid, row by row, in points from the lower-left corner.
-std::vector<QPointF> watermarkAnchors(int rows, int columns);
+// Anchors of the grid, row by row, in points from the lower-left corner of a
+// page of the given size (A4 by default).
+std::vector<QPointF> watermarkAnchors(int rows, int columns, double pageWidth = kWatermarkPageWidth,
+                                      double pageHeight = kWatermarkPageHeight);
+
+// The size of the watermark page for a page of this size: A4 itself for a
+// page that is A4 to within half a point, the page's own size otherwise.
+QSizeF watermarkPageSize(const QSizeF& page);
 
 // "<folder of input>/<base name without extension>watermarked.pdf".
 QString watermarkedOutputPath(const QString& inputPdf);
 
-// Draws the watermark page into `pdfPath`. Needs a QGuiApplication (fonts).
-Status drawWatermarkPage(const WatermarkSettings& settings, const QString& pdfPath);
+// Draws the watermark page into `pdfPath`, one page per size given (A4 when
+// none is). Needs a QGuiApplication (fonts).
+Status drawWatermarkPage(const WatermarkSettings& settings, const QString& pdfPath,
+                         const std::vector<QSizeF>& pageSizes = {});
 
 // Stamps every page of inputPdf and writes outputPdf (atomically; an existing
 // file is replaced). The temporary page goes into tempFolder as

@@ -9,6 +9,8 @@ PACKAGES=(
   # Qt 5: widgets, charts, print support, svg for the artwork, uic/moc/rcc
   qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5svg5-dev qttools5-dev-tools
   libqt5svg5 qt5-image-formats-plugins
+  # Qt's own Simplified-Chinese texts (file dialogs, message box buttons)
+  qttranslations5-l10n
   # PDF: MuPDF for text and rendering, qpdf for page assembly
   libmupdf-dev libqpdf-dev
   # libraries MuPDF's static library links against

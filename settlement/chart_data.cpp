@@ -20,9 +20,19 @@ std::optional<double> numberOf(const workbook::Value& v)
 
 }  // namespace
 
+bool ChartData::empty() const
+{
+    for (const auto& group : values)
+        for (double v : group)
+            if (v != 0)
+                return false;
+    return true;
+}
+
 ChartRead readChartData(const QString& workbookPath, Reporter& reporter)
 {
     ChartRead r;
+    r.data.workbookPath = workbookPath;
     r.data.seriesLabels = QStringList{QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")};
     r.data.groupLabels = QStringList{QStringLiteral("进项"), QStringLiteral("销项"), QStringLiteral("费用")};
 

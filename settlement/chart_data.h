@@ -18,6 +18,10 @@ struct ChartData {
     std::array<std::array<double, 3>, 3> values{};
     QStringList seriesLabels;   // "金额", "税额", "价税合计"
     QStringList groupLabels;    // "进项", "销项", "费用"
+    QString workbookPath;       // the workbook charted
+    // True when every figure is 0: no invoice of the workbook is an input,
+    // output or expense of the own company.
+    bool empty() const;
 };
 
 enum class ChartReadStatus {

@@ -2,9 +2,11 @@
 
 #include "core/atomic_file.h"
 #include "core/dialogs.h"
+#include "resources/resources.h"
 #include "workbook/summary_writer.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
@@ -53,7 +55,10 @@ ChartWindow::ChartWindow(const ChartData& data, Reporter& reporter)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("widget_chart"));
-    setWindowTitle(QStringLiteral("统计图"));
+    const QString workbook = QFileInfo(data.workbookPath).fileName();
+    setWindowTitle(workbook.isEmpty() ? QStringLiteral("统计图") : QStringLiteral("统计图 - ") + workbook);
+    init_resources();
+    setWindowIcon(window_icon());
     resize(800, 560);
 
     QFont font(kFontFamily);
@@ -70,7 +75,11 @@ ChartWindow::ChartWindow(const ChartData& data, Reporter& reporter)
     chart_ = new QChart;
     chart_->addSeries(series);
     chart_->setFont(font);
-    chart_->setTitleFont(font);
+    QFont titleFont = font;
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    chart_->setTitleFont(titleFont);
+    chart_->setTitle(workbook);
     auto* axisX = new QBarCategoryAxis;
     axisX->append(data.groupLabels);
     axisX->setLabelsFont(font);
@@ -136,7 +145,7 @@ bool ChartWindow::saveImage()
     const char* format = (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "JPG" : "PNG";
     landuo::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image().save(&file, format) || !file.flush() || !file.commit()) {
-        reporter_.message(workbook::warning(500, 200, QStringLiteral("统计图保存失败：") + path));
+        reporter_.message(workbook::warning(500, 200, QStringLiteral("统计图保存失败：") + QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
@@ -185,6 +194,16 @@ ChartWindow* prepare_to_plot(QString& summaryFile, const std::function<bool()>& 
         return nullptr;
     case ChartReadStatus::Ready:
         break;
+    }
+    if (read.data.empty()) {
+        // Axes from 0 to 1 and no bars would say nothing.
+        reporter.message(workbook::warning(
+            500, 200,
+            QStringLiteral("汇总文件【%1】中没有进项、销项或费用发票（各项合计均为0），无法绘制统计柱状图！\n"
+                           "请核对本公司名称和税号是否与发票上的买方或卖方一致。")
+                .arg(QFileInfo(summaryFile).fileName())));
+        summaryFile.clear();
+        return nullptr;
     }
     ChartWindow* window = bar_plot(read.data, reporter);
     summaryFile.clear();

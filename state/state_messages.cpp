@@ -2,6 +2,7 @@
 
 #include "core/textfile.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace landuo::state {
@@ -34,7 +35,7 @@ Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& 
         head = QStringLiteral("设置文件【supdata.dat】不是普通文件，程序无法读写其中的设置！请将它删除或改名后重新启动程序。");
         break;
     }
-    QString text = head + QStringLiteral("\n文件位置：") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString text = head + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(path);
     if (!reason.isEmpty())
         text += QStringLiteral("\n原因：") + reason;
     warn(reporter, text);

@@ -3,6 +3,8 @@
 #include "state/program_values.h"
 #include "state/state_file.h"
 
+#include <QDir>
+
 namespace landuo::state {
 QString total_summary_file_path() { return program_values().total_summary_file_path; }
 
@@ -30,7 +32,7 @@ Status save_the_file_path_of_total_summary(const QString& path,
     m.width = 500;
     m.height = 200;
     m.title = QStringLiteral("保存成功");
-    m.text = QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + path;
+    m.text = QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + QDir::toNativeSeparators(path);
     reporter.message(m);
     return Status::success();
 }

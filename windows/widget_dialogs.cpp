@@ -37,9 +37,24 @@ int WidgetDialogs::question(const QString& title, const QString& text, const QSt
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
     apply_program_icon(&box);
+    // The answers Qt knows are its standard buttons, so they read in the
+    // program's language ("是", "否") like every other text.
+    struct Standard {
+        const char* label;
+        QMessageBox::StandardButton button;
+    };
+    static const Standard standard[] = {{"Yes", QMessageBox::Yes}, {"No", QMessageBox::No},
+                                        {"Ok", QMessageBox::Ok},   {"OK", QMessageBox::Ok},
+                                        {"Cancel", QMessageBox::Cancel}};
     std::vector<QPushButton*> added;
-    for (const QString& label : buttons)
-        added.push_back(box.addButton(label, QMessageBox::AcceptRole));
+    for (const QString& label : buttons) {
+        QPushButton* button = nullptr;
+        for (const Standard& s : standard) {
+            if (label == QLatin1String(s.label) && !box.button(s.button))
+                button = box.addButton(s.button);
+        }
+        added.push_back(button ? button : box.addButton(label, QMessageBox::AcceptRole));
+    }
     if (defaultButton >= 0 && defaultButton < int(added.size()))
         box.setDefaultButton(added[defaultButton]);
     box.exec();

@@ -195,6 +195,7 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
                                    + QStringLiteral("00_发票汇总_") + get_time_suffix().left(6)
                                    + QStringLiteral(".xlsx")
                              : listing.folder + QLatin1Char('/') + listing.workbooks.first();
+    const QString previousSummaryFile = summaryFileName_;
     summaryFileName_ = path;
     hooks_.summaryFileChosen(path);
 
@@ -266,6 +267,11 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
     // 8. Own company.
     const auto own = state::read_own_company();
     if (!own) {
+        // Nothing is written: the workbook named above stays unmade, so it is
+        // neither reported nor kept as the working summary file.
+        lists_.ownCompanyMissing = true;
+        summaryFileName_ = previousSummaryFile;
+        hooks_.summaryFileChosen(previousSummaryFile);
         hooks_.ownCompanyMissing();
         return SaveResult::Nothing;
     }
@@ -320,7 +326,8 @@ QString BatchRun::report(const FolderListing& listing) const
           << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
           << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
           << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
-          << QStringLiteral("保存路径：") + QString(summaryFileName_).replace(QLatin1Char('/'), QLatin1Char('\\'));
+          << (lists_.ownCompanyMissing ? QStringLiteral("保存路径：无（本次未写入汇总文件）")
+                                       : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
     if (lists_.merged)
         lines << QStringLiteral("合并文件名称：") + lists_.mergedFileName;
     lines << QStringLiteral("新增合并文件数量：%1").arg(renamed);
@@ -328,6 +335,8 @@ QString BatchRun::report(const FolderListing& listing) const
         lines << QStringLiteral("未能分类发票数量：%1；发票号码：%2")
                      .arg(lists_.fp_unclassified.size())
                      .arg(quotedList(lists_.fp_unclassified));
+    if (lists_.ownCompanyMissing)
+        lines << QStringLiteral("本次处理已停止：尚未设置本公司名称和税号，未录入、未改名任何发票。");
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -70,6 +70,7 @@ struct RunLists {
     bool merged = false;
     QString mergedFileName;
     int booked = 0;                             // records written into the workbook
+    bool ownCompanyMissing = false;             // the save step stopped for want of one
 };
 
 enum class SaveResult { Success, Failure, Nothing };

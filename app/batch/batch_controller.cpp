@@ -1,5 +1,6 @@
 #include "app/batch/batch_controller.h"
 
+#include "state/own_company.h"
 #include "state/state_file.h"
 #include "windows/LmsgBox.h"
 #include "windows/simple_input_window.h"
@@ -23,16 +24,18 @@ namespace {
 const QString kCyan = QStringLiteral("background-color: rgb(0, 255, 255);");
 const QString kGreen = QStringLiteral("background-color: rgb(0, 255, 0);");
 
-// The box layout that holds `widget`, searched from `layout` down.
+// The box layout that holds `widget`, searched from `layout` down through box
+// layouts only (a main window's own layout answers count() with a warning).
 QBoxLayout* boxLayoutOf(QLayout* layout, QWidget* widget, int* index)
 {
-    if (!layout)
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (!box)
         return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
+    for (int i = 0; i < box->count(); ++i) {
+        QLayoutItem* item = box->itemAt(i);
         if (item->widget() == widget) {
             *index = i;
-            return qobject_cast<QBoxLayout*>(layout);
+            return box;
         }
         if (QBoxLayout* found = boxLayoutOf(item->layout(), widget, index))
             return found;
@@ -61,17 +64,35 @@ class BatchController::Hooks final : public workbook::BatchHooks {
 public:
     explicit Hooks(BatchController& c) : c_(c) {}
 
-    void clearMessages() override { c_.widgets_.textBrowser->clear(); }
+    void clearMessages() override
+    {
+        companyMissing_ = false;
+        c_.widgets_.textBrowser->clear();
+    }
     void showReport(const QString& report) override
     {
-        c_.widgets_.textBrowser->setPlainText(report);
+        QString text = report;
+        if (companyMissing_)
+            text += QStringLiteral("\n请在“首次需配置公司信息”窗口中输入本公司名称和税号并点击“确定”，"
+                                   "然后再次点击“开始处理”。");
+        c_.widgets_.textBrowser->setPlainText(text);
         c_.widgets_.textBrowser->repaint();
     }
     void ownCompanyMissing() override
     {
+        companyMissing_ = true;
         BatchController& c = c_;
         c.company_ = windows::input_company_name(
             &c, [&c] { return c.values_.values->pathandfile; }, *c.reporter_);
+        // Once the company is stored the same folder can be run again. This
+        // runs after the window's own handler has stored it.
+        if (c.company_) {
+            QObject::connect(c.company_->findChild<QPushButton*>(QStringLiteral("pushButton_ok")),
+                             &QPushButton::clicked, &c, [&c] {
+                                 if (state::read_own_company())
+                                     c.enableStart();
+                             });
+        }
     }
     void summaryFileChosen(const QString& path) override
     {
@@ -89,6 +110,7 @@ public:
 
 private:
     BatchController& c_;
+    bool companyMissing_ = false;
 };
 
 BatchController::BatchController(const BatchWidgets& widgets, const BatchSharedValues& values,
@@ -146,13 +168,22 @@ void BatchController::keepPainted()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void BatchController::enableStart()
+{
+    widgets_.pushButton_starttorun->setStyleSheet(kGreen);
+    widgets_.pushButton_starttorun->setEnabled(true);
+}
+
 void BatchController::get_folder()
 {
     widgets_.pushButton_selectfolder->setStyleSheet(QString());
     listing_.pdfs.clear();
     listing_.workbooks.clear();
-    widgets_.pushButton_starttorun->setStyleSheet(kGreen);
-    widgets_.pushButton_starttorun->setEnabled(true);
+    enableStart();
+    // The bar belongs to the previous run (or folder): gone until the next run.
+    widgets_.progressBar->hide();
+    widgets_.progressBar->setRange(0, 1);
+    widgets_.progressBar->setValue(0);
 
     const QString start = state::last_working_folder().value_or(QDir::currentPath());
     const QString chosen = QDir::fromNativeSeparators(
@@ -162,7 +193,7 @@ void BatchController::get_folder()
         return;
 
     values_.values->pathandfile = chosen;
-    widgets_.lineEdit_folder->setText(QString(chosen).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    widgets_.lineEdit_folder->setText(QDir::toNativeSeparators(chosen));
     listing_ = workbook::listFolder(chosen);
     listing_.folder = chosen;
     widgets_.lineEdit_totalqty->setText(QStringLiteral("PDF文件数量：%1").arg(listing_.pdfs.size()));
@@ -184,9 +215,10 @@ void BatchController::read_text()
         return;
     }
     widgets_.pushButton_selectfolder->setEnabled(false);
+    // A folder without PDFs has no progress to show.
     widgets_.progressBar->setRange(0, std::max(1, int(listing_.pdfs.size())));
     widgets_.progressBar->setValue(0);
-    widgets_.progressBar->show();
+    widgets_.progressBar->setVisible(!listing_.pdfs.isEmpty());
 
     workbook::FolderListing listing = listing_;
     listing.folder = folder;

@@ -79,6 +79,8 @@ public slots:
 
 private:
     class Hooks;
+    // "开始处理" enabled and green.
+    void enableStart();
     void appendLine(const QString& line);
     void keepPainted();
 

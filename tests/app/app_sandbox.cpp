@@ -27,6 +27,7 @@ void AppSandbox::TearDown()
 {
     closeAllWindows();
     MainPgm0909::set_file_opener({});
+    MainPgm0909::set_program_folder(QString());
     setClock({});
     QDir::setCurrent(previousDir_);
 }

@@ -6,6 +6,7 @@
 #include "tests/app/app_sandbox.h"
 
 #include <QDir>
+#include <QProgressBar>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -27,6 +28,9 @@ protected:
             opened << p;
             return openerAnswer;
         });
+        // The program's own folder, without mylib/ unless a test puts it there.
+        QDir().mkdir(QStringLiteral("program"));
+        MainPgm0909::set_program_folder(path(QStringLiteral("program")));
     }
 
     // The text of the one standard message window with this title.
@@ -65,6 +69,31 @@ TEST_F(MainWindowTest, StartsWithItsInitialValues)
     EXPECT_EQ(w.timer->interval(), 1000);
     EXPECT_TRUE(w.timer->isActive());
     EXPECT_FALSE(w.is_menu_hovered);
+}
+
+// Starting prints nothing on standard error: Qt's warnings go through its
+// message handler, which records them here.
+QStringList qtWarnings;
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings << text;
+}
+
+TEST_F(MainWindowTest, StartsWithoutWarningsAndPutsTheProgressBarBelowTheMessageArea)
+{
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    {
+        MainPgm0909 w;
+        QCoreApplication::processEvents();
+        auto* bar = w.findChild<QProgressBar*>(QStringLiteral("progressBar_batch"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->parentWidget(), w.textBrowser->parentWidget());   // in the message area's column
+        EXPECT_FALSE(bar->isVisible());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings.filter(QStringLiteral("QMainWindowLayout")).isEmpty()) << qtWarnings.join('\n').toStdString();
 }
 
 // Every menu from top to bottom ("-" is a separator): text, shortcut,
@@ -286,15 +315,31 @@ TEST_F(MainWindowTest, OperationManualOpensFromMylib)
 {
     QDir().mkdir(QStringLiteral("mylib"));
     writeBytes(QStringLiteral("mylib/岚朵发票管理软件使用说明.pdf"), "%PDF-1.4\n");
+    QDir().mkpath(QStringLiteral("program/mylib"));
+    writeBytes(QStringLiteral("program/mylib/岚朵发票管理软件使用说明.pdf"), "%PDF-1.4\n");
     MainPgm0909 w;
     w.action_oper_manual->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QDir::current().absoluteFilePath(QStringLiteral("mylib/岚朵发票管理软件使用说明.pdf")));
     EXPECT_TRUE(openWindows(QStringLiteral("widget_preview")).isEmpty());
+}
 
-    openerAnswer = false;   // the system has no PDF viewer
+TEST_F(MainWindowTest, OperationManualBesideTheProgramWhenStartedElsewhere)
+{
+    QDir().mkpath(QStringLiteral("program/mylib"));
+    const QString manual = path(QStringLiteral("program/mylib/岚朵发票管理软件使用说明.pdf"));
+    writeBytes(QStringLiteral("program/mylib/岚朵发票管理软件使用说明.pdf"), "%PDF-1.4\n");
+    MainPgm0909 w;
     w.action_oper_manual->trigger();
-    EXPECT_EQ(messageText(QStringLiteral("文件打开失败")), QStringLiteral("软件使用说明文件不存在或已经损坏"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), manual);
+    EXPECT_TRUE(openWindows(QStringLiteral("widget_preview")).isEmpty());
+
+    openerAnswer = false;   // the desktop has no PDF viewer
+    w.action_oper_manual->trigger();
+    const QString text = messageText(QStringLiteral("文件打开失败"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("系统没有能打开PDF文件的程序"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QDir::toNativeSeparators(manual))) << text.toStdString();
 }
 
 // Records where file dialogs start.

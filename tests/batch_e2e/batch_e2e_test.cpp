@@ -202,7 +202,7 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     expected << QStringLiteral("原PDF数量：11") << QStringLiteral("实合并数量：8") << QStringLiteral("未识别数量：2")
              << QStringLiteral("与原记录重复票数量：0(未录入)") << QStringLiteral("本批次重复票数量：1(未录入)")
              << QStringLiteral("原合并文件数量：0")
-             << QStringLiteral("保存路径：") + QString(folder + "/" + bookName).replace('/', '\\')
+             << QStringLiteral("保存路径：") + QDir::toNativeSeparators(folder + "/" + bookName)
              << QStringLiteral("合并文件名称：") + mergedName << QStringLiteral("新增合并文件数量：8");
     EXPECT_EQ(lines(first.out), expected);
     EXPECT_TRUE(first.err.isEmpty()) << first.err.toStdString();
@@ -283,7 +283,7 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     const QStringList report = lines(second.out).mid(12);
     EXPECT_EQ(report, QStringList({"原PDF数量：12", "实合并数量：0", "未识别数量：2", "与原记录重复票数量：8(未录入)",
                                    "本批次重复票数量：1(未录入)", "原合并文件数量：1",
-                                   QStringLiteral("保存路径：") + QString(folder + "/" + bookName).replace('/', '\\'),
+                                   QStringLiteral("保存路径：") + QDir::toNativeSeparators(folder + "/" + bookName),
                                    "新增合并文件数量：0"}));
     EXPECT_EQ(digest(bookPath), bookBefore);
     EXPECT_EQ(digest(folder + "/" + mergedName), mergedBefore);

@@ -293,9 +293,27 @@ TEST_F(PdfEditorWindow, ADamagedFileShowsWhyItCannotBePreviewed)
 {
     const QString bad = path("bad.pdf");
     landuo::test::writeBytes(bad, "not a pdf at all");
-    addFiles({bad});
-    EXPECT_TRUE(preview()->text().startsWith("无法预览【bad.pdf】")) << preview()->text().toStdString();
-    EXPECT_EQ(pageLabel(), "页码：0/0");
+    const QString gone = path("moved.pdf");
+    const QString empty = path("empty.pdf");
+    landuo::test::writeBytes(empty, "");
+    // In our words, with the file's name; none of the reader's English.
+    const struct {
+        QString file;
+        QString text;
+    } cases[] = {
+        {bad, "无法预览【bad.pdf】：\n文件已损坏、已加密或不是PDF文件，无法读取其页面。"},
+        {gone, "无法预览【moved.pdf】：\n文件不存在，可能已被移动、改名或删除。"},
+        {empty, "无法预览【empty.pdf】：\n文件是空的（0字节）。"},
+    };
+    for (const auto& c : cases) {
+        addFiles({c.file});
+        list()->setCurrentRow(list()->count() - 1);
+        EXPECT_EQ(preview()->text(), c.text);
+        EXPECT_EQ(pageLabel(), "页码：0/0");
+    }
+    EXPECT_TRUE(preview()->wordWrap());
+    // The long text stays within the preview.
+    EXPECT_LE(preview()->sizeHint().width(), preview()->width());
 }
 
 // ---- merging ----------------------------------------------------------------
@@ -305,14 +323,27 @@ TEST_F(PdfEditorWindow, MergingWritesEveryPageInListOrder)
     const QString a = pdf("a.pdf", {"A1", "A2"});
     const QString b = pdf("b.pdf", {"B1"});
     addFiles({b, a});
+    list()->setCurrentRow(1);   // a.pdf, page 1 of 2
+    ASSERT_TRUE(window->findChild<QPushButton*>("pushButton_next_page")->isEnabled());
     const QString merged = path("merged.pdf");
     dialogs.files.enqueue(merged);
     click("pushButton_merge");
 
     EXPECT_EQ(dialogs.asked.last(), "保存合并后的 PDF 文件");
     EXPECT_EQ(pageMarkers(merged), (QStringList{"B1", "A1", "A2"}));
-    EXPECT_EQ(preview()->text(), "合并完成！");
+    EXPECT_EQ(preview()->text(), "合并完成！\n合并后的文件：\n" + QDir::toNativeSeparators(merged));
     EXPECT_TRUE(reporter.messages.empty());
+    // Nothing of the earlier preview (a.pdf, page 1 of 2) is left to page through.
+    EXPECT_EQ(pageLabel(), "页码：0/0");
+    EXPECT_FALSE(window->findChild<QPushButton*>("pushButton_next_page")->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton*>("pushButton_previous_page")->isEnabled());
+    window->resize(window->width() + 40, window->height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(preview()->text().startsWith("合并完成！"));
+    // Choosing an entry previews it again.
+    list()->setCurrentRow(1);
+    EXPECT_EQ(pageLabel(), "页码：1/2");
+    EXPECT_TRUE(window->findChild<QPushButton*>("pushButton_next_page")->isEnabled());
 }
 
 TEST_F(PdfEditorWindow, MergingAnEmptyListOrCancellingDoesNothing)

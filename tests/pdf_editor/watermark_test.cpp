@@ -1,12 +1,18 @@
 // The watermark page and its overlay, read back with the PDF layer.
 #include "pdf_editor/watermark.h"
 
+#include "pdf/pdf_pages.h"
 #include "pdf/pdf_text.h"
 #include "tests/pdf_editor/editor_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -96,6 +102,74 @@ TEST(AddWatermark, ADamagedInputFailsWritesNoOutputAndRemovesTheTemporaryPage)
     EXPECT_FALSE(addWatermark(input, s, output, dir.path()).ok());
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(QDir(dir.path()).entryList({"temp_watermark*"}, QDir::Files).isEmpty());
+}
+
+// Watermarking a real e-invoice (a page of about 600 x 396 pt): every cell of
+// the grid is laid over the page itself, at the anchors of the page's own box.
+TEST(AddWatermark, TheGridCoversARealInvoicePage)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath("invoice.pdf");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/test_585.pdf"), input));
+    const auto boxes = landuo::pdf::pageBoxes(input);
+    ASSERT_TRUE(boxes.ok()) << boxes.error().toStdString();
+    ASSERT_EQ(boxes.value().size(), 1u);
+    const QSizeF page = boxes.value().front().size();
+    ASSERT_LT(page.height(), 450.0);   // not A4: the case that went wrong
+
+    struct Case {
+        int rows, columns, rotation;
+    };
+    for (const Case& c : {Case{1, 1, 45}, Case{3, 2, 0}, Case{2, 3, 30}}) {
+        SCOPED_TRACE(c.rows * 10 + c.columns);
+        WatermarkSettings s;
+        s.text = QStringLiteral("QJXW");   // letters the invoice has not at 24 pt
+        s.fontSize = 24;
+        s.rows = c.rows;
+        s.columns = c.columns;
+        s.rotation = c.rotation;
+        const QString output = dir.filePath("out.pdf");
+        ASSERT_TRUE(addWatermark(input, s, output, dir.path()).ok());
+
+        // The watermark's characters,
+        // each given to the nearest anchor, measured from the top-left corner.
+        const auto anchors = watermarkAnchors(c.rows, c.columns, page.width(), page.height());
+        std::vector<QString> cells(anchors.size());
+        const auto lines = landuo::pdf::pageTextLines(output, 0);
+        ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
+        for (const auto& line : lines.value()) {
+            for (const auto& ch : line.chars) {
+                if (std::abs(ch.size - 24) > 0.5 || !s.text.contains(QChar(ch.code)))
+                    continue;
+                EXPECT_TRUE(QRectF(QPointF(0, 0), page).contains(ch.box)) << "outside the page";
+                std::size_t nearest = 0;
+                double best = 1e9;
+                for (std::size_t a = 0; a < anchors.size(); ++a) {
+                    const QPointF onPage(anchors[a].x(), page.height() - anchors[a].y());
+                    const double d = QLineF(onPage, ch.box.center()).length();
+                    if (d < best) {
+                        best = d;
+                        nearest = a;
+                    }
+                }
+                EXPECT_LT(best, 40.0);   // within the text's own half-width of its anchor
+                cells[nearest] += QString::fromUcs4(&ch.code, 1);
+            }
+        }
+        for (std::size_t a = 0; a < cells.size(); ++a) {
+            QString letters = cells[a];
+            std::sort(letters.begin(), letters.end());
+            EXPECT_EQ(letters, QStringLiteral("JQWX")) << "cell " << a;
+        }
+    }
+}
+
+TEST(WatermarkPageSize, IsThePagesOwnExceptForA4)
+{
+    EXPECT_EQ(watermarkPageSize(QSizeF(595, 842)), QSizeF(kWatermarkPageWidth, kWatermarkPageHeight));
+    EXPECT_EQ(watermarkPageSize(QSizeF(595.28, 841.89)), QSizeF(kWatermarkPageWidth, kWatermarkPageHeight));
+    EXPECT_EQ(watermarkPageSize(QSizeF(609.45, 396.85)), QSizeF(609.45, 396.85));
+    EXPECT_EQ(watermarkPageSize(QSizeF(842, 595)), QSizeF(842, 595));   // A4 landscape: its own box
 }
 
 }  // namespace

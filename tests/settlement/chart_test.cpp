@@ -3,6 +3,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "workbook/summary_writer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
@@ -121,6 +122,32 @@ TEST_F(ChartTest, MissingFileAsksForOneAndStopsWhenCancelled)
     w->close();
 }
 
+TEST_F(ChartTest, NoInvoiceOfTheOwnCompanyGivesAMessageInsteadOfAnEmptyChart)
+{
+    // Neither buyer nor seller is the own company: every group total is 0.
+    auto file = lw::openSummaryFile(path);
+    ASSERT_TRUE(file.ok());
+    QStringList unclassified;
+    const lw::Table rows{row("数电普票", "1", "上海某某有限公司", "91310000132211111A", "北京某某有限公司",
+                             "91110000132211111B", 1000, 130)};
+    ASSERT_TRUE(lw::write_to_myexcel(file.value(), rows,
+                                     {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")},
+                                     reporter, &unclassified)
+                    .ok);
+    reporter.messages.clear();
+
+    QString summary = path;
+    EXPECT_EQ(ls::prepare_to_plot(summary, {}, reporter), nullptr);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning"));
+    EXPECT_TRUE(reporter.messages[0].text.startsWith(
+        QStringLiteral("汇总文件【2024-05_00_发票汇总_240520.xlsx】中没有进项、销项或费用发票")))
+        << reporter.messages[0].text.toStdString();
+    EXPECT_TRUE(summary.isEmpty());   // refused: the next chart asks for a file
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), QStringLiteral("widget_chart"));
+}
+
 TEST_F(ChartTest, WindowShowsGroupedBarsWithLegendAndSavesAndPrints)
 {
     book();
@@ -129,6 +156,10 @@ TEST_F(ChartTest, WindowShowsGroupedBarsWithLegendAndSavesAndPrints)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->parent(), nullptr);
+    // Which workbook it charts, with the program's icon like every window.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("统计图 - 2024-05_00_发票汇总_240520.xlsx"));
+    EXPECT_EQ(w->chart()->title(), QStringLiteral("2024-05_00_发票汇总_240520.xlsx"));
+    EXPECT_FALSE(w->windowIcon().pixmap(32, 32).isNull());
     ASSERT_EQ(w->chart()->series().size(), 1);
     auto* series = qobject_cast<QBarSeries*>(w->chart()->series().first());
     ASSERT_TRUE(series);

@@ -219,7 +219,7 @@ TEST_F(StateFile, AFileThatCannotBeCreatedIsReported)
     EXPECT_FALSE(append_record(QStringLiteral("D:/a"), reporter).ok());
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_TRUE(reporter.messages[0].text.startsWith(QStringLiteral("设置文件【supdata.dat】无法创建")));
-    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("\\no\\such\\folder\\supdata.dat")));
+    EXPECT_TRUE(reporter.messages[0].text.contains(QDir::toNativeSeparators(QStringLiteral("/no/such/folder/supdata.dat"))));
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning"));
     EXPECT_FALSE(QFileInfo::exists(path()));
 }

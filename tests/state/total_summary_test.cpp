@@ -4,6 +4,8 @@
 #include "state/state_file.h"
 #include "state/total_summary.h"
 
+#include <QDir>
+
 using namespace landuo;
 using namespace landuo::state;
 
@@ -58,7 +60,7 @@ TEST_F(TotalSummaryPath, ANewPathIsAppendedAndConfirmed)
         ASSERT_EQ(reporter.messages.size(), 1u);
         const Message& m = reporter.messages[0];
         EXPECT_EQ(m.title, QStringLiteral("保存成功"));
-        EXPECT_EQ(m.text, QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + path);
+        EXPECT_EQ(m.text, QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + QDir::toNativeSeparators(path));
         EXPECT_EQ(m.width, 500);
         EXPECT_EQ(m.height, 200);
         EXPECT_FALSE(last_working_folder());   // a path record is never a working folder

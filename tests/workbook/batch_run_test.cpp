@@ -200,7 +200,7 @@ TEST_F(BatchRunTest, BooksByTheSellersOrderRenamesMergesAndReports)
               QStringList({"正在处理:1.pdf", "正在处理:2.pdf", "正在处理:3.pdf", "修改第1份发票文件的名称 ...",
                            "修改第2份发票文件的名称 ...", "修改第3份发票文件的名称 ..."}));
     EXPECT_TRUE(reporter.messages.empty());
-    const QString nativeBook = QString(book).replace('/', '\\');
+    const QString nativeBook = QDir::toNativeSeparators(book);
     EXPECT_EQ(hooks.report, QStringLiteral("原PDF数量：3\n实合并数量：3\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
                                            "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：")
                                 + nativeBook
@@ -275,9 +275,24 @@ TEST_F(BatchRunTest, WithoutOwnCompanyNothingIsBookedOrRenamed)
     addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
     run();
     EXPECT_EQ(hooks.companyAsked, 1);
-    EXPECT_FALSE(QFile::exists(hooks.summaryFile));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFile::exists(folder + "/1.pdf"));
     EXPECT_TRUE(hooks.charts.isEmpty());
+    // The report names no workbook, since none was written, and says why the run stopped.
+    EXPECT_TRUE(hooks.summaryFile.isEmpty());
+    EXPECT_TRUE(batch.summaryfilename().isEmpty());
+    EXPECT_FALSE(hooks.report.contains(QStringLiteral(".xlsx"))) << hooks.report.toStdString();
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("\n保存路径：无（本次未写入汇总文件）\n")));
+    EXPECT_TRUE(hooks.report.endsWith(
+        QStringLiteral("\n本次处理已停止：尚未设置本公司名称和税号，未录入、未改名任何发票。")));
+
+    // With the company saved the same folder runs through.
+    setOwnCompany();
+    run();
+    EXPECT_EQ(hooks.companyAsked, 1);
+    ASSERT_TRUE(QFile::exists(hooks.summaryFile));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("保存路径：") + QDir::toNativeSeparators(hooks.summaryFile)));
+    EXPECT_FALSE(hooks.report.contains(QStringLiteral("本次处理已停止")));
 }
 
 TEST_F(BatchRunTest, WithoutRenamingNothingIsMergedAndNoChart)

@@ -2,6 +2,7 @@
 #include "app/batch/batch_controller.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
+#include "windows/simple_input_window.h"
 #include "settlement/chart_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui_PDF_invoice_summer_0909.h"
@@ -50,6 +51,15 @@ protected:
         controller.reset();
         landuo::state::setStateFilePath(QString());
     }
+    void setOwnCompany()
+    {
+        landuo::NullReporter quiet;
+        ASSERT_TRUE(landuo::state::append_record(
+                        landuo::state::company_record(QStringLiteral("广州华栈天城科技有限公司"),
+                                                      QStringLiteral("91440106068698695J")),
+                        quiet)
+                        .ok());
+    }
     void copySample(const QString& name)
     {
         ASSERT_TRUE(QFile::copy(kSamples + name, folder + "/" + name));
@@ -82,7 +92,7 @@ TEST_F(BatchGuiTest, ChoosingAFolderListsItsPdfs)
     form.textBrowser->setPlainText("old");
     chooseFolder(folder);
     EXPECT_EQ(pathandfile, folder);
-    EXPECT_EQ(form.lineEdit_folder->text(), QString(folder).replace('/', '\\'));
+    EXPECT_EQ(form.lineEdit_folder->text(), QDir::toNativeSeparators(folder));
     EXPECT_EQ(form.lineEdit_totalqty->text(), QStringLiteral("PDF文件数量：2"));
     EXPECT_TRUE(form.textBrowser->toPlainText().isEmpty());
     EXPECT_EQ(form.pushButton_selectfolder->styleSheet(), "background-color: rgb(0, 255, 255);");
@@ -117,12 +127,7 @@ TEST_F(BatchGuiTest, RunWithoutFolderWarnsAndStaysDisabled)
 
 TEST_F(BatchGuiTest, RunBooksReportsAndShowsTheChart)
 {
-    landuo::NullReporter quiet;
-    ASSERT_TRUE(landuo::state::append_record(
-                    landuo::state::company_record(QStringLiteral("广州华栈天城科技有限公司"),
-                                                  QStringLiteral("91440106068698695J")),
-                    quiet)
-                    .ok());
+    setOwnCompany();
     copySample("frontend_build-tmp_test.pdf");
     copySample("test_585.pdf");
     copySample("发票.pdf");
@@ -153,12 +158,7 @@ TEST_F(BatchGuiTest, RunBooksReportsAndShowsTheChart)
 
 TEST_F(BatchGuiTest, ASecondFolderForgetsTheFirstFoldersWorkbook)
 {
-    landuo::NullReporter quiet;
-    ASSERT_TRUE(landuo::state::append_record(
-                    landuo::state::company_record(QStringLiteral("广州华栈天城科技有限公司"),
-                                                  QStringLiteral("91440106068698695J")),
-                    quiet)
-                    .ok());
+    setOwnCompany();
     QFile book(folder + QStringLiteral("/2024-05_00_发票汇总_240606.xlsx"));
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
     book.close();
@@ -178,7 +178,7 @@ TEST_F(BatchGuiTest, ASecondFolderForgetsTheFirstFoldersWorkbook)
         controller->chartWindow()->close();
 }
 
-TEST_F(BatchGuiTest, MissingOwnCompanyOpensTheCompanyWindow)
+TEST_F(BatchGuiTest, MissingOwnCompanyStopsHonestlyAndRunsAgainOnceSaved)
 {
     copySample("frontend_build-tmp_test.pdf");
     chooseFolder(folder);
@@ -187,7 +187,57 @@ TEST_F(BatchGuiTest, MissingOwnCompanyOpensTheCompanyWindow)
     EXPECT_TRUE(controller->companyWindow()->isVisible());
     EXPECT_EQ(controller->companyWindow()->windowTitle(), QStringLiteral("首次需配置公司信息"));
     EXPECT_TRUE(QFile::exists(folder + "/frontend_build-tmp_test.pdf"));
-    controller->companyWindow()->close();
+
+    // The report names no workbook (none was written) and says how to go on.
+    const QString report = form.textBrowser->toPlainText();
+    EXPECT_FALSE(report.contains(QStringLiteral(".xlsx"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("本次处理已停止：尚未设置本公司名称和税号")));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("然后再次点击“开始处理”。"))) << report.toStdString();
+    EXPECT_TRUE(current.isEmpty());
+    EXPECT_FALSE(form.pushButton_starttorun->isEnabled());
+
+    // A wrong entry keeps it disabled; a saved company enables "开始处理" again.
+    auto* window = qobject_cast<landuo::windows::CompanyWindow*>(controller->companyWindow().data());
+    ASSERT_TRUE(window);
+    window->lineEdi_cmpy_nm->setText(QStringLiteral("广州华栈天城科技有限公司"));
+    window->lineEdit_cmpy_id->setText(QStringLiteral("9144"));
+    window->pushButton_ok->click();
+    EXPECT_FALSE(form.pushButton_starttorun->isEnabled());
+    window->lineEdit_cmpy_id->setText(QStringLiteral("91440106068698695J"));
+    window->pushButton_ok->click();
+    EXPECT_TRUE(form.pushButton_starttorun->isEnabled());
+    EXPECT_EQ(form.pushButton_starttorun->styleSheet(), "background-color: rgb(0, 255, 0);");
+
+    controller->read_text();
+    EXPECT_TRUE(QFile::exists(current));
+    EXPECT_TRUE(form.textBrowser->toPlainText().contains(QStringLiteral("保存路径：") + QDir::toNativeSeparators(current)));
+    EXPECT_FALSE(form.textBrowser->toPlainText().contains(QStringLiteral("本次处理已停止")));
+    if (controller->chartWindow())
+        controller->chartWindow()->close();
+}
+
+TEST_F(BatchGuiTest, ProgressBarStartsAfreshWithEveryFolder)
+{
+    setOwnCompany();
+    copySample("test_585.pdf");
+    copySample("发票.pdf");
+    chooseFolder(folder);
+    form.checkBox_rename->setChecked(false);   // no chart
+    controller->read_text();
+    QProgressBar* bar = controller->progressBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->text(), QStringLiteral("2/2"));
+
+    // Another folder: the last run's count is gone.
+    const QString empty = dir.path() + QStringLiteral("/空");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    chooseFolder(empty);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    // A folder without PDFs shows no progress at all (no "0/1").
+    controller->read_text();
+    EXPECT_TRUE(form.textBrowser->toPlainText().startsWith(QStringLiteral("原PDF数量：0\n")));
+    EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace

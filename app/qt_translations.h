@@ -1,0 +1,16 @@
+#pragma once
+// Qt's own texts in Simplified Chinese: the buttons and labels of file
+// dialogs, message boxes and the other standard dialogs ("取消", "是", "查看：").
+// Every other text of the program is Chinese already.
+
+class QCoreApplication;
+
+namespace landuo {
+
+// Loads Qt's Simplified-Chinese translations into `app`: from a
+// "translations" folder beside the program (where the Windows package puts
+// them) or else from Qt's own translation folder. False when neither has them;
+// the dialogs then stay in English.
+bool install_qt_translations(QCoreApplication& app);
+
+}  // namespace landuo
