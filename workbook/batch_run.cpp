@@ -182,36 +182,18 @@ void BatchRun::generalFailure(const QString& description)
     reporter_.message(warning(500, 200, description + QStringLiteral("Error Occurred in L1044!")));
 }
 
-SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Booked>& records,
-                                  const BatchOptions& options)
+QString BatchRun::summaryPathFor(const FolderListing& listing)
 {
-    // 1. The fiscal prefix.
     const SerialResult first = get_year_and_month();
     filePrefix_ = first.serial.left(4) + QLatin1Char('-') + first.serial.mid(4, 2) + QLatin1Char('_');
+    if (!listing.workbooks.isEmpty())
+        return listing.folder + QLatin1Char('/') + listing.workbooks.first();
+    return listing.folder + QLatin1Char('/') + filePrefix_ + QStringLiteral("00_发票汇总_")
+           + get_time_suffix().left(6) + QStringLiteral(".xlsx");
+}
 
-    // 2. The workbook.
-    const QString path = listing.workbooks.isEmpty()
-                             ? listing.folder + QLatin1Char('/') + filePrefix_
-                                   + QStringLiteral("00_发票汇总_") + get_time_suffix().left(6)
-                                   + QStringLiteral(".xlsx")
-                             : listing.folder + QLatin1Char('/') + listing.workbooks.first();
-    const QString previousSummaryFile = summaryFileName_;
-    summaryFileName_ = path;
-    hooks_.summaryFileChosen(path);
-
-    // 3. Its general sheet. A workbook that cannot be read stops the run
-    // before anything is renamed or written.
-    auto opened = openSummaryFile(path);
-    if (!opened) {
-        reporter_.message(warning(
-            500, 200,
-            QStringLiteral("汇总文件（%1）无法读取，本次未录入、未改名任何发票！\n%2")
-                .arg(QDir::toNativeSeparators(path), opened.error())));
-        return SaveResult::Failure;
-    }
-    SummaryFile file = std::move(opened).value();
-
-    // 4. Duplicates of the workbook.
+void BatchRun::dropBookedBefore(const SummaryFile& file, std::vector<Booked>& records)
+{
     QSet<QString> existingNumbers;
     existingNumbers.reserve(int(file.general.rows.size()));
     for (const SheetSummary::Invoice& row : file.general.rows)
@@ -224,19 +206,18 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
             fresh.push_back(std::move(b));
     }
     records = std::move(fresh);
+}
 
-    // 5. Nothing left.
-    if (records.empty())
-        return SaveResult::Nothing;
-
-    // 6. Serials of "00_总表".
+std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
+                                                      const std::vector<Booked>& records)
+{
     QString last = QStringLiteral("0");
     for (const SheetSummary::Invoice& row : file.general.rows) {
         if (!row.serial.isText()) {
             reporter_.message(warning(
                 500, 200,
                 QStringLiteral("汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
-            return SaveResult::Failure;
+            return std::nullopt;
         }
         const QString& s = row.serial.text();
         if (last == QLatin1String("0") || s > last)
@@ -248,23 +229,97 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
         const SerialResult s = get_year_and_month(i, last);
         if (s.error == SerialError::NonNumericCounter) {
             reporter_.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
-            return SaveResult::Failure;
+            return std::nullopt;
         }
         if (!s.ok()) {
             generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(last));
-            return SaveResult::Failure;
+            return std::nullopt;
         }
         newRows.push_back(bookedRow(s.serial, records[i].record));
     }
+    return newRows;
+}
 
-    // 7. The general sheet must have exactly the sixteen columns.
+std::optional<std::vector<NameParts>> BatchRun::namePartsOf(const std::vector<Booked>& records,
+                                                             const BatchOptions& options)
+{
+    std::vector<NameParts> names;
+    if (!options.rename)
+        return names;
+    for (const Booked& b : records) {
+        NameParts parts{b.kind, fieldText(b.record, InvoiceRecord::Seller),
+                        fieldText(b.record, InvoiceRecord::Content),
+                        fieldText(b.record, InvoiceRecord::Date)};
+        const auto cut = contentCut(parts.kind, parts.content);
+        if (!cut) {
+            generalFailure(cut.error());
+            return std::nullopt;
+        }
+        names.push_back(parts);
+    }
+    return names;
+}
+
+bool BatchRun::book(SummaryFile& file, const Table& newRows, const OwnCompany& own)
+{
+    const WriteResult written = write_to_myexcel(file, newRows, own, lists_.fp_unclassified);
+    report_notices(written, reporter_);
+    if (!written) {
+        if (written.error().notices.empty())
+            generalFailure(written.error().error);
+        return false;
+    }
+    lists_.fp_unclassified += written->unclassified;
+    lists_.booked = int(newRows.size());
+    return true;
+}
+
+void BatchRun::renameBooked(const FolderListing& listing, const std::vector<Booked>& records,
+                            const std::vector<NameParts>& names, const QString& ownName)
+{
+    for (int i = 0; i < int(names.size()); ++i) {
+        reporter_.progress(QStringLiteral("修改第%1份发票文件的名称 ...").arg(i + 1));
+        const auto renamed = change_name(listing.folder, records[i].fileName, names[i], i,
+                                         filePrefix_, ownName, reporter_);
+        if (renamed)
+            lists_.listofdone << renamed.value();
+    }
+}
+
+SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Booked>& records,
+                                  const BatchOptions& options)
+{
+    const QString path = summaryPathFor(listing);
+    const QString previousSummaryFile = summaryFileName_;
+    summaryFileName_ = path;
+    hooks_.summaryFileChosen(path);
+
+    // A workbook that cannot be read stops the run before anything is
+    // renamed or written.
+    auto opened = openSummaryFile(path);
+    if (!opened) {
+        reporter_.message(warning(
+            500, 200,
+            QStringLiteral("汇总文件（%1）无法读取，本次未录入、未改名任何发票！\n%2")
+                .arg(QDir::toNativeSeparators(path), opened.error())));
+        return SaveResult::Failure;
+    }
+    SummaryFile file = std::move(opened).value();
+
+    dropBookedBefore(file, records);
+    if (records.empty())
+        return SaveResult::Nothing;
+
+    const auto newRows = rowsWithGeneralSerials(file, records);
+    if (!newRows)
+        return SaveResult::Failure;
+
     if (file.book && !hasSixteenColumns(file.general)) {
         generalFailure(QStringLiteral("汇总文件【00_总表】应有16列，现有%1列，无法录入。")
                            .arg(file.general.header.size()));
         return SaveResult::Failure;
     }
 
-    // 8. Own company.
     const auto own = state::read_own_company();
     if (!own) {
         // Nothing is written: the workbook named above stays unmade, so it is
@@ -278,41 +333,15 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
 
     // The names' content parts are cut before anything is written: a content
     // that cannot be cut fails the save step with nothing booked or renamed.
-    std::vector<NameParts> names;
-    if (options.rename) {
-        for (const Booked& b : records) {
-            NameParts parts{b.kind, fieldText(b.record, InvoiceRecord::Seller),
-                            fieldText(b.record, InvoiceRecord::Content),
-                            fieldText(b.record, InvoiceRecord::Date)};
-            const auto cut = contentCut(parts.kind, parts.content);
-            if (!cut) {
-                generalFailure(cut.error());
-                return SaveResult::Failure;
-            }
-            names.push_back(parts);
-        }
-    }
-
-    // 9. Book. The files are renamed only once the workbook holds them, so a
-    // failed write leaves every file as it was.
-    const WriteResult written = write_to_myexcel(file, newRows, *own, lists_.fp_unclassified);
-    report_notices(written, reporter_);
-    if (!written) {
-        if (written.error().notices.empty())
-            generalFailure(written.error().error);
+    const auto names = namePartsOf(records, options);
+    if (!names)
         return SaveResult::Failure;
-    }
-    lists_.fp_unclassified += written->unclassified;
-    lists_.booked = int(newRows.size());
 
-    // 10. Unified names.
-    for (int i = 0; i < int(names.size()); ++i) {
-        reporter_.progress(QStringLiteral("修改第%1份发票文件的名称 ...").arg(i + 1));
-        const auto renamed = change_name(listing.folder, records[i].fileName, names[i], i,
-                                         filePrefix_, own->name, reporter_);
-        if (renamed)
-            lists_.listofdone << renamed.value();
-    }
+    // The files are renamed only once the workbook holds them, so a failed
+    // write leaves every file as it was.
+    if (!book(file, *newRows, *own))
+        return SaveResult::Failure;
+    renameBooked(listing, records, *names, own->name);
     return SaveResult::Success;
 }
 

@@ -12,11 +12,14 @@
 #include "core/reporter.h"
 #include "recognition/recognise_file.h"
 #include "workbook/merging.h"
+#include "workbook/naming.h"
+#include "workbook/summary_writer.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace landuo::workbook {
@@ -95,6 +98,17 @@ private:
     struct Booked;
     SaveResult save_to_file(const FolderListing& listing, std::vector<Booked>& records,
                             const BatchOptions& options);
+    // The steps of the save step, in order. The fiscal prefix is set with the
+    // workbook's path; the ones that can fail have shown why when they give
+    // nothing (or false).
+    QString summaryPathFor(const FolderListing& listing);
+    void dropBookedBefore(const SummaryFile& file, std::vector<Booked>& records);
+    std::optional<Table> rowsWithGeneralSerials(const SummaryFile& file, const std::vector<Booked>& records);
+    std::optional<std::vector<NameParts>> namePartsOf(const std::vector<Booked>& records,
+                                                      const BatchOptions& options);
+    bool book(SummaryFile& file, const Table& newRows, const OwnCompany& own);
+    void renameBooked(const FolderListing& listing, const std::vector<Booked>& records,
+                      const std::vector<NameParts>& names, const QString& ownName);
     void generalFailure(const QString& description);
 
     Reporter& reporter_;

@@ -127,13 +127,11 @@ TEST_F(ChartTest, NoInvoiceOfTheOwnCompanyGivesAMessageInsteadOfAnEmptyChart)
     // Neither buyer nor seller is the own company: every group total is 0.
     auto file = lw::openSummaryFile(path);
     ASSERT_TRUE(file.ok());
-    QStringList unclassified;
     const lw::Table rows{row("数电普票", "1", "上海某某有限公司", "91310000132211111A", "北京某某有限公司",
                              "91110000132211111B", 1000, 130)};
     ASSERT_TRUE(lw::write_to_myexcel(file.value(), rows,
-                                     {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")},
-                                     reporter, &unclassified)
-                    .ok);
+                                     {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")})
+                    .ok());
     reporter.messages.clear();
 
     QString summary = path;

@@ -17,7 +17,6 @@ int main(int argc, char** argv)
     const QString path = app.arguments().at(1);
     const lw::OwnCompany own{QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")};
     QTextStream out(stdout);
-    landuo::NullReporter quiet;
     for (;;) {
         auto file = lw::openSummaryFile(path);
         if (!file)
