@@ -61,7 +61,12 @@ void ManualInputInvoice::start_initialization()
 
 void ManualInputInvoice::slot_functions()
 {
+    // Qt also reports a finished edit when the field merely loses focus, as
+    // when another window (a message) comes up: only a changed amount counts.
     connect(lineEdit_amount, &QLineEdit::editingFinished, this, [this] {
+        if (!lineEdit_amount->isModified())
+            return;
+        lineEdit_amount->setModified(false);
         cal_tax_and_total_amnt();
         make_invoice_no();
     });

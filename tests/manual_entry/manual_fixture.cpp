@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <iostream>
 #include <map>
 
 namespace landuo::test {
@@ -54,6 +55,11 @@ public:
 void ManualEntryFixture::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    // LANDUO_KEEP_TEST_FILES=1 keeps the workbooks (to open them in LibreOffice or Excel).
+    if (qEnvironmentVariableIntValue("LANDUO_KEEP_TEST_FILES") == 1) {
+        dir.setAutoRemove(false);
+        std::cout << "test files kept in " << dir.path().toStdString() << std::endl;
+    }
     state::setStateFilePath(dir.filePath(QStringLiteral("supdata.dat")));
     NullReporter quiet;
     ASSERT_TRUE(state::ensureStateFile(quiet).ok());

@@ -11,6 +11,7 @@
 #include "windows/input_single_line.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -245,6 +246,22 @@ TEST_F(ManualInputWindow, NoDefaultNumberWithoutTheGeneralSheet)
     EXPECT_EQ(title, "Warning");
     EXPECT_EQ(text, "默认发票号码生成失败，请检查指定的汇总文件及其表单（00_总表）是否存在？");
     EXPECT_TRUE(window->lineEdit_inv_serial_no->text().isEmpty());
+}
+
+TEST_F(ManualInputWindow, OnlyAChangedAmountCountsAsAnEdit)
+{
+    openOver(QString());
+    type(window->lineEdit_amount, "100");
+    EXPECT_EQ(window->lineEdit_total_amount->text(), "100.0");
+    ASSERT_EQ(messages().size(), 1);   // no summary file yet
+    closeMessages();
+    // the message window taking the focus, or leaving the field unchanged,
+    // asks nothing again
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(window->lineEdit_amount, &focusOut);
+    QTest::keyClick(window->lineEdit_amount, Qt::Key_Return);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(dialogs.asked.isEmpty());
 }
 
 // ---- what is refused -------------------------------------------------------
