@@ -7,6 +7,7 @@
 #include "core/dialogs.h"
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
+#include "manual_entry/manual_input_invoice.h"
 #include "pdf_editor/pdf_merger.h"
 #include "resources/resources.h"
 
@@ -167,7 +168,7 @@ void MainPgm0909::set_status_tips()
 
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
-    return {actionmanual_input,   addplfm,
+    return {addplfm,
             actionpayment_method, actionIrrelevant,   geshiqd,
             actionexpense_comb,   actionchaxun,
             action_expense_classified, action_non_business, action_fpath_total_summary};
@@ -195,6 +196,7 @@ void MainPgm0909::slot_functions()
 
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+    connect(actionmanual_input, &QAction::triggered, this, &MainPgm0909::open_manual_input);
 
     statusbar->show();
 }
@@ -223,6 +225,11 @@ W* MainPgm0909::keep(QPointer<W>& member, W* window)
 void MainPgm0909::open_pdf_editor()
 {
     keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
+}
+
+void MainPgm0909::open_manual_input()
+{
+    keep<QWidget>(manual_input_window, new ManualInputInvoice(state::program_values()));
 }
 
 void MainPgm0909::menufile_action_open()

@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"-", "", "", true},
                 {"关闭", "Ctrl+Q", "退出本程序！", true}});
     expectMenu(w.menu_tool, "工具",
-               {{"手工输入发票", "", "手工输入发票信息，如打印的出租车票、高铁票等", false},
+               {{"手工输入发票", "", "手工输入发票信息，如打印的出租车票、高铁票等", true},
                 {"与平台文件比对/添加", "", "与平台下载的（全量发票查询导出结果.xlsx）文件比对，是否有缺失发票", false},
                 {"-", "", "", true},
                 {"指定结算方式", "", "为发票指定结算方式，如公账已付、公账待付、现金已付……", false},
@@ -436,6 +436,16 @@ TEST_F(MainWindowTest, PdfEditorOpensFromTheToolsMenu)
             editor = top;
     ASSERT_NE(editor, nullptr);
     editor->close();
+}
+
+TEST_F(MainWindowTest, ManualEntryOpensFromTheToolsMenu)
+{
+    MainPgm0909 w;
+    w.actionmanual_input->trigger();
+    const QList<QWidget*> opened = openWindows(QStringLiteral("manual_input"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first()->windowTitle(), QStringLiteral("发票手工输入"));
+    opened.first()->close();
 }
 
 }  // namespace
