@@ -8,6 +8,8 @@
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
 #include "pdf_editor/pdf_merger.h"
+#include "classification/accountant_viewing_editor.h"
+#include "classification/expense_classified_20240719.h"
 #include "resources/resources.h"
 
 #include <QDesktopServices>
@@ -149,7 +151,7 @@ QList<QAction*> MainPgm0909::tools_not_yet_available() const
     return {actionmanual_input,   addplfm,
             actionpayment_method, actionIrrelevant,   geshiqd,
             actionexpense_comb,   actionchaxun,
-            action_expense_classified, action_non_business, action_fpath_total_summary};
+            action_fpath_total_summary};
 }
 
 void MainPgm0909::slot_functions()
@@ -174,6 +176,8 @@ void MainPgm0909::slot_functions()
 
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+    connect(action_expense_classified, &QAction::triggered, this, &MainPgm0909::open_expense_classified);
+    connect(action_non_business, &QAction::triggered, this, &MainPgm0909::open_non_business_editor);
 
     statusbar->show();
 }
@@ -202,6 +206,17 @@ W* MainPgm0909::keep(QPointer<W>& member, W* window)
 void MainPgm0909::open_pdf_editor()
 {
     keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
+}
+
+// Every opening makes a fresh editor; each shows itself.
+void MainPgm0909::open_expense_classified()
+{
+    keep<QWidget>(expense_classified_window, new ExpenseClassied());
+}
+
+void MainPgm0909::open_non_business_editor()
+{
+    keep<QWidget>(non_business_window, new AccountantView());
 }
 
 void MainPgm0909::menufile_action_open()

@@ -124,9 +124,9 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"-", "", "", true},
                 {"PDF编辑器", "", "PDF文件合并，页面的删除或插入，添加水印", true}});
     expectMenu(w.menu_setting, "设置",
-               {{"费用分类", "", "定义和编辑 费用分类名称及其项下的关键词", false},
+               {{"费用分类", "", "定义和编辑 费用分类名称及其项下的关键词", true},
                 {"-", "", "", true},
-                {"经营无关", "", "定义和编辑 与企业经营无关的发票的 关键词", false},
+                {"经营无关", "", "定义和编辑 与企业经营无关的发票的 关键词", true},
                 {"-", "", "", true},
                 {"综合汇总文件", "", "指定 【综合汇总文件】的路径", false}});
     expectMenu(w.menu_help, "帮助",
@@ -391,6 +391,21 @@ TEST_F(MainWindowTest, PdfEditorOpensFromTheToolsMenu)
             editor = top;
     ASSERT_NE(editor, nullptr);
     editor->close();
+}
+
+TEST_F(MainWindowTest, EachSettingEditorOpensFreshFromTheToolsMenu)
+{
+    MainPgm0909 w;
+    for (QAction* action : {w.action_expense_classified, w.action_non_business}) {
+        action->trigger();
+        action->trigger();
+    }
+    for (const char* name : {"expense_classified", "NotBusinessRelated"}) {
+        const QList<QWidget*> editors = openWindows(QString::fromLatin1(name));
+        EXPECT_EQ(editors.size(), 2) << name;
+        for (QWidget* editor : editors)
+            editor->close();
+    }
 }
 
 }  // namespace
