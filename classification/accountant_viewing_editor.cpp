@@ -134,8 +134,11 @@ void AccountantView::save_changes()
 
     rowWidget->layout()->replaceWidget(edit, keyword_label(text));
     rowWidget->layout()->setContentsMargins(10, 0, 10, 0);
-    edit->deleteLater();
+    // The edit may be emitting returnPressed right now: take it out of the
+    // row at once, delete it later.
     edit->hide();
+    edit->setParent(nullptr);
+    edit->deleteLater();
     if (blank)
         warn(QStringLiteral("项目名称不能为空，已保留原来的名称！"));
 }
