@@ -68,10 +68,12 @@ void ExpenseClassied::show_keywords(int row)
         listWidget_2->addItems(dict_.at(row).second);
 }
 
-QString ExpenseClassied::current_category() const
+std::optional<QString> ExpenseClassied::current_category() const
 {
     const int row = listWidget->currentRow();
-    return row >= 0 && row < dict_.size() ? dict_.at(row).first : QString();
+    if (row < 0 || row >= dict_.size())
+        return std::nullopt;
+    return dict_.at(row).first;
 }
 
 // The operations remember which category (and keyword) was current when the
@@ -91,9 +93,10 @@ void ExpenseClassied::add_category()
 
 void ExpenseClassied::modify_category()
 {
-    if (listWidget->currentRow() < 0 || listWidget->currentRow() >= dict_.size())
+    const auto current = current_category();
+    if (!current)
         return;
-    const QString name = current_category();
+    const QString name = *current;
     ask_text(QStringLiteral("修改费用种类"), QStringLiteral("请输入新名称："), name, [this, name](const QString& text) {
         landuo::Status s = cls::rename_category(dict_, cls::category_index(dict_, name), text);
         if (s.ok())
@@ -104,9 +107,10 @@ void ExpenseClassied::modify_category()
 
 void ExpenseClassied::remove_category()
 {
-    if (listWidget->currentRow() < 0 || listWidget->currentRow() >= dict_.size())
+    const auto current = current_category();
+    if (!current)
         return;
-    const QString name = current_category();
+    const QString name = *current;
     ask_confirmation(QStringLiteral("删除费用"), QStringLiteral("正在删除费用种类"),
                      QStringLiteral("所选费用种类将被删除！\n点击【确定】以删除；点击【取消】则返回"), [this, name] {
                          cls::remove_category(dict_, cls::category_index(dict_, name));
@@ -117,9 +121,10 @@ void ExpenseClassied::remove_category()
 
 void ExpenseClassied::add_keywords()
 {
-    if (listWidget->currentRow() < 0 || listWidget->currentRow() >= dict_.size())
+    const auto current = current_category();
+    if (!current)
         return;
-    const QString name = current_category();
+    const QString name = *current;
     ask_text(QStringLiteral("增加关键词"), QStringLiteral("请输入新增关键词（空格隔开）："), QString(),
              [this, name](const QString& text) {
                  const int index = cls::category_index(dict_, name);
@@ -132,12 +137,11 @@ void ExpenseClassied::add_keywords()
 
 void ExpenseClassied::modify_keyword()
 {
-    if (listWidget->currentRow() < 0 || listWidget->currentRow() >= dict_.size())
-        return;
+    const auto current = current_category();
     const int row = listWidget_2->currentRow();
-    if (!listWidget_2->currentItem() || row < 0)
+    if (!current || !listWidget_2->currentItem() || row < 0)
         return;
-    const QString name = current_category();
+    const QString name = *current;
     const QString keyword = listWidget_2->currentItem()->text();
     ask_text(QStringLiteral("修改"), QStringLiteral("请输入新名称："), keyword,
              [this, name, keyword, row](const QString& text) {
@@ -157,9 +161,10 @@ void ExpenseClassied::modify_keyword()
 
 void ExpenseClassied::remove_keyword()
 {
-    if (listWidget->currentRow() < 0 || listWidget->currentRow() >= dict_.size())
+    const auto current = current_category();
+    if (!current)
         return;
-    const QString name = current_category();
+    const QString name = *current;
     const QString keyword = listWidget_2->currentItem() ? listWidget_2->currentItem()->text() : QString();
     const bool chosen = listWidget_2->currentItem() != nullptr;
     ask_confirmation(QStringLiteral("删除关键词"), QStringLiteral("正在删除关键词"),
@@ -172,7 +177,7 @@ void ExpenseClassied::remove_keyword()
                              if (!listWidget_2->currentItem())
                                  return false;
                              target = listWidget_2->currentItem()->text();
-                             category = current_category();
+                             category = current_category().value_or(QString());
                          }
                          const int index = cls::category_index(dict_, category);
                          cls::remove_keyword(dict_, index, target);

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace landuo {
 class Reporter;
@@ -59,7 +60,8 @@ private:
     void refresh(int row = 0);
     void show_keywords(int row);
 
-    QString current_category() const;
+    // The name of the current category; nothing when there is none.
+    std::optional<QString> current_category() const;
 
     // Opens the input window; on "确定" `apply` gets the text and either
     // succeeds (the window closes) or fails with the message to show (the
