@@ -130,7 +130,7 @@ void ExpenseClassied::add_keywords()
                  const int index = cls::category_index(dict_, name);
                  landuo::Status s = cls::add_keywords(dict_, index, text);
                  if (s.ok())
-                     refresh(index);
+                     refresh(index < 0 ? 0 : index);
                  return s;
              });
 }

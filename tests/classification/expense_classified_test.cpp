@@ -320,9 +320,15 @@ TEST_F(ExpenseEditor, SavedEditsAreReadByTheNextOpeningAndUnsavedOnesDropped)
     EXPECT_TRUE(bytes().endsWith(gbk(QStringLiteral(", '取暖费': ['取暖费', '采暖'], '办公费': []}"))));
 
     enter(w->pushButton_add_k, QStringLiteral("会议费"));
+    // An input window still open goes with the editor.
+    QTest::mouseClick(w->pushButton_add_v, Qt::LeftButton);
+    QPointer<QWidget> input = w->input_window();
+    ASSERT_FALSE(input.isNull());
     QTest::mouseClick(w->pushButton_cancel, Qt::LeftButton);
     test::flushDeletes();
+    test::flushDeletes();
     EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(input.isNull());
 
     auto* again = open();
     EXPECT_EQ(again->listWidget->count(), 15);
