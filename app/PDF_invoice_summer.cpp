@@ -9,6 +9,8 @@
 #include "app/batch/batch_controller.h"
 #include "manual_entry/manual_input_invoice.h"
 #include "pdf_editor/pdf_merger.h"
+#include "classification/accountant_viewing_editor.h"
+#include "classification/expense_classified_20240719.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -171,7 +173,7 @@ QList<QAction*> MainPgm0909::tools_not_yet_available() const
     return {addplfm,
             actionpayment_method, actionIrrelevant,   geshiqd,
             actionexpense_comb,   actionchaxun,
-            action_expense_classified, action_non_business, action_fpath_total_summary};
+            action_fpath_total_summary};
 }
 
 void MainPgm0909::slot_functions()
@@ -197,6 +199,8 @@ void MainPgm0909::slot_functions()
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
     connect(actionmanual_input, &QAction::triggered, this, &MainPgm0909::open_manual_input);
+    connect(action_expense_classified, &QAction::triggered, this, &MainPgm0909::open_expense_classified);
+    connect(action_non_business, &QAction::triggered, this, &MainPgm0909::open_non_business_editor);
 
     statusbar->show();
 }
@@ -230,6 +234,17 @@ void MainPgm0909::open_pdf_editor()
 void MainPgm0909::open_manual_input()
 {
     keep<QWidget>(manual_input_window, new ManualInputInvoice(state::program_values()));
+}
+
+// Every opening makes a fresh editor; each shows itself.
+void MainPgm0909::open_expense_classified()
+{
+    keep<QWidget>(expense_classified_window, new ExpenseClassied());
+}
+
+void MainPgm0909::open_non_business_editor()
+{
+    keep<QWidget>(non_business_window, new AccountantView());
 }
 
 void MainPgm0909::menufile_action_open()

@@ -93,6 +93,8 @@ public slots:
     // Tools menu.
     void open_pdf_editor();
     void open_manual_input();
+    void open_expense_classified();
+    void open_non_business_editor();
 
     // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
@@ -113,6 +115,8 @@ private:
     QPointer<QWidget> contact_window;
     QPointer<QWidget> pdf_editor_window;
     QPointer<QWidget> manual_input_window;
+    QPointer<QWidget> expense_classified_window;
+    QPointer<QWidget> non_business_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 };

@@ -16,6 +16,12 @@ using NonBusinessKeywordList = state::PairList;
 inline const QString kFlagOn = QStringLiteral("on");
 inline const QString kFlagOff = QStringLiteral("off");
 
+// True for an entry the screening uses: its flag is exactly "on".
+inline bool is_switched_on(const QPair<QString, QString>& entry) { return entry.second == kFlagOn; }
+
+// The flag a check box sets: "on" when ticked, "off" otherwise.
+inline QString flag_for(bool ticked) { return ticked ? kFlagOn : kFlagOff; }
+
 // The built-in list: 28 entries, all switched on.
 const NonBusinessKeywordList& default_non_business_keywords();
 

@@ -153,9 +153,9 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"-", "", "", true},
                 {"PDF编辑器", "", "PDF文件合并，页面的删除或插入，添加水印", true}});
     expectMenu(w.menu_setting, "设置",
-               {{"费用分类", "", "定义和编辑 费用分类名称及其项下的关键词", false},
+               {{"费用分类", "", "定义和编辑 费用分类名称及其项下的关键词", true},
                 {"-", "", "", true},
-                {"经营无关", "", "定义和编辑 与企业经营无关的发票的 关键词", false},
+                {"经营无关", "", "定义和编辑 与企业经营无关的发票的 关键词", true},
                 {"-", "", "", true},
                 {"综合汇总文件", "", "指定 【综合汇总文件】的路径", false}});
     expectMenu(w.menu_help, "帮助",
@@ -446,6 +446,21 @@ TEST_F(MainWindowTest, ManualEntryOpensFromTheToolsMenu)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first()->windowTitle(), QStringLiteral("发票手工输入"));
     opened.first()->close();
+}
+
+TEST_F(MainWindowTest, EachSettingEditorOpensFreshFromTheToolsMenu)
+{
+    MainPgm0909 w;
+    for (QAction* action : {w.action_expense_classified, w.action_non_business}) {
+        action->trigger();
+        action->trigger();
+    }
+    for (const char* name : {"expense_classified", "NotBusinessRelated"}) {
+        const QList<QWidget*> editors = openWindows(QString::fromLatin1(name));
+        EXPECT_EQ(editors.size(), 2) << name;
+        for (QWidget* editor : editors)
+            editor->close();
+    }
 }
 
 }  // namespace
