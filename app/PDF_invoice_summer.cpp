@@ -8,6 +8,7 @@
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
 #include "pdf_editor/pdf_merger.h"
+#include "settlement/show_fapiao_in_tree_20240408.h"
 #include "resources/resources.h"
 
 #include <QDesktopServices>
@@ -147,7 +148,7 @@ void MainPgm0909::set_status_tips()
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
     return {actionmanual_input,   addplfm,
-            actionpayment_method, actionIrrelevant,   geshiqd,
+            actionIrrelevant,     geshiqd,
             actionexpense_comb,   actionchaxun,
             action_expense_classified, action_non_business, action_fpath_total_summary};
 }
@@ -174,6 +175,7 @@ void MainPgm0909::slot_functions()
 
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+    connect(actionpayment_method, &QAction::triggered, this, &MainPgm0909::menutool_action_choose_payment_method);
 
     statusbar->show();
 }
@@ -202,6 +204,11 @@ W* MainPgm0909::keep(QPointer<W>& member, W* window)
 void MainPgm0909::open_pdf_editor()
 {
     keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
+}
+
+void MainPgm0909::menutool_action_choose_payment_method()
+{
+    keep<QWidget>(payment_method_window, new settlement::ShowFapiaoInTree(state::program_values()));
 }
 
 void MainPgm0909::menufile_action_open()

@@ -85,6 +85,7 @@ public slots:
     void menuhelp_action_contact();
     // Tools menu.
     void open_pdf_editor();
+    void menutool_action_choose_payment_method();
 
     // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
@@ -104,6 +105,7 @@ private:
     QPointer<QWidget> userguide_window;
     QPointer<QWidget> contact_window;
     QPointer<QWidget> pdf_editor_window;
+    QPointer<QWidget> payment_method_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 };
