@@ -29,26 +29,12 @@ using landuo::xlsx::Workbook;
 
 namespace {
 
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 class SettlementCore : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        month = landuo::test::bookMonthWorkbook(
-            dir.path() + QStringLiteral("/五月"),
-            {{FixtureInvoice::Purchase, "24000001", "上海甲材料有限公司", "100.00"},
-             {FixtureInvoice::Purchase, "24000002", "上海甲材料有限公司", "250.00"},
-             {FixtureInvoice::Purchase, "24000003", "北京乙设备有限公司", "80.00"},
-             {FixtureInvoice::Sale, "24000004", "广州丙贸易有限公司", "500.00"},
-             {FixtureInvoice::Expense, "24000005", "杭州丁餐饮有限公司", "60.00"}});
+        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
         ASSERT_FALSE(month.isEmpty());
         total = lw::derivedTotalSummaryPath(month);
     }
@@ -135,14 +121,14 @@ TEST_F(SettlementCore, SavedRowsGoIntoTheSheetInSerialOrderAndRenumberedIntoTheG
     EXPECT_EQ(general[2][0], QStringLiteral("2024050002"));
 
     // the same invoice again: the whole batch is refused, nothing changes
-    const QByteArray before = digest(total);
+    const QByteArray before = landuo::test::fileDigest(total);
     const ls::Rows again = ls::rows_to_save(source, {"24000002", "24000001"}, "公账已付", QDate(2024, 6, 11));
     const ls::SaveOutcome refused = ls::save_rows(again, total, "01_进项");
     EXPECT_EQ(refused.kind, ls::SaveOutcome::Kind::Repeated);
     EXPECT_EQ(refused.serial, ls::cellText(source[1][0]));
     EXPECT_EQ(ls::repeated_text(refused.serial),
               QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(refused.serial));
-    EXPECT_EQ(digest(total), before);
+    EXPECT_EQ(landuo::test::fileDigest(total), before);
 }
 
 TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
@@ -172,12 +158,12 @@ TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
     for (const Case& c : cases) {
         const QString path = dir.path() + "/" + QString::fromUtf8(c.what) + ".xlsx";
         c.make(path);
-        const QByteArray before = digest(path);
+        const QByteArray before = landuo::test::fileDigest(path);
         const ls::SaveOutcome out = ls::save_rows(rows, path, "03_费用");
         EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed) << c.what;
         EXPECT_TRUE(out.reason.contains(QString::fromUtf8(c.expected))) << c.what << out.reason;
         EXPECT_TRUE(out.reason.contains(QDir::toNativeSeparators(path))) << c.what << out.reason;
-        EXPECT_EQ(digest(path), before) << c.what;
+        EXPECT_EQ(landuo::test::fileDigest(path), before) << c.what;
     }
 }
 
@@ -403,11 +389,11 @@ TEST_F(ContractSync, RefusalsAndBadBooks)
         b.value().sheet("purchasing_contract_ledger")->deleteRows(3, 2);
         ASSERT_TRUE(b.value().save(book()).ok());
     }
-    const QByteArray before = digest(book());
+    const QByteArray before = landuo::test::fileDigest(book());
     landuo::RecordingReporter single;
     EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), single), 0);
     EXPECT_TRUE(single.messages.empty());
-    EXPECT_EQ(digest(book()), before);
+    EXPECT_EQ(landuo::test::fileDigest(book()), before);
 
     // damaged, missing sheet, missing file: the path and "数据读取失败！"
     const QString damaged = dir.path() + "/damaged.xlsx";
@@ -437,12 +423,12 @@ TEST_F(ContractSync, ABookWithoutTheInvoicedColumnIsReportedAndUntouched)
         b.value().sheet("purchasing_contract_ledger")->setText(1, 22, "开票情况");
         ASSERT_TRUE(b.value().save(book()).ok());
     }
-    const QByteArray before = digest(book());
+    const QByteArray before = landuo::test::fileDigest(book());
     landuo::RecordingReporter r;
     EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), r), 0);
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_TRUE(r.messages[0].text.contains(QStringLiteral("没有【开票】列"))) << r.messages[0].text;
-    EXPECT_EQ(digest(book()), before);
+    EXPECT_EQ(landuo::test::fileDigest(book()), before);
 }
 
 TEST(ContractBooks, SettingsDefaultToTheWorkingFolderAndAreStoredAsShown)

@@ -6,7 +6,9 @@
 #include "tests/support/pdf_fixture.h"
 #include "workbook/batch_run.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include <map>
 
@@ -55,6 +57,23 @@ lr::FileRecognition recognised(const FixtureInvoice& inv)
 }
 
 }  // namespace
+
+std::vector<FixtureInvoice> mayInvoices()
+{
+    return {{FixtureInvoice::Purchase, "24000001", "上海甲材料有限公司", "100.00"},
+            {FixtureInvoice::Purchase, "24000002", "上海甲材料有限公司", "250.00"},
+            {FixtureInvoice::Purchase, "24000003", "北京乙设备有限公司", "80.00"},
+            {FixtureInvoice::Sale, "24000004", "广州丙贸易有限公司", "500.00"},
+            {FixtureInvoice::Expense, "24000005", "杭州丁餐饮有限公司", "60.00"}};
+}
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
 
 QString bookMonthWorkbook(const QString& folder, const std::vector<FixtureInvoice>& invoices)
 {

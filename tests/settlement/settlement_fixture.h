@@ -5,6 +5,7 @@
 
 #include "workbook/work_with_summary_file.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,15 @@ struct FixtureInvoice {
     QString amount = QStringLiteral("100.00");
     QString date = QStringLiteral("2024-05-20");
 };
+
+// Five invoices of May 2024: three purchases (24000001 and 24000002 from
+// 上海甲材料有限公司, untaxed 100.00 and 250.00; 24000003 from 北京乙设备有限公司,
+// 80.00), one sale to 广州丙贸易有限公司 (24000004, 500.00) and one expense
+// (24000005, 60.00), all dated 2024-05-20.
+std::vector<FixtureInvoice> mayInvoices();
+
+// SHA-256 of a file's bytes (empty when it cannot be read): "left unchanged".
+QByteArray fileDigest(const QString& path);
 
 // Books the invoices with the batch run into a new month workbook in
 // `folder` (fiscal May 2024) and returns its path; empty on failure. The

@@ -27,25 +27,12 @@ using landuo::test::FixtureInvoice;
 
 namespace {
 
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 class ShowFapiaoInTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        month = landuo::test::bookMonthWorkbook(
-            dir.path() + QStringLiteral("/五月"),
-            {{FixtureInvoice::Purchase, "24000001", "上海甲材料有限公司", "100.00"},
-             {FixtureInvoice::Purchase, "24000002", "上海甲材料有限公司", "250.00"},
-             {FixtureInvoice::Purchase, "24000003", "北京乙设备有限公司", "80.00"},
-             {FixtureInvoice::Expense, "24000005", "杭州丁餐饮有限公司", "60.00"}});
+        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
         ASSERT_FALSE(month.isEmpty());
         values.curr_summary_file_path = month;
     }
@@ -136,7 +123,7 @@ TEST_F(ShowFapiaoInTreeTest, NothingTickedOrNoMethodIsRefusedBeforeAnyFileIsTouc
 {
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
-    const QByteArray before = digest(month);
+    const QByteArray before = landuo::test::fileDigest(month);
 
     w.comboBox_settle_method->clear();
     w.comboBox_settle_method->addItem(QStringLiteral("请选择..."));
@@ -146,13 +133,13 @@ TEST_F(ShowFapiaoInTreeTest, NothingTickedOrNoMethodIsRefusedBeforeAnyFileIsTouc
 
     values.total_summary_file_path = dir.path() + "/综合.xlsx";
     ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, values.total_summary_file_path).ok());
-    const QByteArray totalBefore = digest(values.total_summary_file_path);
+    const QByteArray totalBefore = landuo::test::fileDigest(values.total_summary_file_path);
     w.comboBox_settle_method->clear();
     w.comboBox_settle_method->addItem(QStringLiteral("公账已付"));
     w.pushButton_save->click();
     EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("没有勾选任何记录！")));
-    EXPECT_EQ(digest(values.total_summary_file_path), totalBefore);
-    EXPECT_EQ(digest(month), before);
+    EXPECT_EQ(landuo::test::fileDigest(values.total_summary_file_path), totalBefore);
+    EXPECT_EQ(landuo::test::fileDigest(month), before);
 }
 
 TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTreeButNotTheMonthFile)
@@ -160,7 +147,7 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
     w.comboBox_settle_method->setCurrentText(QStringLiteral("公账待付"));
-    const QByteArray monthBefore = digest(month);
+    const QByteArray monthBefore = landuo::test::fileDigest(month);
     tick(w, {"24000001", "24000003"});
 
     w.pushButton_save->click();
@@ -176,7 +163,7 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     EXPECT_EQ(message(w), std::make_pair(QStringLiteral("消息框"), QStringLiteral("数据已保存！")));
     EXPECT_EQ(shownNumbers(w), QStringList({"24000002"}));
     EXPECT_FALSE(w.checkBox_select_all->isChecked());
-    EXPECT_EQ(digest(month), monthBefore);
+    EXPECT_EQ(landuo::test::fileDigest(month), monthBefore);
 
     const auto rows = landuo::test::sheetText(total, "01_进项");
     ASSERT_EQ(rows.size(), 3u);
@@ -189,11 +176,11 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     EXPECT_EQ(shownNumbers(w).size(), 3);
     const QString serial = invoices(w)->child(shownNumbers(w).indexOf("24000003"))->text(0);
     tick(w, {"24000003"});
-    const QByteArray totalBefore = digest(total);
+    const QByteArray totalBefore = landuo::test::fileDigest(total);
     w.pushButton_save->click();
     EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"),
                                          QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial)));
-    EXPECT_EQ(digest(total), totalBefore);
+    EXPECT_EQ(landuo::test::fileDigest(total), totalBefore);
     EXPECT_EQ(shownNumbers(w).size(), 3);
 }
 
