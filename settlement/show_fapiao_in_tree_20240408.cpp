@@ -191,6 +191,12 @@ void ShowFapiaoInTree::show_rows_in_tree()
     tree->setHeaderLabels(header);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setAlternatingRowColors(true);
+    // Every row is one line high: the view lays out thousands of rows
+    // without asking each for its height.
+    tree->setUniformRowHeights(true);
+    // Column 0 holds the serials, all of one width: sizing it to the first
+    // rows sizes it to all.
+    tree->header()->setResizeContentsPrecision(100);
 
     auto* top = new QTreeWidgetItem(QStringList{QStringLiteral("发票清单")});
     QList<QTreeWidgetItem*> children;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
