@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // LANDUO_KEEP_FIXTURES=1 keeps the workbooks, to open them in a spreadsheet program.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("LANDUO_KEEP_FIXTURES"));
         month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
         ASSERT_FALSE(month.isEmpty());
         total = lw::derivedTotalSummaryPath(month);
