@@ -4,6 +4,7 @@
 #include "settlement/show_fapiao_in_tree_20240408.h"
 
 #include "app/PDF_invoice_summer.h"
+#include "state/contract_books.h"
 #include "state/program_values.h"
 #include "state/state_file.h"
 #include "windows/LmsgBox.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -248,6 +250,28 @@ TEST_F(ShowFapiaoInTreeTest, ContractSyncNeedsAPurchaseOrSalesSheet)
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("03_费用"));
     w.pushButton->click();
     EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("请先加载表单...！")));
+}
+
+TEST_F(ShowFapiaoInTreeTest, ABookNotWhereTheSettingPointsIsAskedForOnceAndRecorded)
+{
+    const QString book = dir.path() + QStringLiteral("/合同/采购台账2024.xlsx");
+    QDir().mkpath(dir.path() + QStringLiteral("/合同"));
+    ASSERT_TRUE(landuo::test::writeContractBook(book, "purchasing_contract_ledger",
+                                                {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥113.00"},
+                                                 {"2024-05-03", "CG-02", "北京乙设备有限公司", "¥5.00"}}));
+    values.pathandfile = dir.path() + QStringLiteral("/五月");
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    dialogs.files.enqueue(book);
+    w.pushButton->click();
+    EXPECT_EQ(dialogs.asked, QStringList({"请选择【采购合同台账】"}));
+    EXPECT_EQ(message(w).first, QStringLiteral("合同文件更新"));
+    EXPECT_TRUE(message(w).second.contains(QStringLiteral("【CG-01，2024-05-20】"))) << message(w).second.toStdString();
+    EXPECT_EQ(landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values), book);
+
+    w.pushButton->click();   // found where recorded: not asked again
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(message(w).second, QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！"));
 }
 
 TEST_F(ShowFapiaoInTreeTest, ExcelOpensTheTotalWorkbookElseTheMonthFile)
