@@ -11,6 +11,7 @@
 #include "pdf_editor/pdf_merger.h"
 #include "classification/accountant_viewing_editor.h"
 #include "classification/expense_classified_20240719.h"
+#include "settlement/show_fapiao_in_tree_20240408.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -171,7 +172,7 @@ void MainPgm0909::set_status_tips()
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
     return {addplfm,
-            actionpayment_method, actionIrrelevant,   geshiqd,
+            actionIrrelevant,     geshiqd,
             actionexpense_comb,   actionchaxun,
             action_fpath_total_summary};
 }
@@ -201,6 +202,7 @@ void MainPgm0909::slot_functions()
     connect(actionmanual_input, &QAction::triggered, this, &MainPgm0909::open_manual_input);
     connect(action_expense_classified, &QAction::triggered, this, &MainPgm0909::open_expense_classified);
     connect(action_non_business, &QAction::triggered, this, &MainPgm0909::open_non_business_editor);
+    connect(actionpayment_method, &QAction::triggered, this, &MainPgm0909::menutool_action_choose_payment_method);
 
     statusbar->show();
 }
@@ -245,6 +247,11 @@ void MainPgm0909::open_expense_classified()
 void MainPgm0909::open_non_business_editor()
 {
     keep<QWidget>(non_business_window, new AccountantView());
+}
+
+void MainPgm0909::menutool_action_choose_payment_method()
+{
+    keep<QWidget>(payment_method_window, new settlement::ShowFapiaoInTree(state::program_values()));
 }
 
 void MainPgm0909::menufile_action_open()

@@ -146,7 +146,7 @@ TEST_F(WriterTest, NewWorkbookWithOnlyExpenses)
 TEST_F(WriterTest, SubSheetsCountOnTheirOwn)
 {
     // the general serials continue the general sheet; every sub-sheet starts at 0001
-    ASSERT_TRUE(write(tableOf({expense("2024050007", "1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050007", "1")})).ok());
     Workbook wb = reopen();
     EXPECT_EQ(wb.sheet(QStringLiteral("00_总表"))->cell(2, 1).text(), "2024050007");
     EXPECT_EQ(wb.sheet(QStringLiteral("03_费用"))->cell(2, 1).text(), "2024050001");
@@ -154,7 +154,7 @@ TEST_F(WriterTest, SubSheetsCountOnTheirOwn)
 
 TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
 {
-    ASSERT_TRUE(write(tableOf({expense("2024050001", "1", "0.1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050001", "1", "0.1")})).ok());
     auto file = lw::openSummaryFile(path);
     ASSERT_TRUE(file.ok());
     ASSERT_EQ(file.value().general.rows.size(), 1u);   // the total row is dropped on reading
@@ -190,7 +190,7 @@ TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
 
 TEST_F(WriterTest, LaterColumnsFurtherSheetsAndHandEditedRowsStay)
 {
-    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok());
     {
         Workbook wb = reopen();
         auto* ex = wb.sheet(QStringLiteral("03_费用"));
@@ -202,7 +202,7 @@ TEST_F(WriterTest, LaterColumnsFurtherSheetsAndHandEditedRowsStay)
         ASSERT_TRUE(extra.value()->setText(1, 1, QStringLiteral("别动")).ok());
         ASSERT_TRUE(wb.save(path).ok());
     }
-    ASSERT_TRUE(write(tableOf({expense("2024050002", "2")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050002", "2")})).ok());
     Workbook wb = reopen();
     EXPECT_EQ(wb.sheetNames().last(), "我的备忘");
     EXPECT_EQ(wb.sheet(QStringLiteral("我的备忘"))->cell(1, 1).text(), "别动");
@@ -218,7 +218,7 @@ TEST_F(WriterTest, LaterColumnsFurtherSheetsAndHandEditedRowsStay)
 
 TEST_F(WriterTest, NonNumberAmountStopsTheWriteAndKeepsTheFile)
 {
-    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok());
     {
         Workbook wb = reopen();
         ASSERT_TRUE(wb.sheet(QStringLiteral("03_费用"))->setText(2, 6, QStringLiteral("无")).ok());
@@ -238,14 +238,14 @@ TEST_F(WriterTest, NonNumberAmountStopsTheWriteAndKeepsTheFile)
 
 TEST_F(WriterTest, NonNumericCounterStopsTheWrite)
 {
-    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok());
     {
         Workbook wb = reopen();
         ASSERT_TRUE(wb.sheet(QStringLiteral("03_费用"))->setText(2, 1, QStringLiteral("202405000X")).ok());
         ASSERT_TRUE(wb.save(path).ok());
     }
     const QByteArray before = bytes();
-    EXPECT_FALSE(write(tableOf({expense("2024050002", "2")})).ok);
+    EXPECT_FALSE(write(tableOf({expense("2024050002", "2")})).ok());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, "序列号含有非数字信息");
     EXPECT_EQ(reporter.messages[0].height, 100);
@@ -254,7 +254,7 @@ TEST_F(WriterTest, NonNumericCounterStopsTheWrite)
 
 TEST_F(WriterTest, MissingSubSheetIsAnOpenFailure)
 {
-    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok());
     {
         // a workbook of the same name that only has the general sheet
         Workbook wb = Workbook::create();
@@ -264,7 +264,7 @@ TEST_F(WriterTest, MissingSubSheetIsAnOpenFailure)
         ASSERT_TRUE(wb.save(path).ok());
     }
     const QByteArray before = bytes();
-    EXPECT_FALSE(write(tableOf({expense("2024050002", "2")})).ok);
+    EXPECT_FALSE(write(tableOf({expense("2024050002", "2")})).ok());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, "原有的汇总文件打开失败！");
     EXPECT_EQ(bytes(), before);
@@ -286,7 +286,7 @@ TEST_F(WriterTest, UnclassifiedInvoicesAreWarnedAndStillBooked)
 
 TEST_F(WriterTest, ReadOnlyTargetFailsAndStaysIntact)
 {
-    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok);
+    ASSERT_TRUE(write(tableOf({expense("2024050001", "1")})).ok());
     const QByteArray before = bytes();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     const lw::WriteResult o = write(tableOf({expense("2024050002", "2")}));

@@ -1,0 +1,232 @@
+// Benchmarks of the settlement window and its saving.
+//
+//  BM_LoadSheetIntoTree2000    loading a 2,000-row month sheet into the
+//                              settlement window's tree, against the xlsx
+//                              layer reading the same workbook (open and
+//                              every row of the sheet). The load is timed up
+//                              to the repaint of the window that follows it.
+//                              Counters "ratio", "cpu_ratio" and
+//                              "cpu_ratio_unpainted" (without the repaint).
+//  BM_Save500Into50000         saving 500 ticked rows into a TotalSummaryWorkbook
+//                              that holds 50,000 rows in the month sheet and in
+//                              "00_总表", against the xlsx layer opening that
+//                              workbook, appending the 500 rows to both sheets
+//                              and saving it. Counter "ratio".
+//
+// Each iteration times both sides on the same files. The ratios are given for
+// wall time ("ratio") and for the CPU time of the thread ("cpu_ratio"), the
+// second being the steadier one on a loaded machine.
+#include "settlement/settlement_save.h"
+#include "settlement/show_fapiao_in_tree_20240408.h"
+#include "workbook/summary_format.h"
+#include "workbook/total_summary_format.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <iostream>
+
+namespace ls = landuo::settlement;
+namespace lw = landuo::workbook;
+using landuo::xlsx::Cell;
+using landuo::xlsx::Workbook;
+
+namespace {
+
+QString g_month;   // 2,000 rows in 01_进项
+QString g_total;   // 50,000 rows in 01_进项 and 00_总表
+QString g_work;    // the copy each iteration writes
+
+// A month row as the batch run books it: texts, amounts as numbers.
+std::vector<Cell> bookedRow(const QString& serial, int n)
+{
+    std::vector<Cell> r;
+    auto t = [&](const QString& s) { r.push_back(Cell::fromText(s)); };
+    t(serial);
+    t(QStringLiteral("数电专票"));
+    t(QStringLiteral("24%1").arg(n, 8, 10, QLatin1Char('0')));
+    t(QStringLiteral("供应商%1有限公司").arg(n % 97));
+    t(QStringLiteral("*办公用品*打印纸"));
+    r.push_back(Cell::fromNumber(100 + n % 1000));
+    t(QStringLiteral("13%"));
+    r.push_back(Cell::fromNumber(13));
+    r.push_back(Cell::fromNumber(113 + n % 1000));
+    t(QStringLiteral("2024-05-20"));
+    t(QStringLiteral("岚朵科技有限公司"));
+    t(QStringLiteral("91110108MA01ABCD5X"));
+    t(QStringLiteral("91310000132211111A"));
+    t(QStringLiteral("电子发票（增值税专用发票）"));
+    t(QStringLiteral("---"));
+    t(QStringLiteral("2024-06-06"));
+    return r;
+}
+
+QString serialOf(int year, int month, int counter)
+{
+    return QStringLiteral("%1%2%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(counter, 4, 10, QLatin1Char('0'));
+}
+
+bool makeMonth(const QString& path, int rows)
+{
+    Workbook wb = Workbook::create();
+    for (int s = 0; s < 4; ++s) {
+        auto sheet = wb.addSheet(lw::sheetNames()[s]);
+        if (!sheet)
+            return false;
+        const QStringList header = lw::headerOf(lw::SheetIndex(s));
+        std::vector<Cell> h;
+        for (const QString& title : header)
+            h.push_back(Cell::fromText(title));
+        sheet.value()->appendRow(h);
+        if (s == 1) {
+            for (int i = 1; i <= rows; ++i)
+                sheet.value()->appendRow(bookedRow(serialOf(2024, 5, i), i));
+        }
+        sheet.value()->appendRow(lw::totalRow({"1", "2", "3"}));
+        sheet.value()->setColumnWidths(std::vector<double>(lw::columnWidths().begin(), lw::columnWidths().end()));
+    }
+    return bool(wb.save(path));
+}
+
+bool makeTotal(const QString& month, const QString& path, int rows)
+{
+    if (!lw::createTotalSummaryWorkbook(month, path))
+        return false;
+    auto wb = Workbook::open(path);
+    if (!wb)
+        return false;
+    for (const char* name : {"01_进项", "00_总表"}) {
+        landuo::xlsx::Sheet* s = wb.value().sheet(QString::fromUtf8(name));
+        for (int i = 0; i < rows; ++i) {
+            // earlier months, 5,000 rows each
+            std::vector<Cell> r = bookedRow(serialOf(2020 + i / 60000, 1 + (i / 5000) % 12, 1 + i % 5000), 100000 + i);
+            r.push_back(Cell::fromText(QStringLiteral("公账已付")));
+            r.push_back(Cell::fromText(QStringLiteral("2024-01-31")));
+            s->appendRow(r);
+        }
+    }
+    return bool(wb.value().save(path));
+}
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+bool copyFresh(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+void BM_LoadSheetIntoTree2000(benchmark::State& state)
+{
+    landuo::state::ProgramValues values;
+    values.curr_summary_file_path = g_month;
+    ls::ShowFapiaoInTree window(values);
+    double xlsxMs = 0, treeMs = 0, xlsxCpu = 0, treeCpu = 0, paintCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        const double c0 = threadCpuMs();
+        t.start();
+        {
+            auto wb = Workbook::open(g_month);
+            benchmark::DoNotOptimize(wb.value().sheet(QStringLiteral("01_进项"))->rows().size());
+        }
+        const qint64 a = t.nsecsElapsed();
+        const double c1 = threadCpuMs();
+        window.load_sheet(QStringLiteral("01_进项"));
+        const double cLoaded = threadCpuMs();
+        QApplication::processEvents();
+        const qint64 b = t.nsecsElapsed() - a;
+        const double c2 = threadCpuMs();
+        xlsxCpu += c1 - c0;
+        treeCpu += c2 - c1;
+        paintCpu += c2 - cLoaded;
+        xlsxMs += a / 1e6;
+        treeMs += b / 1e6;
+        state.SetIterationTime(b / 1e9);
+        if (window.source_rows().size() != 2001)
+            state.SkipWithError("the tree did not get 2,000 rows");
+    }
+    state.counters["xlsx_read_ms"] = xlsxMs / state.iterations();
+    state.counters["tree_ms"] = treeMs / state.iterations();
+    state.counters["ratio"] = treeMs / xlsxMs;
+    state.counters["cpu_ratio"] = treeCpu / xlsxCpu;
+    // the same without the repaint that follows the load
+    state.counters["cpu_ratio_unpainted"] = (treeCpu - paintCpu) / xlsxCpu;
+}
+BENCHMARK(BM_LoadSheetIntoTree2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_Save500Into50000(benchmark::State& state)
+{
+    // 500 ticked rows of the new month, as the window passes them on.
+    auto month = ls::load_month_sheet(g_month, QStringLiteral("01_进项"));
+    QStringList ticked;
+    for (int i = 1; i <= 500; ++i)
+        ticked << ls::cellText(month.value()[i * 4 - 3][ls::kNumberColumn]);
+    const ls::Rows rows = ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
+
+    double layerMs = 0, saveMs = 0, layerCpu = 0, saveCpu = 0;
+    for (auto _ : state) {
+        copyFresh(g_total, g_work);
+        QElapsedTimer t;
+        double c0 = threadCpuMs();
+        t.start();
+        {
+            auto wb = Workbook::open(g_work);
+            for (const char* name : {"01_进项", "00_总表"}) {
+                landuo::xlsx::Sheet* s = wb.value().sheet(QString::fromUtf8(name));
+                for (const auto& r : rows)
+                    s->appendRow(r);
+            }
+            benchmark::DoNotOptimize(wb.value().save(g_work).ok());
+        }
+        const qint64 a = t.nsecsElapsed();
+        layerCpu += threadCpuMs() - c0;
+        copyFresh(g_total, g_work);
+        c0 = threadCpuMs();
+        t.restart();
+        const ls::SaveOutcome out = ls::save_rows(rows, g_work, QStringLiteral("01_进项"));
+        const qint64 b = t.nsecsElapsed();
+        saveCpu += threadCpuMs() - c0;
+        if (out.kind != ls::SaveOutcome::Kind::Saved)
+            state.SkipWithError("the rows were not saved");
+        layerMs += a / 1e6;
+        saveMs += b / 1e6;
+        state.SetIterationTime(b / 1e9);
+    }
+    state.counters["xlsx_edit_save_ms"] = layerMs / state.iterations();
+    state.counters["save_ms"] = saveMs / state.iterations();
+    state.counters["ratio"] = saveMs / layerMs;
+    state.counters["cpu_ratio"] = saveCpu / layerCpu;
+}
+BENCHMARK(BM_Save500Into50000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_month = dir.filePath(QStringLiteral("2024-05_00_发票汇总_240606.xlsx"));
+    g_total = dir.filePath(QStringLiteral("综合.xlsx"));
+    g_work = dir.filePath(QStringLiteral("work.xlsx"));
+    if (!makeMonth(g_month, 2000) || !makeTotal(g_month, g_total, 50000)) {
+        std::cerr << "cannot write the benchmark workbooks\n";
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

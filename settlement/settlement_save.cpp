@@ -1,0 +1,170 @@
+#include "settlement/settlement_save.h"
+
+#include "records/settlement_values.h"
+#include "records/sheet_names.h"
+#include "workbook/summary_format.h"
+#include "workbook/total_summary_format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+
+namespace landuo::settlement {
+
+namespace {
+
+const QString kNone = QStringLiteral("无");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool holdsTotalLabel(const Row& row)
+{
+    for (const workbook::Value& c : row) {
+        if (c.isText() && c.text() == QString::fromUtf8(workbook::kTotalLabel))
+            return true;
+    }
+    return false;
+}
+
+// Why a workbook that opened and checked out could still not be saved.
+QString saveFailureReason(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return QStringLiteral("【综合汇总文件】（%1）无法写入：文件处于打开状态或为只读！").arg(shown(path));
+    return QStringLiteral("【综合汇总文件】（%1）无法保存：文件处于打开状态或出现损坏！").arg(shown(path));
+}
+
+}  // namespace
+
+QStringList sheetChoices()
+{
+    const QStringList& names = records::sheetNames();
+    return {kChooseSheet, names[1], names[2], names[3]};
+}
+
+QStringList methodsForSheet(const QString& sheetChoice)
+{
+    const QStringList& names = records::sheetNames();
+    if (sheetChoice == names[1] || sheetChoice == names[3])
+        return records::purchaseSettlementMethods();
+    if (sheetChoice == names[2])
+        return records::salesSettlementMethods();
+    if (sheetChoice.isEmpty())
+        return QStringList{kChooseMethod} + records::purchaseSettlementMethods()
+               + records::salesSettlementMethods();
+    return {kChooseMethod};
+}
+
+QString cellText(const workbook::Value& cell)
+{
+    return cell.isText() ? cell.text() : cell.toText(xlsx::Cell::FormulaAs::Formula);
+}
+
+Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet)
+{
+    workbook::WorkResult r = workbook::get_all_data(monthFile, {sheet});
+    if (!r.ok())
+        return Result<Rows>::failure(QStringLiteral("所指定的文件（%1）格式不正确！").arg(monthFile));
+    Rows rows = std::move(r.rows);
+    if (rows.size() > 1 && holdsTotalLabel(rows.back()))
+        rows.pop_back();
+    if (rows.empty())
+        return Result<Rows>::failure(QStringLiteral("所指定的文件（%1）格式不正确！").arg(monthFile));
+    return Result<Rows>::success(std::move(rows));
+}
+
+Rows rows_to_save(const Rows& source, const QStringList& tickedNumbers, const QString& method,
+                  const QDate& date, std::vector<int>* used)
+{
+    Rows out;
+    const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QString& number : tickedNumbers) {
+        for (int i = 1; i < int(source.size()); ++i) {
+            const Row& row = source[i];
+            if (int(row.size()) <= kNumberColumn || cellText(row[kNumberColumn]) != number)
+                continue;
+            Row r = row;
+            r.push_back(workbook::Value::fromText(method));
+            r.push_back(workbook::Value::fromText(dateText));
+            out.push_back(std::move(r));
+            if (used)
+                used->push_back(i);
+            break;
+        }
+    }
+    return out;
+}
+
+QString repeated_text(const QString& serial)
+{
+    return QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial);
+}
+
+SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QString& sheet)
+{
+    SaveOutcome out;
+    const QString general = records::sheetNames()[0];
+    // Checked before writing, so that a wrong workbook gets a message that
+    // says what is wrong rather than a bare failure.
+    int settle = 0;
+    {
+        auto book = xlsx::Workbook::open(totalFile);
+        if (!book) {
+            out.reason = QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());
+            return out;
+        }
+        const Status fit = workbook::checkTotalSummaryWorkbook(book.value(), totalFile, {sheet, general});
+        if (!fit) {
+            out.reason = fit.error();
+            return out;
+        }
+        settle = workbook::settlementColumn(*book.value().sheet(sheet));
+        if (workbook::settlementColumn(*book.value().sheet(general)) != settle) {
+            out.reason = QStringLiteral("【综合汇总文件】（%1）的表单【%2】和【%3】的【结算方式】列位置不同！")
+                             .arg(shown(totalFile), sheet, general);
+            return out;
+        }
+    }
+    // Month cells go before the settlement columns, method and date into them.
+    Rows rows;
+    rows.reserve(rowsIn.size());
+    const int width = settle - 1;
+    for (const Row& in : rowsIn) {
+        if (in.size() < 2)
+            continue;
+        Row r(in.begin(), in.end() - 2);
+        for (int i = width; i < int(r.size()); ++i) {
+            if (!r[i].isEmpty() && cellText(r[i]) != kNone) {
+                out.reason = QStringLiteral("【当月汇总文件】的表单【%1】的列数多于【综合汇总文件】（%2）的列数，无法保存！")
+                                 .arg(sheet, shown(totalFile));
+                return out;
+            }
+        }
+        r.resize(width);
+        r.push_back(in[in.size() - 2]);
+        r.push_back(in[in.size() - 1]);
+        rows.push_back(std::move(r));
+    }
+    const workbook::WorkResult w = workbook::write_updated_data(rows, totalFile, {sheet, general});
+    switch (w.status) {
+    case workbook::WorkResult::Status::Success:
+        out.kind = SaveOutcome::Kind::Saved;
+        break;
+    case workbook::WorkResult::Status::Repetition:
+        out.kind = SaveOutcome::Kind::Repeated;
+        out.serial = w.text;
+        break;
+    default:
+        out.reason = saveFailureReason(totalFile);
+        break;
+    }
+    return out;
+}
+
+}  // namespace landuo::settlement

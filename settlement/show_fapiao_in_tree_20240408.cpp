@@ -1,0 +1,393 @@
+#include "settlement/show_fapiao_in_tree_20240408.h"
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "resources/resources.h"
+#include "settlement/contract_sync.h"
+#include "state/contract_books.h"
+#include "windows/LmsgBox.h"
+#include "windows/msgwindow.h"
+#include "windows/window_icon.h"
+#include "windows/window_reporter.h"
+#include "workbook/total_summary_format.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QUrl>
+
+namespace landuo::settlement {
+
+namespace {
+
+ShowFapiaoInTree::FileOpener& fileOpener()
+{
+    static ShowFapiaoInTree::FileOpener opener;
+    return opener;
+}
+
+bool openWithSystem(const QString& path)
+{
+    if (fileOpener())
+        return fileOpener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+const QString kExcelFilter = QStringLiteral("excel文件(*.xlsx)");
+const QString kWarning = QStringLiteral("Warning");
+
+// The two-button message window as this window uses it: 500 x 200, "Warning",
+// the text in 宋体 11 pt; an empty button text keeps the form's.
+windows::MessageWindow* two_button_warning(const QString& text, const QString& yes, const QString& no)
+{
+    auto* w = new windows::MessageWindow(500, 200);
+    w->setWindowTitle(kWarning);
+    w->textBrowser_preview->setFont(QFont(QStringLiteral("宋体"), 11));
+    w->textBrowser_preview->setText(text);
+    if (!yes.isEmpty())
+        w->pushButton_yes->setText(yes);
+    if (!no.isEmpty())
+        w->pushButton_no->setText(no);
+    return w;
+}
+
+bool fileExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+}  // namespace
+
+void ShowFapiaoInTree::set_file_opener(FileOpener opener)
+{
+    fileOpener() = std::move(opener);
+}
+
+ShowFapiaoInTree::ShowFapiaoInTree(state::ProgramValues& values) : values_(values)
+{
+    setupUi(this);
+    windows::apply_program_icon(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1412, 837);
+    setWindowTitle(QStringLiteral("选择结算方式"));
+    label_5->setPixmap(QIcon(QString::fromLatin1(logo_path)).pixmap(150, 45));
+    start_initialization();
+    slot_functions();
+    show();
+}
+
+void ShowFapiaoInTree::start_initialization()
+{
+    dateEdit->setDate(today());
+    comboBox_settle_method->addItems(methodsForSheet(QString()));
+    comboBox_fiscal_mon->addItems(sheetChoices());
+    treeWidget_fapiao->clear();
+    treeWidget_fapiao->setColumnCount(1);
+    treeWidget_fapiao->setHeaderLabels({QString()});
+    checkBox_select_all->setEnabled(false);
+}
+
+void ShowFapiaoInTree::slot_functions()
+{
+    connect(comboBox_fiscal_mon, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        load_sheet(text);
+        refill_methods();
+    });
+    connect(checkBox_select_all, &QCheckBox::clicked, this, &ShowFapiaoInTree::invert_all);
+    connect(pushButton_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(pushButton_excel_open, &QPushButton::clicked, this, &ShowFapiaoInTree::open_in_excel);
+    connect(pushButton_save, &QPushButton::clicked, this, &ShowFapiaoInTree::save_the_checked_fapiao);
+    connect(pushButton, &QPushButton::clicked, this, &ShowFapiaoInTree::update_purchasing_and_sales_contr);
+}
+
+void ShowFapiaoInTree::refill_methods()
+{
+    comboBox_settle_method->clear();
+    comboBox_settle_method->addItems(methodsForSheet(comboBox_fiscal_mon->currentText()));
+}
+
+void ShowFapiaoInTree::show_message(int width, int height, const QString& title, const QString& text,
+                                    std::function<void()> onOk)
+{
+    auto* w = new windows::Information(width, height, title, text);
+    if (onOk)
+        connect(w->pushButton_return, &QPushButton::clicked, this, std::move(onOk));
+    msg_window = w;
+}
+
+// Loading a sheet ------------------------------------------------------------
+
+void ShowFapiaoInTree::load_sheet(const QString& sheet)
+{
+    if (values_.curr_summary_file_path.isEmpty()) {
+        show_message(500, 200, QStringLiteral("汇总文件未指定"),
+                     QStringLiteral("1）【当月汇总文件】的路径不存在!\n2）请指定文件路径：点击[OK]继续，右上角[X]取消！"),
+                     [this] { ask_month_file(); });
+        return;
+    }
+    if (sheet.contains(QStringLiteral("选择表单"))) {
+        show_message(500, 200, kWarning, QStringLiteral("请选择表单！"));
+        return;
+    }
+    Result<Rows> rows = load_month_sheet(values_.curr_summary_file_path, sheet);
+    if (!rows) {
+        // Nothing of an earlier sheet stays to be saved under this one's name.
+        source_.clear();
+        loaded_.clear();
+        treeWidget_fapiao->clear();
+        checkBox_select_all->setChecked(false);
+        checkBox_select_all->setEnabled(false);
+        show_load_failure();
+        return;
+    }
+    source_ = std::move(rows).value();
+    loaded_ = sheet;
+    show_rows_in_tree();
+    checkBox_select_all->setChecked(false);
+}
+
+QString ShowFapiaoInTree::choose_workbook(const QString& title) const
+{
+    const QString start = values_.pathandfile.isEmpty() ? QDir::homePath() : values_.pathandfile;
+    return QDir::fromNativeSeparators(dialogs().openFileName(title, start, kExcelFilter));
+}
+
+void ShowFapiaoInTree::ask_month_file()
+{
+    const QString chosen = choose_workbook(QStringLiteral("请选择【当月汇总文件】"));
+    if (chosen.isEmpty())
+        return;
+    values_.curr_summary_file_path = chosen;
+    load_sheet(comboBox_fiscal_mon->currentText());
+    refill_methods();
+}
+
+void ShowFapiaoInTree::show_load_failure()
+{
+    auto* w = two_button_warning(QStringLiteral("所指定的文件（") + values_.curr_summary_file_path
+                                     + QStringLiteral("）格式不正确！"),
+                                 QStringLiteral("手动选择"), QString());
+    values_.curr_summary_file_path.clear();
+    connect(w->pushButton_no, &QPushButton::clicked, w, &QWidget::close);
+    connect(w->pushButton_yes, &QPushButton::clicked, this, [this, w] {
+        w->close();
+        ask_month_file();
+    });
+    msg_window = w;
+}
+
+void ShowFapiaoInTree::show_rows_in_tree()
+{
+    QTreeWidget* tree = treeWidget_fapiao;
+    tree->setUpdatesEnabled(false);
+    tree->clear();
+    QStringList header;
+    if (!source_.empty()) {
+        for (const workbook::Value& c : source_.front())
+            header << cellText(c);
+    }
+    tree->setColumnCount(std::max(1, int(header.size())));
+    tree->setHeaderLabels(header);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setAlternatingRowColors(true);
+    // Every row is one line high: the view lays out thousands of rows
+    // without asking each for its height.
+    tree->setUniformRowHeights(true);
+    // Column 0 holds the serials, all of one width: sizing it to the first
+    // rows sizes it to all.
+    tree->header()->setResizeContentsPrecision(100);
+
+    auto* top = new QTreeWidgetItem(QStringList{QStringLiteral("发票清单")});
+    QList<QTreeWidgetItem*> children;
+    children.reserve(int(source_.size()));
+    for (size_t i = 1; i < source_.size(); ++i) {
+        QStringList texts;
+        texts.reserve(int(source_[i].size()));
+        for (const workbook::Value& c : source_[i])
+            texts << cellText(c);
+        auto* item = new QTreeWidgetItem(texts);
+        item->setCheckState(0, Qt::Unchecked);
+        children << item;
+    }
+    top->addChildren(children);
+    tree->addTopLevelItem(top);
+    tree->expandAll();
+    tree->resizeColumnToContents(0);
+    tree->setUpdatesEnabled(true);
+    checkBox_select_all->setEnabled(true);
+}
+
+void ShowFapiaoInTree::invert_all()
+{
+    QTreeWidgetItem* top = treeWidget_fapiao->topLevelItem(0);
+    if (!top)
+        return;
+    for (int i = 0; i < top->childCount(); ++i) {
+        QTreeWidgetItem* c = top->child(i);
+        c->setCheckState(0, c->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+QStringList ShowFapiaoInTree::ticked_numbers() const
+{
+    QStringList numbers;
+    QTreeWidgetItem* top = treeWidget_fapiao->topLevelItem(0);
+    if (!top)
+        return numbers;
+    for (int i = 0; i < top->childCount(); ++i) {
+        const QTreeWidgetItem* c = top->child(i);
+        if (c->checkState(0) == Qt::Checked)
+            numbers << c->text(kNumberColumn);
+    }
+    return numbers;
+}
+
+// Saving -----------------------------------------------------------------------
+
+void ShowFapiaoInTree::save_the_checked_fapiao()
+{
+    const QString method = comboBox_settle_method->currentText();
+    if (method.contains(QStringLiteral("请选"))) {
+        show_message(500, 200, kWarning, QStringLiteral("未选择结算方式！"));
+        return;
+    }
+    const QString total = values_.total_summary_file_path;
+    const QString month = values_.curr_summary_file_path;
+    if (!fileExists(total) && !fileExists(month)) {
+        show_message(800, 300, kWarning,
+                     QStringLiteral("【综合汇总文件】和【当月汇总文件】的路径均不存在，进程结束！"));
+        return;
+    }
+    if (!fileExists(total)) {
+        ask_total_file();
+        return;
+    }
+    std::vector<int> used;
+    const Rows rows = rows_to_save(source_, ticked_numbers(), method, dateEdit->date(), &used);
+    if (rows.empty()) {
+        show_message(500, 200, kWarning, QStringLiteral("没有勾选任何记录！"));
+        return;
+    }
+    const SaveOutcome outcome = save_rows(rows, total, loaded_);
+    switch (outcome.kind) {
+    case SaveOutcome::Kind::Saved:
+        break;
+    case SaveOutcome::Kind::Repeated:
+        show_message(500, 200, kWarning, repeated_text(outcome.serial));
+        return;
+    case SaveOutcome::Kind::Failed:
+        show_message(500, 200, kWarning, QStringLiteral("数据保存失败!\n") + outcome.reason);
+        return;
+    }
+    show_message(500, 200, QStringLiteral("消息框"), QStringLiteral("数据已保存！"));
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+        source_.erase(source_.begin() + *it);
+    show_rows_in_tree();
+    checkBox_select_all->setChecked(false);
+}
+
+void ShowFapiaoInTree::ask_total_file()
+{
+    auto* w = two_button_warning(
+        QStringLiteral("【综合汇总文件】不存在！\n复制【当月汇总文件】作为【综合汇总文件】或手动选择？"),
+        QStringLiteral("手动选择"), QStringLiteral("复制"));
+    connect(w->pushButton_yes, &QPushButton::clicked, this, [this, w] {
+        w->close();
+        choose_total_summary_file();
+    });
+    connect(w->pushButton_no, &QPushButton::clicked, this, [this, w] {
+        w->close();
+        duplicate_curr_summary_file();
+    });
+    msg_window = w;
+}
+
+void ShowFapiaoInTree::choose_total_summary_file()
+{
+    const QString path = choose_workbook(QStringLiteral("请选择【综合汇总文件】"));
+    if (path.isEmpty())
+        return;
+    values_.total_summary_file_path = path;
+    show_message(800, 300, QStringLiteral("综合汇总文件已选择"),
+                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") + path
+                     + QStringLiteral("!\n2）点击下方【OK】继续或右上方【X】取消！"),
+                 [this] { save_the_checked_fapiao(); });
+}
+
+void ShowFapiaoInTree::duplicate_curr_summary_file()
+{
+    const QString target = workbook::derivedTotalSummaryPath(values_.curr_summary_file_path);
+    if (!QFileInfo::exists(target)) {
+        modify_curr_summaryfile_to_total_one(target);
+        return;
+    }
+    // Never overwritten: the file of that name may already be someone's
+    // cumulative workbook.
+    auto* w = two_button_warning(QStringLiteral("文件（") + QDir::toNativeSeparators(target)
+                                     + QStringLiteral("）已经存在，不能覆盖！\n使用该文件作为【综合汇总文件】？"),
+                                 QStringLiteral("使用该文件"), QStringLiteral("取消"));
+    connect(w->pushButton_no, &QPushButton::clicked, w, &QWidget::close);
+    connect(w->pushButton_yes, &QPushButton::clicked, this, [this, w, target] {
+        w->close();
+        values_.total_summary_file_path = target;
+        save_the_checked_fapiao();
+    });
+    msg_window = w;
+}
+
+void ShowFapiaoInTree::modify_curr_summaryfile_to_total_one(const QString& target)
+{
+    const Status made = workbook::createTotalSummaryWorkbook(values_.curr_summary_file_path, target);
+    if (!made) {
+        show_message(500, 200, kWarning, QStringLiteral("【综合汇总文件】创建失败！\n") + made.error());
+        return;
+    }
+    values_.total_summary_file_path = target;
+    save_the_checked_fapiao();
+}
+
+// Contracts and Excel --------------------------------------------------------------
+
+QString ShowFapiaoInTree::contract_book_for(const QString& sheet)
+{
+    const state::ContractBook which = sheet.contains(QStringLiteral("销项")) ? state::ContractBook::Sales
+                                                                             : state::ContractBook::Purchase;
+    const QString path = state::contract_book_path(which, values_);
+    if (fileExists(path))
+        return path;
+    // A book not found where the setting points: let the user show where it is.
+    const QString title = which == state::ContractBook::Purchase ? QStringLiteral("请选择【采购合同台账】")
+                                                                 : QStringLiteral("请选择【销售合同台账】");
+    const QString chosen = dialogs().openFileName(title, QFileInfo(path).path(), kExcelFilter);
+    if (chosen.isEmpty())
+        return path;
+    windows::WindowReporter reporter;
+    state::save_contract_book_path(which, chosen, values_, reporter);
+    return QDir::fromNativeSeparators(chosen);
+}
+
+void ShowFapiaoInTree::update_purchasing_and_sales_contr()
+{
+    windows::WindowReporter reporter;
+    const QString book = book_for_sheet(loaded_) ? contract_book_for(loaded_) : QString();
+    settlement::update_purchasing_and_sales_contr(loaded_, source_, book, reporter);
+    if (reporter.lastWindow())
+        msg_window = reporter.lastWindow().data();
+}
+
+void ShowFapiaoInTree::open_in_excel()
+{
+    const QString total = values_.total_summary_file_path;
+    const QString month = values_.curr_summary_file_path;
+    if (fileExists(total))
+        openWithSystem(total);
+    else if (fileExists(month))
+        openWithSystem(month);
+    else
+        show_message(500, 200, kWarning, QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+}
+
+}  // namespace landuo::settlement

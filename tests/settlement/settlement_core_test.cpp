@@ -1,0 +1,459 @@
+// The settlement core against real workbooks: the TotalSummaryWorkbook made
+// from a batch-run month workbook, saving rows into it, and contract
+// synchronisation against contract books that carry formulas.
+
+#include "settlement/contract_sync.h"
+#include "settlement/settlement_save.h"
+#include "state/contract_books.h"
+#include "state/state_file.h"
+#include "workbook/total_summary_format.h"
+
+#include "tests/settlement/settlement_fixture.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Failure notes that carry texts.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+namespace ls = landuo::settlement;
+namespace lw = landuo::workbook;
+using landuo::test::ContractLine;
+using landuo::test::FixtureInvoice;
+using landuo::xlsx::Workbook;
+
+namespace {
+
+class SettlementCore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // LANDUO_KEEP_FIXTURES=1 keeps the workbooks, to open them in a spreadsheet program.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("LANDUO_KEEP_FIXTURES"));
+        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
+        ASSERT_FALSE(month.isEmpty());
+        total = lw::derivedTotalSummaryPath(month);
+    }
+    void TearDown() override { landuo::state::setStateFilePath(QString()); }
+
+    ls::Rows loaded(const QString& sheet)
+    {
+        auto rows = ls::load_month_sheet(month, sheet);
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        return rows.ok() ? rows.value() : ls::Rows();
+    }
+
+    landuo::test::FixedClock clock{QDateTime(QDate(2024, 6, 6), QTime(10, 0))};
+    QTemporaryDir dir;
+    QString month, total;
+};
+
+TEST_F(SettlementCore, TotalSummaryWorkbookIsTheMonthFileEmptiedWithTwoSettlementColumns)
+{
+    EXPECT_TRUE(total.endsWith(QStringLiteral("_综合.xlsx"))) << total;
+    EXPECT_EQ(lw::derivedTotalSummaryPath("D:/账/2024-05_00_发票汇总_240606.xlsx"),
+              QStringLiteral("D:/账/2024-05_00_发票汇总_240606_综合.xlsx"));
+
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    auto monthBook = Workbook::open(month);
+    auto book = Workbook::open(total);
+    ASSERT_TRUE(book.ok());
+    EXPECT_EQ(book.value().sheetNames(), monthBook.value().sheetNames());
+    for (const QString& name : book.value().sheetNames()) {
+        const auto* s = book.value().sheet(name);
+        const auto* m = monthBook.value().sheet(name);
+        EXPECT_EQ(s->lastRow(), 1) << name;   // no invoice rows, no total row
+        QStringList expected = m->headers();
+        expected << "结算方式" << "结算日期";
+        EXPECT_EQ(s->headers(), expected) << name;
+        EXPECT_EQ(s->columnWidth(3), m->columnWidth(3)) << name;
+        EXPECT_EQ(lw::settlementColumn(*s), 17);
+        EXPECT_EQ(lw::settlementDateColumn(*s), 18);
+    }
+}
+
+TEST_F(SettlementCore, CreatingNeverOverwritesAnExistingFile)
+{
+    QFile f(total);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("someone's workbook");
+    f.close();
+    const landuo::Status made = lw::createTotalSummaryWorkbook(month, total);
+    EXPECT_FALSE(made.ok());
+    EXPECT_TRUE(made.error().contains(QStringLiteral("已经存在"))) << made.error();
+    QFile again(total);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("someone's workbook"));
+}
+
+TEST_F(SettlementCore, SavedRowsGoIntoTheSheetInSerialOrderAndRenumberedIntoTheGeneralSheet)
+{
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    const ls::Rows source = loaded("01_进项");
+    ASSERT_EQ(source.size(), 4u);   // header and three invoices, total row dropped
+    EXPECT_EQ(ls::cellText(source[1][4]), QStringLiteral("*办公用品*打印纸（A4）"));
+
+    // ticked in reverse order: the month sheet still takes them by serial
+    std::vector<int> used;
+    const ls::Rows rows = ls::rows_to_save(source, {"24000003", "24000001"}, "公账已付", QDate(2024, 6, 10), &used);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].size(), 18u);
+    const ls::SaveOutcome saved = ls::save_rows(rows, total, "01_进项");
+    ASSERT_EQ(saved.kind, ls::SaveOutcome::Kind::Saved) << saved.reason;
+
+    const auto input = landuo::test::sheetText(total, "01_进项");
+    ASSERT_EQ(input.size(), 3u);
+    QStringList numbers, serials;
+    for (size_t r = 1; r < input.size(); ++r) {
+        numbers << input[r][2];
+        serials << input[r][0];
+        EXPECT_EQ(input[r][16], QStringLiteral("公账已付"));
+        EXPECT_EQ(input[r][17], QStringLiteral("2024-06-10"));
+    }
+    EXPECT_TRUE(serials[0] < serials[1]);
+    const auto general = landuo::test::sheetText(total, "00_总表");
+    ASSERT_EQ(general.size(), 3u);
+    EXPECT_EQ(general[1][0], QStringLiteral("2024050001"));
+    EXPECT_EQ(general[2][0], QStringLiteral("2024050002"));
+
+    // the same invoice again: the whole batch is refused, nothing changes
+    const QByteArray before = landuo::test::fileDigest(total);
+    const ls::Rows again = ls::rows_to_save(source, {"24000002", "24000001"}, "公账已付", QDate(2024, 6, 11));
+    const ls::SaveOutcome refused = ls::save_rows(again, total, "01_进项");
+    EXPECT_EQ(refused.kind, ls::SaveOutcome::Kind::Repeated);
+    EXPECT_EQ(refused.serial, ls::cellText(source[1][0]));
+    EXPECT_EQ(ls::repeated_text(refused.serial),
+              QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(refused.serial));
+    EXPECT_EQ(landuo::test::fileDigest(total), before);
+}
+
+TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
+{
+    const ls::Rows source = loaded("03_费用");
+    const ls::Rows rows = ls::rows_to_save(source, {"24000005"}, "现金已付", QDate(2024, 6, 10));
+    ASSERT_EQ(rows.size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"damaged", [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("PK\x03\x04 broken");
+         }, "无法读取"},
+        {"no settlement columns", [this](const QString& p) { QFile::copy(month, p); }, "缺少【结算方式】和【结算日期】列"},
+        {"sheet missing", [](const QString& p) {
+             Workbook b = Workbook::create();
+             b.addSheet("00_总表").value()->setText(1, 1, "参考序号");
+             b.save(p);
+         }, "没有表单【03_费用】"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.path() + "/" + QString::fromUtf8(c.what) + ".xlsx";
+        c.make(path);
+        const QByteArray before = landuo::test::fileDigest(path);
+        const ls::SaveOutcome out = ls::save_rows(rows, path, "03_费用");
+        EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed) << c.what;
+        EXPECT_TRUE(out.reason.contains(QString::fromUtf8(c.expected))) << c.what << out.reason;
+        EXPECT_TRUE(out.reason.contains(QDir::toNativeSeparators(path))) << c.what << out.reason;
+        EXPECT_EQ(landuo::test::fileDigest(path), before) << c.what;
+    }
+}
+
+TEST_F(SettlementCore, MethodAndDateLandInTheWorkbooksOwnSettlementColumns)
+{
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    ls::Rows source = loaded("02_销项");
+    // a month file with a later column ("备注") whose cells are empty
+    for (auto& r : source)
+        r.push_back(lw::Value::fromText("无"));
+    const ls::Rows rows = ls::rows_to_save(source, {"24000004"}, "公账待收", QDate(2024, 6, 12));
+    ASSERT_EQ(ls::save_rows(rows, total, "02_销项").kind, ls::SaveOutcome::Kind::Saved);
+    const auto sales = landuo::test::sheetText(total, "02_销项");
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_EQ(sales[1][16], QStringLiteral("公账待收"));
+    EXPECT_EQ(sales[1][17], QStringLiteral("2024-06-12"));
+
+    // a later column that holds something would be lost: refused
+    ls::Rows wider = loaded("01_进项");
+    for (auto& r : wider)
+        r.push_back(lw::Value::fromText("已核对"));
+    const ls::SaveOutcome out =
+        ls::save_rows(ls::rows_to_save(wider, {"24000001"}, "公账已付", QDate(2024, 6, 12)), total, "01_进项");
+    EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed);
+    EXPECT_TRUE(out.reason.contains(QStringLiteral("列数多于"))) << out.reason;
+}
+
+TEST(SettlementMethods, OfferedBySheet)
+{
+    EXPECT_EQ(ls::methodsForSheet(QString()),
+              QStringList({"请选择...", "现金已付", "公账已付", "公账待付", "现金已收", "公账已收", "公账待收"}));
+    EXPECT_EQ(ls::methodsForSheet("选择表单..."), QStringList({"请选择..."}));
+    EXPECT_EQ(ls::methodsForSheet("01_进项"), QStringList({"现金已付", "公账已付", "公账待付"}));
+    EXPECT_EQ(ls::methodsForSheet("02_销项"), QStringList({"现金已收", "公账已收", "公账待收"}));
+    EXPECT_EQ(ls::methodsForSheet("03_费用"), QStringList({"现金已付", "公账已付", "公账待付"}));
+}
+
+// Contracts ---------------------------------------------------------------------
+
+ls::Row invoiceRow(const QString& partner, const QString& amount, const QString& date)
+{
+    ls::Row r(16, lw::Value::fromText("无"));
+    r[ls::kCounterpartColumn] = lw::Value::fromText(partner);
+    r[ls::kAmountColumn] = lw::Value::fromText(amount);
+    r[ls::kDateColumn] = lw::Value::fromText(date);
+    return r;
+}
+
+std::vector<ls::OpenContract> contracts(const QString& partner, const std::vector<std::pair<double, QString>>& list)
+{
+    std::vector<ls::OpenContract> out;
+    int n = 1;
+    for (const auto& [amount, date] : list)
+        out.push_back({QStringLiteral("HT-%1").arg(n++), date, amount, partner});
+    return out;
+}
+
+TEST(ContractSearch, GrowsTheGroupSizeUntilAnInvoiceMatchesWithinTolerance)
+{
+    const QString p = QStringLiteral("甲公司");
+    const auto list = contracts(p, {{60.0, "2024-05-01"}, {30.0, "2024-05-02"}, {40.04, "2024-05-03"}, {500, "2024-05-04"}});
+    const ls::Rows invoices = {invoiceRow(p, "100.00", "2024-05-20"), invoiceRow("乙公司", "60.00", "2024-05-20")};
+    const ls::SearchResult r = ls::search_matches(list, invoices);
+    ASSERT_EQ(r.matches.size(), 1u);
+    ASSERT_EQ(r.matches[0].invoices.size(), 1u);
+    const ls::InvoiceMatch& m = r.matches[0].invoices[0];
+    EXPECT_EQ(m.invoice, 0);
+    ASSERT_EQ(m.groups.size(), 1u);   // 60 + 40.04 is within 0.1; no single contract is
+    EXPECT_EQ(m.groups[0].numbers, QStringList({"HT-1", "HT-3"}));
+    EXPECT_EQ(m.groups[0].latestDate, QStringLiteral("2024-05-03"));
+}
+
+TEST(ContractSearch, ToleranceAndDateRulesAreStrict)
+{
+    const QString p = QStringLiteral("甲公司");
+    struct Case {
+        double contract;
+        const char* contractDate;
+        const char* invoiceAmount;
+        const char* invoiceDate;
+        bool matches;
+    };
+    const Case cases[] = {
+        {100.05, "2024-05-01", "100.00", "2024-05-20", true},
+        {100.11, "2024-05-01", "100.00", "2024-05-20", false},   // not below 0.1
+        {100.00, "2024-05-20", "100.00", "2024-05-20", false},   // same day is not later
+        {100.00, "2024-05-01", "¥100.00", "2024-05-20", true},   // currency sign dropped
+        {100.00, "2024-05-01", "无", "2024-05-20", false},       // no amount
+    };
+    for (const Case& c : cases) {
+        const auto r = ls::search_matches(contracts(p, {{c.contract, c.contractDate}}),
+                                          {invoiceRow(p, c.invoiceAmount, c.invoiceDate)});
+        EXPECT_EQ(!r.matches.empty(), c.matches) << c.contract << " " << c.invoiceAmount << " " << c.invoiceDate;
+    }
+}
+
+TEST(ContractSearch, StopsAtTheBoundAndSaysForWhom)
+{
+    const QString p = QStringLiteral("甲公司");
+    std::vector<std::pair<double, QString>> many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back({1000.0 + i, "2024-05-01"});
+    const auto r = ls::search_matches(contracts(p, many), {invoiceRow(p, "7.00", "2024-05-20")}, 5000);
+    EXPECT_TRUE(r.matches.empty());
+    EXPECT_EQ(r.stoppedPartners, QStringList({p}));
+    // the default bound: 2^16 combinations
+    const auto d = ls::search_matches(contracts(p, many), {invoiceRow(p, "7.00", "2024-05-20")});
+    EXPECT_EQ(d.stoppedPartners, QStringList({p}));
+}
+
+TEST(ContractSearch, AContractIsGivenToOneInvoiceOnly)
+{
+    const QString p = QStringLiteral("甲公司");
+    const auto list = contracts(p, {{100.0, "2024-05-01"}, {100.02, "2024-05-02"}});
+    const ls::SearchResult r = ls::search_matches(
+        list, {invoiceRow(p, "100.00", "2024-05-20"), invoiceRow(p, "100.00", "2024-05-21")});
+    const lw::ContractGroups g = ls::groups_to_write(r);
+    ASSERT_EQ(g.size(), 1u);
+    ASSERT_EQ(g[0].size(), 2u);
+    EXPECT_EQ(g[0][0].contractNumbers, QStringList({"HT-1"}));
+    EXPECT_EQ(g[0][0].text, QStringLiteral("2024-05-20"));
+    EXPECT_EQ(g[0][1].contractNumbers, QStringList({"HT-2"}));
+    EXPECT_EQ(g[0][1].text, QStringLiteral("2024-05-21"));
+}
+
+TEST(ContractBook, OpenContractsAreGroupedByNumberSkippingInvoicedAndUnnumberedLines)
+{
+    auto line = [](const char* date, const char* number, const char* amount, const char* rate, const char* partner,
+                   const char* status) {
+        ls::Row r(23, lw::Value::fromText("无"));
+        r[0] = lw::Value::fromText(date);
+        r[1] = lw::Value::fromText(number);
+        r[9] = lw::Value::fromText(amount);
+        r[11] = QString(rate).contains('%') ? lw::Value::fromText(rate) : lw::Value::fromNumber(QString(rate).toDouble());
+        r[17] = lw::Value::fromText(partner);
+        r[21] = lw::Value::fromText(status);
+        return r;
+    };
+    const ls::Rows rows = {
+        line("2024-04-01", "A1", "¥113", "13%", "甲", "无"),
+        line("2024-04-02", "B1", "106", "0.06", "乙", "无"),
+        line("2024-04-03", "A1", "¥226", "0.13", "甲2", "无"),
+        line("2024-04-04", "C1", "50", "13%", "甲", "已开2024-04-10"),
+        line("2024-04-05", "无", "50", "13%", "甲", "无"),
+        line("2024-04-06", "D1", "abc", "13%", "甲", "无"),
+    };
+    const ls::ContractList list = ls::open_contracts(rows, 17);
+    ASSERT_EQ(list.open.size(), 2u);
+    EXPECT_EQ(list.open[0].number, QStringLiteral("A1"));
+    EXPECT_NEAR(list.open[0].untaxed, 300.0, 1e-9);
+    EXPECT_EQ(list.open[0].date, QStringLiteral("2024-04-03"));   // its last line's
+    EXPECT_EQ(list.open[0].partner, QStringLiteral("甲2"));
+    EXPECT_EQ(list.open[1].number, QStringLiteral("B1"));
+    EXPECT_NEAR(list.open[1].untaxed, 100.0, 1e-9);
+    EXPECT_EQ(list.unreadable, QStringList({"D1"}));
+}
+
+class ContractSync : public SettlementCore {
+protected:
+    QString book() { return dir.path() + QStringLiteral("/采购合同台账.xlsx"); }
+};
+
+TEST_F(ContractSync, TwoContractsSummingToOneInvoiceAreMarkedTogetherAndFormulasStay)
+{
+    // 上海甲材料: invoices of 100.00 and 250.00 (untaxed), dated 2024-05-20
+    ASSERT_TRUE(landuo::test::writeContractBook(
+        book(), "purchasing_contract_ledger",
+        {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥67.80"},    // 60.00 untaxed
+         {"2024-05-03", "CG-02", "上海甲材料有限公司", "¥45.20"},    // 40.00
+         {"2024-05-04", "CG-03", "上海甲材料有限公司", "¥1130.00"},  // 1000.00, no match
+         {"2024-05-05", "CG-04", "上海甲材料有限公司", "¥282.50", "13%", "已开2024-05-06"},
+         {"2024-05-25", "CG-05", "北京乙设备有限公司", "¥90.40"}})); // 80.00, but after the invoice
+    landuo::RecordingReporter reporter;
+    const int written = ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), reporter);
+    EXPECT_EQ(written, 2);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].title, QStringLiteral("合同文件更新"));
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral("合同文件内更新了2份合同的记录:\n 【合同号，开票日期】\n【CG-01、CG-02，2024-05-20】 "));
+
+    const auto rows = landuo::test::sheetText(book(), "purchasing_contract_ledger");
+    ASSERT_GE(rows.size(), 8u);
+    EXPECT_EQ(rows[1][21], QStringLiteral("已开2024-05-20"));
+    EXPECT_EQ(rows[2][21], QStringLiteral("已开2024-05-20"));
+    EXPECT_EQ(rows[3][21], QString());
+    EXPECT_EQ(rows[5][21], QString());
+    EXPECT_TRUE(rows[1][10].startsWith(QStringLiteral("=VALUE(MID(J2"))) << rows[1][10];
+    EXPECT_EQ(rows[7][10], QStringLiteral("=SUM(K2:K6)"));
+
+    // synchronising again finds nothing new
+    landuo::RecordingReporter again;
+    EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), again), 0);
+    ASSERT_EQ(again.messages.size(), 1u);
+    EXPECT_EQ(again.messages[0].text, QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！"));
+}
+
+TEST_F(ContractSync, SalesBookMatchesTheCustomer)
+{
+    const QString sales = dir.path() + QStringLiteral("/销售合同台账.xlsx");
+    ASSERT_TRUE(landuo::test::writeContractBook(sales, "sales_contract_ledger",
+                                                {{"2024-05-01", "XS-01", "广州丙贸易有限公司", "¥565.00"},
+                                                 {"2024-05-01", "XS-02", "别的公司", "¥565.00"}}));
+    landuo::RecordingReporter reporter;
+    EXPECT_EQ(ls::update_purchasing_and_sales_contr("02_销项", loaded("02_销项"), sales, reporter), 1);
+    const auto rows = landuo::test::sheetText(sales, "sales_contract_ledger");
+    EXPECT_EQ(rows[1][21], QStringLiteral("已开2024-05-20"));
+    EXPECT_EQ(rows[2][21], QString());
+}
+
+TEST_F(ContractSync, RefusalsAndBadBooks)
+{
+    landuo::RecordingReporter expense;
+    ls::update_purchasing_and_sales_contr("03_费用", loaded("03_费用"), book(), expense);
+    ASSERT_EQ(expense.messages.size(), 1u);
+    EXPECT_EQ(expense.messages[0].text, QStringLiteral("请先加载表单...！"));
+
+    // one contract line only: left alone without a message
+    ASSERT_TRUE(landuo::test::writeContractBook(book(), "purchasing_contract_ledger",
+                                                {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥113.00"}}));
+    // the formula row below the lines counts as a row: remove it for this case
+    {
+        auto b = Workbook::open(book());
+        b.value().sheet("purchasing_contract_ledger")->deleteRows(3, 2);
+        ASSERT_TRUE(b.value().save(book()).ok());
+    }
+    const QByteArray before = landuo::test::fileDigest(book());
+    landuo::RecordingReporter single;
+    EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), single), 0);
+    EXPECT_TRUE(single.messages.empty());
+    EXPECT_EQ(landuo::test::fileDigest(book()), before);
+
+    // damaged, missing sheet, missing file: the path and "数据读取失败！"
+    const QString damaged = dir.path() + "/damaged.xlsx";
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a workbook");
+    f.close();
+    const QString wrongSheet = dir.path() + "/wrong.xlsx";
+    ASSERT_TRUE(landuo::test::writeContractBook(wrongSheet, "sales_contract_ledger", {}));
+    for (const QString& path : {damaged, wrongSheet, dir.path() + "/missing.xlsx"}) {
+        landuo::RecordingReporter r;
+        ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), path, r);
+        ASSERT_EQ(r.messages.size(), 1u) << path;
+        EXPECT_EQ(r.messages[0].title, QStringLiteral("Warning"));
+        EXPECT_TRUE(r.messages[0].text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral("数据读取失败！")))
+            << r.messages[0].text;
+    }
+}
+
+TEST_F(ContractSync, ABookWithoutTheInvoicedColumnIsReportedAndUntouched)
+{
+    ASSERT_TRUE(landuo::test::writeContractBook(book(), "purchasing_contract_ledger",
+                                                {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥113.00"},
+                                                 {"2024-05-03", "CG-02", "上海甲材料有限公司", "¥1.13"}}));
+    {
+        auto b = Workbook::open(book());
+        b.value().sheet("purchasing_contract_ledger")->setText(1, 22, "开票情况");
+        ASSERT_TRUE(b.value().save(book()).ok());
+    }
+    const QByteArray before = landuo::test::fileDigest(book());
+    landuo::RecordingReporter r;
+    EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), r), 0);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_TRUE(r.messages[0].text.contains(QStringLiteral("没有【开票】列"))) << r.messages[0].text;
+    EXPECT_EQ(landuo::test::fileDigest(book()), before);
+}
+
+TEST(ContractBooks, SettingsDefaultToTheWorkingFolderAndAreStoredAsShown)
+{
+    QTemporaryDir d;
+    landuo::state::setStateFilePath(d.path() + "/supdata.dat");
+    landuo::NullReporter quiet;
+    ASSERT_TRUE(landuo::state::ensureStateFile(quiet).ok());
+    landuo::state::ProgramValues values;
+    values.pathandfile = "D:/账本/五月";
+    using landuo::state::ContractBook;
+    EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Purchase, values),
+              QStringLiteral("D:/账本/五月/采购合同台账.xlsx"));
+    EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Sales, values),
+              QStringLiteral("D:/账本/五月/销售合同台账.xlsx"));
+
+    ASSERT_TRUE(landuo::state::save_contract_book_path(ContractBook::Sales, "E:/合同/销售.xlsx", values, quiet).ok());
+    EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Sales, values), QStringLiteral("E:/合同/销售.xlsx"));
+    EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Purchase, values),
+              QStringLiteral("D:/账本/五月/采购合同台账.xlsx"));
+    // the record is never taken for a working folder
+    EXPECT_EQ(landuo::state::last_working_folder(), std::nullopt);
+    landuo::state::setStateFilePath(QString());
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The settlement window driven through its widgets, on a month workbook
+// booked by the batch run.
+
+#include "settlement/show_fapiao_in_tree_20240408.h"
+
+#include "app/PDF_invoice_summer.h"
+#include "state/contract_books.h"
+#include "state/program_values.h"
+#include "state/state_file.h"
+#include "windows/LmsgBox.h"
+#include "windows/msgwindow.h"
+#include "workbook/total_summary_format.h"
+
+#include "tests/settlement/settlement_fixture.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/gtest_qt_print.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ls = landuo::settlement;
+using landuo::test::FixtureInvoice;
+
+namespace {
+
+class ShowFapiaoInTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
+        ASSERT_FALSE(month.isEmpty());
+        values.curr_summary_file_path = month;
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QApplication::processEvents();
+        landuo::state::setStateFilePath(QString());
+    }
+
+    // The message window shown last: its title and text.
+    static std::pair<QString, QString> message(const ls::ShowFapiaoInTree& w)
+    {
+        if (auto* info = qobject_cast<landuo::windows::Information*>(w.msg_window.data()))
+            return {info->windowTitle(), info->textBrowser_preview->toPlainText()};
+        if (auto* two = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data()))
+            return {two->windowTitle(), two->textBrowser_preview->toPlainText()};
+        return {};
+    }
+
+    static QTreeWidgetItem* invoices(ls::ShowFapiaoInTree& w) { return w.treeWidget_fapiao->topLevelItem(0); }
+
+    static void tick(ls::ShowFapiaoInTree& w, const QStringList& numbers)
+    {
+        QTreeWidgetItem* top = invoices(w);
+        for (int i = 0; i < top->childCount(); ++i)
+            if (numbers.contains(top->child(i)->text(2)))
+                top->child(i)->setCheckState(0, Qt::Checked);
+    }
+
+    static QStringList shownNumbers(ls::ShowFapiaoInTree& w)
+    {
+        QStringList out;
+        QTreeWidgetItem* top = invoices(w);
+        for (int i = 0; top && i < top->childCount(); ++i)
+            out << top->child(i)->text(2);
+        return out;
+    }
+
+    landuo::test::FixedClock clock{QDateTime(QDate(2024, 6, 10), QTime(9, 0))};
+    landuo::test::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    QString month;
+    landuo::state::ProgramValues values;
+};
+
+TEST_F(ShowFapiaoInTreeTest, StartsEmptyAndLoadsASheetIntoTheTree)
+{
+    ls::ShowFapiaoInTree w(values);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("选择结算方式"));
+    EXPECT_EQ(w.size(), QSize(1412, 837));
+    EXPECT_EQ(w.dateEdit->date(), QDate(2024, 6, 10));
+    EXPECT_EQ(w.comboBox_settle_method->count(), 7);
+    EXPECT_EQ(w.comboBox_fiscal_mon->currentText(), QStringLiteral("选择表单..."));
+    EXPECT_FALSE(w.checkBox_select_all->isEnabled());
+
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    QTreeWidgetItem* top = invoices(w);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->text(0), QStringLiteral("发票清单"));
+    EXPECT_EQ(top->childCount(), 3);   // no total row
+    EXPECT_EQ(w.treeWidget_fapiao->headerItem()->text(2), QStringLiteral("发票号码"));
+    EXPECT_EQ(top->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(w.checkBox_select_all->isEnabled());
+    QStringList methods;
+    for (int i = 0; i < w.comboBox_settle_method->count(); ++i)
+        methods << w.comboBox_settle_method->itemText(i);
+    EXPECT_EQ(methods, QStringList({"现金已付", "公账已付", "公账待付"}));
+}
+
+TEST_F(ShowFapiaoInTreeTest, SelectAllInvertsEachRow)
+{
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    tick(w, {"24000002"});
+    w.checkBox_select_all->click();
+    QTreeWidgetItem* top = invoices(w);
+    QStringList ticked;
+    for (int i = 0; i < top->childCount(); ++i)
+        if (top->child(i)->checkState(0) == Qt::Checked)
+            ticked << top->child(i)->text(2);
+    ticked.sort();
+    EXPECT_EQ(ticked, QStringList({"24000001", "24000003"}));
+}
+
+TEST_F(ShowFapiaoInTreeTest, NothingTickedOrNoMethodIsRefusedBeforeAnyFileIsTouched)
+{
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    const QByteArray before = landuo::test::fileDigest(month);
+
+    w.comboBox_settle_method->clear();
+    w.comboBox_settle_method->addItem(QStringLiteral("请选择..."));
+    w.pushButton_save->click();
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("未选择结算方式！")));
+    EXPECT_TRUE(values.total_summary_file_path.isEmpty());
+
+    values.total_summary_file_path = dir.path() + "/综合.xlsx";
+    ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, values.total_summary_file_path).ok());
+    const QByteArray totalBefore = landuo::test::fileDigest(values.total_summary_file_path);
+    w.comboBox_settle_method->clear();
+    w.comboBox_settle_method->addItem(QStringLiteral("公账已付"));
+    w.pushButton_save->click();
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("没有勾选任何记录！")));
+    EXPECT_EQ(landuo::test::fileDigest(values.total_summary_file_path), totalBefore);
+    EXPECT_EQ(landuo::test::fileDigest(month), before);
+}
+
+TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTreeButNotTheMonthFile)
+{
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("公账待付"));
+    const QByteArray monthBefore = landuo::test::fileDigest(month);
+    tick(w, {"24000001", "24000003"});
+
+    w.pushButton_save->click();
+    auto* ask = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->textBrowser_preview->toPlainText(),
+              QStringLiteral("【综合汇总文件】不存在！\n复制【当月汇总文件】作为【综合汇总文件】或手动选择？"));
+    EXPECT_EQ(ask->pushButton_no->text(), QStringLiteral("复制"));
+    ask->pushButton_no->click();
+
+    const QString total = landuo::workbook::derivedTotalSummaryPath(month);
+    EXPECT_EQ(values.total_summary_file_path, total);
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("消息框"), QStringLiteral("数据已保存！")));
+    EXPECT_EQ(shownNumbers(w), QStringList({"24000002"}));
+    EXPECT_FALSE(w.checkBox_select_all->isChecked());
+    EXPECT_EQ(landuo::test::fileDigest(month), monthBefore);
+
+    const auto rows = landuo::test::sheetText(total, "01_进项");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][16], QStringLiteral("公账待付"));
+    EXPECT_EQ(rows[1][17], QStringLiteral("2024-06-10"));
+
+    // reloading shows the saved rows again; saving one of them twice is refused
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("03_费用"));
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    EXPECT_EQ(shownNumbers(w).size(), 3);
+    const QString serial = invoices(w)->child(shownNumbers(w).indexOf("24000003"))->text(0);
+    tick(w, {"24000003"});
+    const QByteArray totalBefore = landuo::test::fileDigest(total);
+    w.pushButton_save->click();
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"),
+                                         QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial)));
+    EXPECT_EQ(landuo::test::fileDigest(total), totalBefore);
+    EXPECT_EQ(shownNumbers(w).size(), 3);
+}
+
+TEST_F(ShowFapiaoInTreeTest, AnExistingFileOfTheDerivedNameIsOfferedNotOverwritten)
+{
+    const QString total = landuo::workbook::derivedTotalSummaryPath(month);
+    ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, total).ok());
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("03_费用"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("现金已付"));
+    tick(w, {"24000005"});
+    w.pushButton_save->click();
+    qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_no->click();   // 复制
+    auto* offer = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->textBrowser_preview->toPlainText().contains(QStringLiteral("已经存在，不能覆盖")));
+    offer->pushButton_yes->click();   // 使用该文件
+    EXPECT_EQ(values.total_summary_file_path, total);
+    EXPECT_EQ(message(w).second, QStringLiteral("数据已保存！"));
+    EXPECT_EQ(landuo::test::sheetText(total, "03_费用").size(), 2u);
+}
+
+TEST_F(ShowFapiaoInTreeTest, ChoosingAnExistingTotalWorkbookThenSaving)
+{
+    const QString elsewhere = dir.path() + "/总账.xlsx";
+    ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, elsewhere).ok());
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    tick(w, {"24000002"});
+    w.pushButton_save->click();
+    dialogs.files.enqueue(elsewhere);
+    qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_yes->click();   // 手动选择
+    EXPECT_EQ(values.total_summary_file_path, elsewhere);
+    auto chosen = message(w);
+    EXPECT_EQ(chosen.first, QStringLiteral("综合汇总文件已选择"));
+    qobject_cast<landuo::windows::Information*>(w.msg_window.data())->pushButton_return->click();
+    EXPECT_EQ(message(w).second, QStringLiteral("数据已保存！"));
+    EXPECT_EQ(landuo::test::sheetText(elsewhere, "01_进项").size(), 2u);
+}
+
+TEST_F(ShowFapiaoInTreeTest, AMonthFileOfTheWrongFormatIsClearedAndAnotherCanBeChosen)
+{
+    const QString wrong = dir.path() + "/wrong.xlsx";
+    QFile f(wrong);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a workbook");
+    f.close();
+    values.curr_summary_file_path = wrong;
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    auto* two = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data());
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->textBrowser_preview->toPlainText(), QStringLiteral("所指定的文件（%1）格式不正确！").arg(wrong));
+    EXPECT_TRUE(values.curr_summary_file_path.isEmpty());
+    EXPECT_EQ(invoices(w), nullptr);
+    dialogs.files.enqueue(month);
+    two->pushButton_yes->click();
+    EXPECT_EQ(values.curr_summary_file_path, month);
+    EXPECT_EQ(shownNumbers(w).size(), 3);
+}
+
+TEST_F(ShowFapiaoInTreeTest, ContractSyncNeedsAPurchaseOrSalesSheet)
+{
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("03_费用"));
+    w.pushButton->click();
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("请先加载表单...！")));
+}
+
+TEST_F(ShowFapiaoInTreeTest, ABookNotWhereTheSettingPointsIsAskedForOnceAndRecorded)
+{
+    const QString book = dir.path() + QStringLiteral("/合同/采购台账2024.xlsx");
+    QDir().mkpath(dir.path() + QStringLiteral("/合同"));
+    ASSERT_TRUE(landuo::test::writeContractBook(book, "purchasing_contract_ledger",
+                                                {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥113.00"},
+                                                 {"2024-05-03", "CG-02", "北京乙设备有限公司", "¥5.00"}}));
+    values.pathandfile = dir.path() + QStringLiteral("/五月");
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    dialogs.files.enqueue(book);
+    w.pushButton->click();
+    EXPECT_EQ(dialogs.asked, QStringList({"请选择【采购合同台账】"}));
+    EXPECT_EQ(message(w).first, QStringLiteral("合同文件更新"));
+    EXPECT_TRUE(message(w).second.contains(QStringLiteral("【CG-01，2024-05-20】"))) << message(w).second.toStdString();
+    EXPECT_EQ(landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values), book);
+
+    w.pushButton->click();   // found where recorded: not asked again
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(message(w).second, QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！"));
+}
+
+TEST_F(ShowFapiaoInTreeTest, ExcelOpensTheTotalWorkbookElseTheMonthFile)
+{
+    QStringList opened;
+    ls::ShowFapiaoInTree::set_file_opener([&](const QString& p) { opened << p; return true; });
+    ls::ShowFapiaoInTree w(values);
+    w.pushButton_excel_open->click();
+    values.total_summary_file_path = landuo::workbook::derivedTotalSummaryPath(month);
+    ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, values.total_summary_file_path).ok());
+    w.pushButton_excel_open->click();
+    values.total_summary_file_path.clear();
+    values.curr_summary_file_path.clear();
+    w.pushButton_excel_open->click();
+    ls::ShowFapiaoInTree::set_file_opener({});
+    EXPECT_EQ(opened, QStringList({month, landuo::workbook::derivedTotalSummaryPath(month)}));
+    EXPECT_EQ(message(w).second, QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+}
+
+TEST_F(ShowFapiaoInTreeTest, TheMainWindowOpensIt)
+{
+    landuo::MainPgm0909 main;
+    ASSERT_TRUE(main.actionpayment_method->isEnabled());
+    main.actionpayment_method->trigger();
+    QWidget* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("widget_show_fapiao_in_tree") && top->isVisible())
+            found = top;
+    ASSERT_NE(found, nullptr);
+}
+
+}  // namespace
