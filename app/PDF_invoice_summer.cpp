@@ -8,6 +8,7 @@
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
 #include "pdf_editor/pdf_merger.h"
+#include "reconciliation/compare_with_platform_file.h"
 #include "resources/resources.h"
 
 #include <QDesktopServices>
@@ -146,7 +147,7 @@ void MainPgm0909::set_status_tips()
 
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
-    return {actionmanual_input,   addplfm,
+    return {actionmanual_input,
             actionpayment_method, actionIrrelevant,   geshiqd,
             actionexpense_comb,   actionchaxun,
             action_expense_classified, action_non_business, action_fpath_total_summary};
@@ -174,6 +175,7 @@ void MainPgm0909::slot_functions()
 
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+    connect(addplfm, &QAction::triggered, this, &MainPgm0909::open_platform_comparison);
 
     statusbar->show();
 }
@@ -202,6 +204,11 @@ W* MainPgm0909::keep(QPointer<W>& member, W* window)
 void MainPgm0909::open_pdf_editor()
 {
     keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
+}
+
+void MainPgm0909::open_platform_comparison()
+{
+    keep<QWidget>(platform_comparison_window, new reconciliation::Compare_with_platform());
 }
 
 void MainPgm0909::menufile_action_open()

@@ -85,6 +85,7 @@ public slots:
     void menuhelp_action_contact();
     // Tools menu.
     void open_pdf_editor();
+    void open_platform_comparison();
 
     // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
@@ -104,6 +105,7 @@ private:
     QPointer<QWidget> userguide_window;
     QPointer<QWidget> contact_window;
     QPointer<QWidget> pdf_editor_window;
+    QPointer<QWidget> platform_comparison_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 };
