@@ -170,7 +170,7 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     for (const QString& paperKind : {kSpecialPaper, kOrdinaryPaper}) {
         for (const QStringList& row : basic->rows) {
             if (TextSheet::at(row, kindColumn.value()) == paperKind &&
-                TextSheet::at(row, statusColumn.value()) == QLatin1String("正常") &&
+                TextSheet::at(row, statusColumn.value()) == QStringLiteral("正常") &&
                 !booked.contains(TextSheet::at(row, BNumber)))
                 fresh.push_back(&row);
         }
