@@ -2,6 +2,7 @@
 #include "reconciliation/paper_invoices.h"
 #include "tests/reconciliation/reconciliation_fixtures.h"
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
 
@@ -202,18 +203,19 @@ TEST_F(PaperImport, FailuresLeaveTheSummaryAsItWas)
     // a summary that cannot be written: the message names it, the file stays
     lt::writeExport(exportPath, {paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000202"),
                                        QStringLiteral("乙"), 100, 13)});
-    QFile::setPermissions(summary, QFileDevice::ReadOwner);
     RecordingReporter saving;
-    const bool readOnlyRefused = !QFileInfo(summary).isWritable();
-    const auto out = rc::add_paper_vat_to_sum_file({exportPath, summary, QString()}, saving);
-    QFile::setPermissions(summary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (readOnlyRefused) {
-        EXPECT_FALSE(out.has_value());
-        ASSERT_EQ(saving.messages.size(), 1u);
-        EXPECT_TRUE(saving.messages[0].text.contains(QStringLiteral("保存失败"))) << saving.messages[0].text.toStdString();
-        EXPECT_TRUE(saving.messages[0].text.contains(summary));
-        EXPECT_EQ(lt::fileBytes(summary), before);
+    std::optional<rc::BrowserText> out;
+    {
+        lt::FileSizeLimit fullDisk(2000);   // the new workbook cannot be written whole
+        if (!fullDisk.active())
+            GTEST_SKIP() << "no file size limit on this system";
+        out = rc::add_paper_vat_to_sum_file({exportPath, summary, QString()}, saving);
     }
+    EXPECT_FALSE(out.has_value());
+    ASSERT_EQ(saving.messages.size(), 1u);
+    EXPECT_TRUE(saving.messages[0].text.contains(QStringLiteral("保存失败"))) << saving.messages[0].text.toStdString();
+    EXPECT_TRUE(saving.messages[0].text.contains(summary));
+    EXPECT_EQ(lt::fileBytes(summary), before);
 }
 
 }  // namespace

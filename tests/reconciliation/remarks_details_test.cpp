@@ -3,6 +3,7 @@
 #include "reconciliation/remarks.h"
 #include "tests/reconciliation/reconciliation_fixtures.h"
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
 
@@ -189,6 +190,23 @@ TEST_F(Books, DetailCopyStopsWithoutSaving)
         EXPECT_EQ(lt::fileBytes(book), written);
     }
     (void)before;
+}
+
+TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
+{
+    const QByteArray before = lt::fileBytes(book);
+    RecordingReporter reporter;
+    rc::BrowserText out;
+    {
+        lt::FileSizeLimit fullDisk(1500);
+        if (!fullDisk.active())
+            GTEST_SKIP() << "no file size limit on this system";
+        out = rc::add_details_into_financial_book(book, {received, summary, issued}, reporter);
+    }
+    EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制失败，未找到发票或文件保存失败！ ========"));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("保存失败"))) << reporter.messages[0].text.toStdString();
+    EXPECT_EQ(lt::fileBytes(book), before);
 }
 
 }  // namespace
