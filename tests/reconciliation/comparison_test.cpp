@@ -251,6 +251,13 @@ TEST(Comparison, KeysJoinBothNumbersAndDashesCountAsEmpty)
     const QString summary = lt::summaryByBatchRun(
         dir.path() + QStringLiteral("/f"),
         {lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("11111111"), QStringLiteral("甲"))});
+    {   // a row without number above the total row is ignored
+        auto book = landuo::xlsx::Workbook::open(summary).value();
+        landuo::xlsx::Sheet* general = book.sheet(QStringLiteral("00_总表"));
+        ASSERT_TRUE(general->insertRows(3).ok());
+        ASSERT_TRUE(general->setText(3, 4, QStringLiteral("空号公司")).ok());
+        ASSERT_TRUE(book.save(summary).ok());
+    }
     lt::PlatformInvoice paper;
     paper.number = QStringLiteral("11111111");
     lt::PlatformInvoice both;   // a row carrying both numbers yields them joined
@@ -269,6 +276,20 @@ TEST(Comparison, KeysJoinBothNumbersAndDashesCountAsEmpty)
     EXPECT_EQ(result->platformOnly[0].seller, QStringLiteral("两号公司"));
     EXPECT_EQ(result->platformOnly[1].number, QStringLiteral("26532000000000000033"));
     EXPECT_TRUE(result->summaryOnly.empty());
+}
+
+TEST(Comparison, EitherDigitizedTitleIsAcceptedAndBothPickOnePerOperation)
+{
+    rc::TextSheet sheet;
+    sheet.headers = QStringList({"发票号码", "数电票号码", "数电发票号码"});
+    EXPECT_EQ(sheet.digitalColumn(rc::DigitalPreference::OldTitle), 1);
+    EXPECT_EQ(sheet.digitalColumn(rc::DigitalPreference::NewTitle), 2);
+    sheet.headers = QStringList({"发票号码", "数电票号码"});
+    EXPECT_EQ(sheet.digitalColumn(rc::DigitalPreference::NewTitle), 1);
+    sheet.headers = QStringList({"发票号码"});
+    EXPECT_FALSE(sheet.requireDigitalColumn(rc::DigitalPreference::OldTitle).ok());
+    EXPECT_EQ(rc::cleaned(QStringLiteral("--")), QString());
+    EXPECT_EQ(rc::cleaned(QStringLiteral("-")), QStringLiteral("-"));
 }
 
 }  // namespace
