@@ -120,6 +120,8 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->lines.first(), QStringLiteral("========下列3份发票的备注信息已经添加======"));
     EXPECT_EQ(lt::sheetText(summary, QStringLiteral("00_总表"))[0].size(), 17);
+    // the sale matches no key now: its remark stays as it was
+    EXPECT_EQ(lt::sheetText(summary, QStringLiteral("02_销项"))[1][16], QStringLiteral("合同HT-01"));
 }
 
 TEST_F(Books, ItemLinesAreAppendedAndTheBooksFormulasSurvive)
