@@ -12,6 +12,7 @@
 #include "classification/accountant_viewing_editor.h"
 #include "classification/expense_classified_20240719.h"
 #include "settlement/show_fapiao_in_tree_20240408.h"
+#include "reconciliation/compare_with_platform_file.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -171,8 +172,7 @@ void MainPgm0909::set_status_tips()
 
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
-    return {addplfm,
-            actionIrrelevant,     geshiqd,
+    return {actionIrrelevant,     geshiqd,
             actionexpense_comb,   actionchaxun,
             action_fpath_total_summary};
 }
@@ -203,6 +203,7 @@ void MainPgm0909::slot_functions()
     connect(action_expense_classified, &QAction::triggered, this, &MainPgm0909::open_expense_classified);
     connect(action_non_business, &QAction::triggered, this, &MainPgm0909::open_non_business_editor);
     connect(actionpayment_method, &QAction::triggered, this, &MainPgm0909::menutool_action_choose_payment_method);
+    connect(addplfm, &QAction::triggered, this, &MainPgm0909::open_platform_comparison);
 
     statusbar->show();
 }
@@ -252,6 +253,11 @@ void MainPgm0909::open_non_business_editor()
 void MainPgm0909::menutool_action_choose_payment_method()
 {
     keep<QWidget>(payment_method_window, new settlement::ShowFapiaoInTree(state::program_values()));
+}
+
+void MainPgm0909::open_platform_comparison()
+{
+    keep<QWidget>(platform_comparison_window, new reconciliation::Compare_with_platform());
 }
 
 void MainPgm0909::menufile_action_open()

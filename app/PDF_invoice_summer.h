@@ -96,6 +96,7 @@ public slots:
     void open_expense_classified();
     void open_non_business_editor();
     void menutool_action_choose_payment_method();
+    void open_platform_comparison();
 
     // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
@@ -119,6 +120,7 @@ private:
     QPointer<QWidget> expense_classified_window;
     QPointer<QWidget> non_business_window;
     QPointer<QWidget> payment_method_window;
+    QPointer<QWidget> platform_comparison_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 };

@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/cmd_batch.h"
+#include "cli/cmd_compare.h"
 #include "cli/lines_command.h"
 #include "cli/recognise_command.h"
 
@@ -13,6 +14,7 @@ const std::vector<Command>& commands()
         {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them", runLines},
         {"batch", "FOLDER [--no-rename] [--no-merge]", "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},
         {"company", "NAME TAX_ID", "store the own company as the company window does", runCompanyCommand},
+        {"compare", "RECEIVED_EXPORT SUMMARY [--issued ISSUED_EXPORT]", "compare the month's summary workbook with the tax platform's export, as 仅比对 does", runCompareCommand},
     };
     return table;
 }

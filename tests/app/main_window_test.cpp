@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"关闭", "Ctrl+Q", "退出本程序！", true}});
     expectMenu(w.menu_tool, "工具",
                {{"手工输入发票", "", "手工输入发票信息，如打印的出租车票、高铁票等", true},
-                {"与平台文件比对/添加", "", "与平台下载的（全量发票查询导出结果.xlsx）文件比对，是否有缺失发票", false},
+                {"与平台文件比对/添加", "", "与平台下载的（全量发票查询导出结果.xlsx）文件比对，是否有缺失发票", true},
                 {"-", "", "", true},
                 {"指定结算方式", "", "为发票指定结算方式，如公账已付、公账待付、现金已付……", true},
                 {"无关票筛选", "", "查找【当月汇总文件】内是否存在与企业经营无关的发票", false},
@@ -461,6 +461,15 @@ TEST_F(MainWindowTest, EachSettingEditorOpensFreshFromTheToolsMenu)
         for (QWidget* editor : editors)
             editor->close();
     }
+}
+
+TEST_F(MainWindowTest, PlatformComparisonOpensFromTheToolsMenu)
+{
+    MainPgm0909 w;
+    w.addplfm->trigger();
+    const QList<QWidget*> windows = openWindows(QStringLiteral("widget_compare"));
+    ASSERT_EQ(windows.size(), 1);
+    windows.first()->close();
 }
 
 }  // namespace

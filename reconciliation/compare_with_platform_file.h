@@ -1,0 +1,48 @@
+#pragma once
+// The reconciliation window Compare_with_platform: three path fields (received
+// export, issued export, month summary), the comparison "仅比对" and the three
+// book-keeping operations "添加纸质发票", "复制备注" and "复制明细". The window
+// only reads its fields, asks through the dialog interface and shows what the
+// widget-free operations return; it keeps no invoice data between presses.
+
+#include "reconciliation/platform_export.h"
+
+#include "ui_ui_compare_with_platform.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace landuo {
+class Reporter;
+}
+
+namespace landuo::reconciliation {
+
+class Compare_with_platform : public QWidget, public Ui_widget_compare {
+    Q_OBJECT
+public:
+    // Messages go to `reporter`; without one, to the standard message window.
+    // Shows itself; deleted once closed.
+    explicit Compare_with_platform(Reporter* reporter = nullptr);
+    ~Compare_with_platform() override;
+
+public slots:
+    void start_to_compare();
+    void add_paper_vat_to_sum_file();
+    void add_remark_info_from_platform();
+    void add_details_into_financial_book();
+
+private:
+    void start_initialization();
+    void slot_functions();
+    // The field's file dialog: the first chosen path goes into `field`.
+    void choose_into(QLineEdit* field, const QString& title);
+    std::optional<PlatformPaths> check_path_if_right();
+    void show_output(const BrowserText& text);
+
+    Reporter* reporter_;
+    std::unique_ptr<Reporter> ownReporter_;
+};
+
+}  // namespace landuo::reconciliation

@@ -1,0 +1,147 @@
+#include "reconciliation/comparison.h"
+
+#include "records/sheet_names.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace landuo::reconciliation {
+namespace {
+
+struct PlatformRow {
+    QString key;
+    QString seller;
+};
+
+// Appends the rows of one export's "发票基础信息" with their keys; indexes every
+// number and digitized number (first row wins) for the seller's name.
+Status readPlatform(const QString& path, std::vector<PlatformRow>* rows, QHash<QString, int>* firstRow)
+{
+    auto sheet = readTextSheet(path, kBasicSheet);
+    if (!sheet)
+        return Status::failure(sheet.error());
+    const TextSheet& s = sheet.value();
+    auto number = s.requireColumn(kNumberTitle);
+    if (!number)
+        return Status::failure(number.error());
+    auto digital = s.requireDigitalColumn(DigitalPreference::OldTitle);
+    if (!digital)
+        return Status::failure(digital.error());
+    auto seller = s.requireColumn(kSellerTitle);
+    if (!seller)
+        return Status::failure(seller.error());
+
+    const QStringList keys = keyList(s, number.value(), digital.value());
+    rows->reserve(rows->size() + size_t(keys.size()));
+    for (int r = 0; r < keys.size(); ++r) {
+        const QStringList& row = s.rows[size_t(r)];
+        const int index = int(rows->size());
+        rows->push_back({keys[r], TextSheet::at(row, seller.value())});
+        for (int c : {number.value(), digital.value()}) {
+            const QString n = cleaned(TextSheet::at(row, c));
+            if (!n.isEmpty())
+                firstRow->insert(n, std::min(index, firstRow->value(n, index)));
+        }
+    }
+    return Status::success();
+}
+
+}  // namespace
+
+Result<Comparison> compare_with_platform(const PlatformPaths& paths)
+{
+    std::vector<PlatformRow> platform;
+    QHash<QString, int> firstRow;
+    for (const QString& path : {paths.received, paths.issued}) {
+        if (path.isEmpty())
+            continue;
+        if (Status s = readPlatform(path, &platform, &firstRow); !s)
+            return Result<Comparison>::failure(s.error());
+    }
+
+    auto general = readTextSheet(paths.summary, records::kGeneralSheet);
+    if (!general)
+        return Result<Comparison>::failure(general.error());
+    TextSheet& summary = general.value();
+    if (!summary.rows.empty() && summary.rows.back().contains(QStringLiteral("合计：")))
+        summary.rows.pop_back();
+    auto number = summary.requireColumn(kNumberTitle);
+    if (!number)
+        return Result<Comparison>::failure(number.error());
+    auto seller = summary.requireColumn(QStringLiteral("卖方公司"));
+    if (!seller)
+        return Result<Comparison>::failure(seller.error());
+
+    QSet<QString> platformKeys;
+    platformKeys.reserve(int(platform.size()));
+    for (const PlatformRow& row : platform) {
+        if (!row.key.isEmpty())
+            platformKeys.insert(row.key);
+    }
+    if (platformKeys.isEmpty())
+        return Result<Comparison>::failure(QStringLiteral("平台下载文件中没有任何发票号码"));
+
+    // The summary's numbers, each with the seller of its first row.
+    QHash<QString, QString> summarySeller;
+    summarySeller.reserve(int(summary.rows.size()));
+    QStringList summaryNumbers;
+    summaryNumbers.reserve(int(summary.rows.size()));
+    for (const QStringList& row : summary.rows) {
+        const QString n = TextSheet::at(row, number.value());
+        if (n.isEmpty())
+            continue;
+        summaryNumbers.append(n);
+        if (!summarySeller.contains(n))
+            summarySeller.insert(n, TextSheet::at(row, seller.value()));
+    }
+
+    Comparison result;
+    for (int i = 0; i < int(platform.size()); ++i) {
+        const PlatformRow& row = platform[size_t(i)];
+        if (row.key.isEmpty() || summarySeller.contains(row.key))
+            continue;
+        // A key that joins both numbers of one row matches no single number:
+        // it takes its own row's seller.
+        const int from = firstRow.value(row.key, i);
+        result.platformOnly.push_back({int(result.platformOnly.size()) + 1, row.key, platform[size_t(from)].seller});
+    }
+    for (const QString& n : summaryNumbers) {
+        if (!platformKeys.contains(n))
+            result.summaryOnly.push_back({int(result.summaryOnly.size()) + 1, n, summarySeller.value(n)});
+    }
+    return Result<Comparison>::success(std::move(result));
+}
+
+QStringList display_diff_lines(const Comparison& comparison)
+{
+    QStringList lines;
+    lines.reserve(int(comparison.platformOnly.size() + comparison.summaryOnly.size()) + 2);
+    auto add = [&](const QString& heading, const std::vector<DiffEntry>& entries) {
+        lines.append(heading + QString::number(entries.size()) + QStringLiteral("项***"));
+        for (const DiffEntry& e : entries)
+            lines.append(QString::number(e.n).leftJustified(6) + e.number.leftJustified(20) + QLatin1Char('\t') +
+                         e.seller);
+    };
+    add(QStringLiteral("***在【平台文件】里面有但【汇总文件】里面没有的发票号码："), comparison.platformOnly);
+    add(QStringLiteral("***在【汇总文件】里面有但【平台文件】里面没有的发票号码："), comparison.summaryOnly);
+    return lines;
+}
+
+std::optional<BrowserText> start_to_compare(const QString& received, const QString& issued,
+                                            const QString& summary, Reporter& reporter)
+{
+    const auto paths = check_path_if_right(received, issued, summary, reporter);
+    if (!paths)
+        return std::nullopt;
+    const auto comparison = compare_with_platform(*paths);
+    if (!comparison) {
+        reporter.message(readFailure(comparison.error()));
+        return std::nullopt;
+    }
+    BrowserText out;
+    out.clearFirst = true;
+    out.lines = display_diff_lines(comparison.value());
+    return out;
+}
+
+}  // namespace landuo::reconciliation

@@ -1,0 +1,42 @@
+#pragma once
+// The comparison of the month's SummaryWorkbook with the platform exports
+// ("仅比对"): every invoice number that stands in one source and not in the
+// other. Matching is exact text equality through hashes of the keys; a number
+// that occurs twice in a list is listed twice.
+
+#include "reconciliation/platform_export.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace landuo::reconciliation {
+
+struct DiffEntry {
+    int n = 0;          // running number from 1
+    QString number;     // the platform key or the summary's 发票号码
+    QString seller;
+};
+
+struct Comparison {
+    std::vector<DiffEntry> platformOnly;   // on the platform, not in "00_总表"
+    std::vector<DiffEntry> summaryOnly;    // in "00_总表", not on the platform
+};
+
+// Reads "发票基础信息" of the received export (followed by that of the issued
+// export when its path is not empty) and "00_总表" of the summary, and
+// compares them. Nothing is written. A failure describes what could not be
+// read, naming the file.
+Result<Comparison> compare_with_platform(const PlatformPaths& paths);
+
+// display_diff_in_textbrowser: the browser's new contents, line by line.
+QStringList display_diff_lines(const Comparison& comparison);
+
+// "仅比对": the path check, the comparison and its display. Failures go to
+// the reporter (the browser then keeps its contents: nothing results).
+std::optional<BrowserText> start_to_compare(const QString& received, const QString& issued,
+                                            const QString& summary, Reporter& reporter);
+
+}  // namespace landuo::reconciliation

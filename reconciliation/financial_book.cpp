@@ -1,0 +1,178 @@
+#include "reconciliation/financial_book.h"
+
+#include "workbook/summary_writer.h"
+#include "records/sheet_names.h"
+#include "workbook/summary_format.h"
+
+#include <QHash>
+
+namespace landuo::reconciliation {
+
+namespace wb = workbook;
+using xlsx::Cell;
+
+const QStringList& itemColumnTitles()
+{
+    static const QStringList titles = {
+        QStringLiteral("货物或应税劳务名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
+        QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"),
+        QStringLiteral("税率"), QStringLiteral("税额"), QStringLiteral("价税合计")};
+    return titles;
+}
+
+namespace {
+
+// The item rows of an export's "信息汇总表" by digitized number (trimmed), each
+// as its nine item cells. Empty cells become 0 in a column whose values are
+// all numbers, empty text elsewhere.
+struct ItemIndex {
+    std::vector<std::vector<Cell>> items;
+    QHash<QString, std::vector<int>> byNumber;
+};
+
+Result<ItemIndex> readItems(const QString& path)
+{
+    auto book = openWorkbook(path);
+    if (!book)
+        return Result<ItemIndex>::failure(book.error());
+    const xlsx::Sheet* sheet = book->sheet(kItemSheet);
+    if (!sheet)
+        return Result<ItemIndex>::failure(QStringLiteral("【%1】中没有工作表“%2”").arg(path, kItemSheet));
+    TextSheet header;
+    header.file = path;
+    header.name = kItemSheet;
+    header.headers = sheet->headers();
+    auto digital = header.requireDigitalColumn(DigitalPreference::NewTitle);
+    if (!digital)
+        return Result<ItemIndex>::failure(digital.error());
+    std::vector<int> columns;
+    for (const QString& title : itemColumnTitles()) {
+        auto c = header.requireColumn(title);
+        if (!c)
+            return Result<ItemIndex>::failure(c.error());
+        columns.push_back(c.value());
+    }
+
+    ItemIndex index;
+    const int last = sheet->lastRow();
+    std::vector<bool> numeric(columns.size(), true), seen(columns.size(), false);
+    for (int r = 2; r <= last; ++r) {
+        const std::vector<Cell> row = sheet->row(r);
+        auto at = [&](int c) {
+            const Cell cell = c < int(row.size()) ? row[size_t(c)] : Cell();
+            return cell.isFormula() ? cell.cached() : cell;
+        };
+        std::vector<Cell> item;
+        item.reserve(columns.size());
+        for (size_t k = 0; k < columns.size(); ++k) {
+            Cell c = at(columns[k]).withStyle(-1);
+            if (!c.isEmpty()) {
+                seen[k] = true;
+                numeric[k] = numeric[k] && c.isNumber();
+            }
+            item.push_back(c);
+        }
+        const QString number = at(digital.value()).toText().trimmed();
+        index.byNumber[number].push_back(int(index.items.size()));
+        index.items.push_back(std::move(item));
+    }
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (!seen[k] || !numeric[k])
+            continue;
+        for (auto& item : index.items) {
+            if (item[k].isEmpty())
+                item[k] = Cell::fromNumber(0);
+        }
+    }
+    return Result<ItemIndex>::success(std::move(index));
+}
+
+}  // namespace
+
+BrowserText add_details_into_financial_book(const QString& bookPath, const PlatformPaths& paths,
+                                            Reporter& reporter)
+{
+    BrowserText out;
+    out.lines << QStringLiteral("\n======== 复制开始 ========");
+    out.lines << QStringLiteral("财务记录簿：") + bookPath + QStringLiteral(" \n 当月汇总：") + paths.summary +
+                     QStringLiteral(" \n 平台文件（取得）：") + paths.received +
+                     QStringLiteral(" \n平台文件（开具）：") + paths.issued;
+
+    auto stop = [&](const QString& text, const QString& description = QString()) {
+        reporter.message(workbook::warning(500, 200, description.isEmpty() ? text : text + QLatin1Char('\n') + description));
+        return out;
+    };
+
+    auto bookOpened = openWorkbook(bookPath);
+    if (!bookOpened)
+        return stop(QStringLiteral("【财务记录簿】打开失败，复制终止！"), bookOpened.error());
+    xlsx::Workbook& book = bookOpened.value();
+    auto summaryOpened = openWorkbook(paths.summary);
+
+    struct Pass {
+        QString summarySheet;
+        QString exportPath;
+        QString bookSheet;
+    };
+    const Pass passes[2] = {{records::kInputSheet, paths.received, kBuySheet},
+                            {records::kOutputSheet, paths.issued, kSalesSheet}};
+    bool done = false;
+    for (const Pass& pass : passes) {
+        const xlsx::Sheet* summarySheet = summaryOpened ? summaryOpened->sheet(pass.summarySheet) : nullptr;
+        if (!summarySheet)
+            return stop(QStringLiteral("【当月汇总文件】打开失败，复制终止！"),
+                        summaryOpened ? QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, pass.summarySheet)
+                                      : summaryOpened.error());
+        const wb::SheetTable summary = wb::readSheetTable(*summarySheet);
+        if (pass.exportPath.isEmpty()) {
+            done = false;
+            continue;
+        }
+        auto items = readItems(pass.exportPath);
+        if (!items)
+            return stop(QStringLiteral("【平台文件】打开失败，复制终止！"), items.error());
+
+        std::vector<std::vector<Cell>> rows;
+        for (const wb::Row& s : summary.rows) {
+            auto at = [&](int c) { return c < int(s.size()) ? s[size_t(c)].withStyle(-1) : Cell(); };
+            const QString number = wb::cellText(at(wb::ColNumber)).trimmed();
+            const auto found = items->byNumber.constFind(number);
+            if (number.isEmpty() || found == items->byNumber.constEnd())
+                continue;
+            for (int i : *found) {
+                std::vector<Cell> row = {at(wb::ColSerial), at(wb::ColKind), at(wb::ColNumber), at(wb::ColSeller)};
+                const auto& item = items->items[size_t(i)];
+                row.insert(row.end(), item.begin(), item.end());
+                row.push_back(at(wb::ColDate));
+                rows.push_back(std::move(row));
+            }
+        }
+
+        xlsx::Sheet* target = book.sheet(pass.bookSheet);
+        if (!target) {
+            out.lines << QStringLiteral("所指定的【发票明细综合文件】不正确，复制终止！");
+            return stop(QStringLiteral("【发票明细综合文件】不正确，未发现所需表单，复制终止！"));
+        }
+        if (!summary.rows.empty()) {
+            done = true;
+            for (const auto& row : rows) {
+                auto appended = target->appendRow(row);
+                if (!appended)
+                    return stop(QStringLiteral("【财务记录簿】写入失败，复制终止！"), appended.error());
+            }
+        }
+    }
+    if (done) {
+        if (Status s = book.save(bookPath); !s) {
+            done = false;
+            reporter.message(workbook::warning(
+                500, 200, QStringLiteral("【%1】保存失败，财务记录簿保持原样！错误提示词（%2）").arg(bookPath, s.error())));
+        }
+    }
+    out.lines << QStringLiteral("======== ") +
+                     (done ? QStringLiteral("复制完成！") : QStringLiteral("复制失败，未找到发票或文件保存失败！")) +
+                     QStringLiteral(" ========");
+    return out;
+}
+
+}  // namespace landuo::reconciliation
