@@ -92,22 +92,30 @@ public:
     UprightLinker(const std::vector<Place>& places, std::vector<std::size_t> members)
         : places_(places), members_(std::move(members))
     {
-        std::vector<std::int64_t> cellTop(places.size()), cellBase(places.size());
-        for (std::size_t i : members_) {
-            cellTop[i] = cellOf(places[i].top);
-            cellBase[i] = cellOf(places[i].base);
-        }
-        std::sort(members_.begin(), members_.end(), [&](std::size_t a, std::size_t b) {
-            return std::tie(cellTop[a], cellBase[a], places[a].top, places[a].base, a)
-                   < std::tie(cellTop[b], cellBase[b], places[b].top, places[b].base, b);
-        });
-        for (std::size_t k = 0; k < members_.size(); ++k) {
+        // Sorted as compact keys: the comparisons stay in the cache on big pages.
+        struct Key {
+            std::int64_t top, base;
+            float exactTop, exactBase;
+            std::size_t i;
+            bool operator<(const Key& o) const
+            {
+                return std::tie(top, base, exactTop, exactBase, i) < std::tie(o.top, o.base, o.exactTop, o.exactBase, o.i);
+            }
+        };
+        std::vector<Key> keys;
+        keys.reserve(members_.size());
+        for (std::size_t i : members_)
+            keys.push_back({cellOf(places[i].top), cellOf(places[i].base), places[i].top, places[i].base, i});
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            members_[k] = keys[k].i;
             const std::size_t i = members_[k];
+            const Key& key = keys[k];
             const Place& p = places[i];
-            if (cells_.empty() || cells_.back().top != cellTop[i] || cells_.back().base != cellBase[i]) {
+            if (cells_.empty() || cells_.back().top != key.top || cells_.back().base != key.base) {
                 Cell cell;
-                cell.top = cellTop[i];
-                cell.base = cellBase[i];
+                cell.top = key.top;
+                cell.base = key.base;
                 cell.first = k;
                 cell.minTop = cell.maxTop = p.top;
                 cell.minBase = cell.maxBase = p.base;
@@ -221,8 +229,26 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
 
     // Rotated characters join the line of the upright character whose top is
     // nearest to theirs, within the tolerance (the upper one on a tie)...
-    std::sort(upright.begin(), upright.end(), before);
-    std::sort(turned.begin(), turned.end(), before);
+    // Sorted as compact keys (top, baseline, left), the whole order only on ties.
+    auto sortTopFirst = [&](std::vector<std::size_t>& v) {
+        struct Key {
+            float top, base, x;
+            std::size_t i;
+        };
+        std::vector<Key> keys;
+        keys.reserve(v.size());
+        for (std::size_t i : v)
+            keys.push_back({places[i].top, places[i].base, chars[i].x0, i});
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            if (std::tie(a.top, a.base, a.x) != std::tie(b.top, b.base, b.x))
+                return std::tie(a.top, a.base, a.x) < std::tie(b.top, b.base, b.x);
+            return before(a.i, b.i);
+        });
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            v[k] = keys[k].i;
+    };
+    sortTopFirst(upright);
+    sortTopFirst(turned);
     std::vector<std::size_t> alone;
     for (std::size_t i : turned) {
         const float top = places[i].top;
@@ -257,13 +283,24 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
 
     // Every line's characters left to right; the lines by their first
     // character in the top-first order.
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (group[a] != group[b])
-            return group[a] < group[b];
-        return rowKey(chars[a], places[a]) < rowKey(chars[b], places[b]);
+    struct RowKey {
+        std::size_t group;
+        float x;
+        std::size_t i;
+    };
+    std::vector<RowKey> rows(n);
+    for (std::size_t i = 0; i < n; ++i)
+        rows[i] = {group[i], chars[i].x0, i};
+    std::sort(rows.begin(), rows.end(), [&](const RowKey& a, const RowKey& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.x != b.x)
+            return a.x < b.x;
+        return rowKey(chars[a.i], places[a.i]) < rowKey(chars[b.i], places[b.i]);
     });
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = rows[k].i;
     struct Span {
         std::size_t first, last, lead;   // range in `order`; the top-first character of the line
     };

@@ -80,17 +80,22 @@ TEST_F(FixtureText, SealTextBetweenValuesComesOutBetweenThem)
     EXPECT_EQ(lines[0].mid(15), QStringLiteral("12345678"));
 }
 
-TEST_F(FixtureText, BlocksSideBySideAtSlightlyDifferentTopsFormOneLine)
+// A fully digital invoice: the 购/销 labels stand 3 pt above the names.
+std::vector<TextRun> partiesSideBySide()
 {
-    // A fully digital invoice: the 购/销 labels stand 3 pt above the names.
-    const QStringList lines = linesFor({
+    return {
         TextRun{17, 93, QStringLiteral("购"), 8.5},
         TextRun{33, 96, QStringLiteral("名称：甲公司"), 9},
         TextRun{302, 93, QStringLiteral("销"), 8.5},
         TextRun{318, 96, QStringLiteral("名称：乙公司"), 9},
         TextRun{17, 103, QStringLiteral("买"), 8.5},
         TextRun{302, 103, QStringLiteral("售"), 8.5},
-    });
+    };
+}
+
+TEST_F(FixtureText, BlocksSideBySideAtSlightlyDifferentTopsFormOneLine)
+{
+    const QStringList lines = linesFor(partiesSideBySide());
     EXPECT_EQ(lines, (QStringList{QStringLiteral("购 名称：甲公司 销 名称：乙公司"), QStringLiteral("买 售")}));
 }
 
@@ -169,10 +174,12 @@ TEST_F(FixtureText, ShuffledDrawingOrderGivesTheSameLines)
     std::vector<TextRun> runs = sealOverTitle();
     for (const TextRun& r : valueOnTheLabelsBaseline())
         runs.push_back(r);
-    // A fully digital invoice's parties and a toll invoice's title beside its number.
-    for (const TextRun& r : {TextRun{17, 193, QStringLiteral("购"), 8.5}, TextRun{33, 196, QStringLiteral("名称：甲公司"), 9},
-                             TextRun{302, 193, QStringLiteral("销"), 8.5}, TextRun{318, 196, QStringLiteral("名称：乙公司"), 9},
-                             TextRun{393, 219, QStringLiteral("发票号码：26537911970100031554"), 8},
+    // A fully digital invoice's parties, a toll invoice's title beside its number, blanks.
+    for (TextRun r : partiesSideBySide()) {
+        r.y += 100;
+        runs.push_back(r);
+    }
+    for (const TextRun& r : {TextRun{393, 219, QStringLiteral("发票号码：26537911970100031554"), 8},
                              TextRun{177, 221, QStringLiteral("电子发票（普通发票）"), 18},
                              TextRun{40, 260, QStringLiteral("  合   计  "), 9}})
         runs.push_back(r);
