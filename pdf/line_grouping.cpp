@@ -227,9 +227,8 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
         (chars[i].upright ? upright : turned).push_back(i);
     std::vector<std::size_t> group = UprightLinker(places, upright).groups();
 
-    // Rotated characters join the line of the upright character whose top is
-    // nearest to theirs, within the tolerance (the upper one on a tie)...
-    // Sorted as compact keys (top, baseline, left), the whole order only on ties.
+    // Top first, sorted as compact keys (top, baseline, left); the whole order
+    // only on ties.
     auto sortTopFirst = [&](std::vector<std::size_t>& v) {
         struct Key {
             float top, base, x;
@@ -247,6 +246,8 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
         for (std::size_t k = 0; k < keys.size(); ++k)
             v[k] = keys[k].i;
     };
+    // Rotated characters join the line of the upright character whose top is
+    // nearest to theirs, within the tolerance (the upper one on a tie)...
     sortTopFirst(upright);
     sortTopFirst(turned);
     std::vector<std::size_t> alone;
