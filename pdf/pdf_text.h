@@ -9,20 +9,26 @@
 // Same line. A character's top is the top of its em box, baseline minus
 // kEmTop x font size (not the font's own ascender, which differs from font to
 // font: the digits of some invoices are set in a font whose boxes reach 3 pt
-// higher than the labels beside them). Characters are taken from the top of
-// the page down; one joins a line when its top is within kSameLineTolerance of
-// the top of the line's first character and its baseline within
-// kSameLineTolerance of that character's baseline (the nearest such line when
-// there are several). Both tests matter on real invoices:
+// higher than the labels beside them). Two upright characters are linked when
+// their tops differ by at most kSameLineTolerance and so do their baselines
+// (the baseline guards against fonts of different sizes); a line is a chain of
+// linked characters, all characters linked to any of its characters. So the
+// lines depend neither on the order in which the PDF draws its text nor on
+// which character comes first:
 //   * fully digital invoices put the "名称：" label and the company names about
 //     3 pt below the vertical 购/销 (or 买/售) labels, on one line;
+//   * a 12 pt tax ID on the baseline of its 9 pt label (tops 2.6 pt apart)
+//     shares its line even where the cipher characters beside it sit higher;
 //   * the big title of a toll invoice has its top only 2.3 pt below the
 //     "发票号码：" label beside it, but its baseline 11 pt lower: two lines.
-// Rotated characters (seal text along a ring) have no baseline to compare:
-// each joins the line whose em box middle is nearest to its box middle, within
-// the tolerance, so seal characters at the height of values come out between
-// them ("国 制"); the others form lines of their own. Lines run top to bottom,
-// the characters of a line left to right.
+// Rotated and vertical characters (seal text along a ring) have no baseline on
+// the line: each counts as an upright character of its size centred where it
+// stands, and joins the line of the upright character whose top is nearest to
+// its own, within the tolerance, so seal characters at the height of values
+// come out between them ("国 制"), while the seal's characters 7-10 pt below
+// the top of a big title stay off the title's line. The others form lines of
+// their own. Lines run top to bottom, the characters of a line left to right.
+// The grouping costs O(n log n) in the characters of the page.
 //
 // Blanks. Within a line one blank (U+0020) stands where the gap between a
 // character's box and the boxes before it is wider than kBlankGapRatio x its

@@ -26,7 +26,8 @@ using LineRanges = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // Sorts `chars` so that every line's characters stand together, left to right,
 // and the lines top to bottom; returns the lines' ranges. Lines made only of
-// blanks are left out.
+// blanks are left out. The result does not depend on the order of `chars`
+// (defined in line_grouping.cpp).
 LineRanges groupIntoLines(std::vector<RawChar>& chars);
 
 // The text of one line: its characters with one blank for every run of PDF

@@ -37,6 +37,17 @@ QString sliceFrom(const QString& s, int from)
     return slice(s, from, s.size());
 }
 
+QString partyAfterColon(const Line& l)
+{
+    const int from = l.firstColon() + 1;
+    const int si = l.text.indexOf(u'司');
+    if (si >= 0)
+        return slice(l.text, from, si + 1);
+    // The cipher zone and the 密/备 labels share the line: the name is the
+    // first part after the colon.
+    return whitespaceParts(sliceFrom(l.text, from)).value(0);
+}
+
 QString partOf(const QStringList& parts, int k, const QString& where)
 {
     const int i = k > 0 ? k - 1 : parts.size() + k;

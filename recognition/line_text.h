@@ -70,6 +70,13 @@ public:
     const QString& text;
 };
 
+// The company on a buyer or seller line of the older layouts: the text after
+// the first colon through the first "司"; when the line has no "司" (a
+// university, a hospital, a government body), the first whitespace part after
+// the colon, since the cipher zone follows on the same line. RuleError without
+// a colon.
+QString partyAfterColon(const Line& l);
+
 // Whitespace part k (from 1, negative from the end) of a text; RuleError with
 // `where` in its description when there is none.
 QString partOf(const QStringList& parts, int k, const QString& where);

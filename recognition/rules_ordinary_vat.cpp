@@ -14,9 +14,6 @@ const QString kTelecomContent = QStringLiteral("*电信服务*通信服务费");
 // The rest after the first ":"; the whole line when it has none.
 QString afterColonOrAll(const Line& l) { return sliceFrom(l.text, l.text.indexOf(u':') + 1); }
 
-// The text after the first colon through the first "司" of the line.
-QString colonThroughSi(const Line& l) { return slice(l.text, l.firstColon() + 1, l.indexOf(u"司") + 1); }
-
 bool holdsDigit(const FieldValue& v)
 {
     if (v.isNumber()) return true;
@@ -97,6 +94,8 @@ void seller(const Line& l, WorkingValues& w)
     const int si = s.indexOf(u"司");
     if (si >= 0)
         s = s.left(si + 1);
+    else   // no company: the remarks zone follows the name on the line
+        s = whitespaceParts(s).value(0);
     if (s.contains(u"代开"))
         s = partOf(whitespaceParts(s), 1, QStringLiteral("第%1行卖方名称").arg(l.n()));
     w.seller = s;
@@ -127,7 +126,7 @@ const RuleTable& ordinaryVatRules()
         {5, [](L l, W) { return l.has(u"开票日期"); },
             [](L l, WorkingValues& w) { w.date = afterColonOrAll(l); }},
         {6, [](L l, W) { return l.has(u"名 称") && l.n() < 12; },
-            [](L l, WorkingValues& w) { w.buyer = l.has(u"个人") ? QStringLiteral("个人") : colonThroughSi(l); }},
+            [](L l, WorkingValues& w) { w.buyer = l.has(u"个人") ? QStringLiteral("个人") : partyAfterColon(l); }},
         {7, [](L l, W) { return l.has(u"纳税人识别号") && l.n() <= 13; },
             [](L l, WorkingValues& w) {
                 const QString s = withoutBlanks(l.text);

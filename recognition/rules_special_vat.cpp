@@ -4,8 +4,6 @@
 namespace landuo::recognition {
 namespace {
 
-QString colonThroughSi(const Line& l) { return slice(l.text, l.firstColon() + 1, l.indexOf(u"司") + 1); }
-
 // Blanks removed, then the 18 characters after the first colon.
 QString idAfterColon(const Line& l)
 {
@@ -47,7 +45,7 @@ const RuleTable& specialVatRules()
     using W = const WorkingValues&;
     static const RuleTable table = {
         {1, [](L l, W) { return l.has(u"名 称") && l.n() < 12; },
-            [](L l, WorkingValues& w) { w.buyer = colonThroughSi(l); }},
+            [](L l, WorkingValues& w) { w.buyer = partyAfterColon(l); }},
         {2, [](L l, W) { return l.has(u"开票日期"); },
             [](L l, WorkingValues& w) { w.date = sliceFrom(l.text, l.text.indexOf(u':') + 1); }},
         {3, [](L l, W) { return l.has(u"纳税人识别号") && l.n() < 13; },
@@ -63,7 +61,7 @@ const RuleTable& specialVatRules()
         {8, [](L l, W) { return l.has(u"价税合计"); },
             total},
         {9, [](L l, W) { return l.has(u"名 称") && l.n() > 12; },
-            [](L l, WorkingValues& w) { w.seller = colonThroughSi(l); }},
+            [](L l, WorkingValues& w) { w.seller = partyAfterColon(l); }},
         {10, [](L l, W) { return l.has(u"纳税人识别号") && l.n() > 13; },
             [](L l, WorkingValues& w) { w.sellerId = idAfterColon(l); }},
     };

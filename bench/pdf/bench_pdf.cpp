@@ -3,7 +3,12 @@
 // building the structured text of page 1, side by side for every sample
 // invoice. The paired benchmarks run both in turn and report bare_ms,
 // layer_ms (per iteration) and their ratio, per file and for all files.
+//
+// The grouping/… benchmarks time the layer's own part (grouping the
+// characters into lines and building their text) on made-up pages of 10,000
+// to 1,000,000 characters; time_per_char stays flat as the count grows.
 #include "pdf/pdf_text.h"
+#include "pdf/text_lines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +111,61 @@ void paired(benchmark::State& state, const QStringList& files, const std::vector
     state.counters["ratio"] = static_cast<double>(layerTime) / static_cast<double>(bareTime);
 }
 
+using landuo::pdf::detail::RawChar;
+
+RawChar benchChar(float x, float base, float size)
+{
+    return RawChar{U'字', x, base - 0.9f * size, x + size, base + 0.2f * size, x, base, size};
+}
+
+// A crafted page: every character at one top, the baselines 5 pt apart
+// (each a line of its own), in drawing order from the last to the first.
+std::vector<RawChar> oneTopManyBaselines(std::size_t n)
+{
+    std::vector<RawChar> chars;
+    chars.reserve(n);
+    for (std::size_t i = n; i-- > 0;) {
+        const float base = 100.0f + 5.0f * static_cast<float>(i % 100000);
+        const float size = (base - 90.0f) / static_cast<float>(landuo::pdf::kEmTop);
+        chars.push_back(benchChar(10.0f * static_cast<float>(i / 100000), base, size));
+    }
+    return chars;
+}
+
+// Invoice-like rows: 9 and 12 pt characters 7.5 pt apart, 60 to a row, the
+// cipher zone 2 pt higher than the names, rotated seal characters here and there.
+std::vector<RawChar> crowdedRows(std::size_t n)
+{
+    std::vector<RawChar> chars;
+    chars.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t row = i / 60, col = i % 60;
+        const float base = 20.0f + 7.5f * static_cast<float>(row) + (col >= 40 ? -2.0f : 0.0f);
+        RawChar c = benchChar(20.0f + 9.0f * static_cast<float>(col), base, col >= 40 ? 12.0f : 9.0f);
+        c.upright = col % 29 != 28;
+        chars.push_back(c);
+    }
+    return chars;
+}
+
+void grouping(benchmark::State& state, std::vector<RawChar> (*page)(std::size_t))
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<RawChar> chars = page(n);
+    for (auto _ : state) {
+        std::vector<RawChar> work = chars;
+        const auto ranges = landuo::pdf::detail::groupIntoLines(work);
+        std::size_t length = 0;
+        for (const auto& range : ranges)
+            length += static_cast<std::size_t>(landuo::pdf::detail::lineText(work, range).size());
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["time_per_char"] = benchmark::Counter(static_cast<double>(n),
+                                                       benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
+    state.SetComplexityN(state.range(0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -127,6 +187,14 @@ int main(int argc, char** argv)
                                      std::vector<std::string>{names[static_cast<std::size_t>(i)]})
             ->Unit(benchmark::kMillisecond);
     }
+
+    for (auto [name, page] : {std::pair{"grouping/one top, baselines 5 pt apart", &oneTopManyBaselines},
+                              std::pair{"grouping/crowded invoice rows", &crowdedRows}})
+        benchmark::RegisterBenchmark(name, grouping, page)
+            ->RangeMultiplier(10)
+            ->Range(10000, 1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Complexity(benchmark::oNLogN);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

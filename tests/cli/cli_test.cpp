@@ -2,10 +2,12 @@
 #include "tests/support/gtest_qt_print.h"
 
 #include "cli/recognise_command.h"
+#include "tests/support/pdf_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +44,13 @@ TEST(CliRecognise, OneCompactObjectPerFileInOrder)
     const QString invoice = kSamples + "frontend_build-tmp_test.pdf";
     const QString missing = QStringLiteral("/no/such/file.pdf");
     const QString trip = kSamples + "fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-2025年10月07日18时40分腾讯出行行程单-.pdf";
-    const QString erring = kSamples + "发票.pdf";
+    // An older ordinary invoice whose buyer line lacks its colon: the rules err.
+    QTemporaryDir dir;
+    const QString erring = dir.filePath(QStringLiteral("erring.pdf"));
+    landuo::test::FixturePage page;
+    page.runs = {landuo::test::TextRun{40, 30, QStringLiteral("浙江增值税电子普通发票"), 16},
+                 landuo::test::TextRun{40, 80, QStringLiteral("名 称 电子科技大学"), 9}};
+    ASSERT_TRUE(landuo::test::writeFixturePdf(erring, {page}).ok());
     const CliRun run = recognise({invoice, missing, trip, erring});
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.out.size(), 4);

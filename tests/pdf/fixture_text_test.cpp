@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace landuo::test {
 namespace {
 
@@ -77,17 +80,22 @@ TEST_F(FixtureText, SealTextBetweenValuesComesOutBetweenThem)
     EXPECT_EQ(lines[0].mid(15), QStringLiteral("12345678"));
 }
 
-TEST_F(FixtureText, BlocksSideBySideAtSlightlyDifferentTopsFormOneLine)
+// A fully digital invoice: the 购/销 labels stand 3 pt above the names.
+std::vector<TextRun> partiesSideBySide()
 {
-    // A fully digital invoice: the 购/销 labels stand 3 pt above the names.
-    const QStringList lines = linesFor({
+    return {
         TextRun{17, 93, QStringLiteral("购"), 8.5},
         TextRun{33, 96, QStringLiteral("名称：甲公司"), 9},
         TextRun{302, 93, QStringLiteral("销"), 8.5},
         TextRun{318, 96, QStringLiteral("名称：乙公司"), 9},
         TextRun{17, 103, QStringLiteral("买"), 8.5},
         TextRun{302, 103, QStringLiteral("售"), 8.5},
-    });
+    };
+}
+
+TEST_F(FixtureText, BlocksSideBySideAtSlightlyDifferentTopsFormOneLine)
+{
+    const QStringList lines = linesFor(partiesSideBySide());
     EXPECT_EQ(lines, (QStringList{QStringLiteral("购 名称：甲公司 销 名称：乙公司"), QStringLiteral("买 售")}));
 }
 
@@ -103,6 +111,86 @@ TEST_F(FixtureText, BigTitleBesideALabelAtTheSameTopIsALineOfItsOwn)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("发票号码：26537911970100031554"),
                                   QStringLiteral("电子发票（普通发票）"),
                                   QStringLiteral("开票日期：2026年01月10日")}));
+}
+
+// The older ordinary invoices of some provinces: the round seal (rotated 6 pt
+// characters) overlaps the 19 pt title; 国 and 制 stand at the height of the
+// number beside it.
+std::vector<TextRun> sealOverTitle()
+{
+    auto seal = [](double x, double y, const char* c, double rotation) {
+        TextRun r{x, y, QString::fromUtf8(c), 6};
+        r.rotation = rotation;
+        return r;
+    };
+    return {
+        TextRun{421.5, 27.26, QStringLiteral("发票代码:051002200411"), 9},
+        TextRun{190.5, 28.66, QStringLiteral("四川增值税电子普通发票"), 19},
+        seal(276, 35.7, "统", -50), seal(284, 33.9, "一", -25), TextRun{294, 33.84, QStringLiteral("发"), 6},
+        seal(302, 34, "票", 25), seal(310, 36.3, "监", 50),
+        seal(267, 40.3, "国", -70), seal(317, 40.3, "制", 70),
+        TextRun{421.5, 41.26, QStringLiteral("发票号码:19975685"), 9},
+        TextRun{279, 54.3, QStringLiteral("国家税务总局"), 6},
+    };
+}
+
+// The buyer block of the same invoices: the 12 pt tax ID on the baseline of
+// its 9 pt label, the cipher characters beside them 2 pt higher.
+std::vector<TextRun> valueOnTheLabelsBaseline()
+{
+    return {
+        TextRun{19.5, 95.26, QStringLiteral("购"), 9},
+        TextRun{340.5, 95.26, QStringLiteral("密"), 9},
+        TextRun{368, 99.68, QStringLiteral("46791*/5-2478<4<1*351*68><2"), 12},
+        TextRun{38.5, 104.26, QStringLiteral("纳税人识别号:"), 9},
+        TextRun{100, 101.68, QStringLiteral("91520000MA6DKWDM90"), 12},
+        TextRun{19.5, 111.76, QStringLiteral("买"), 9},
+        TextRun{340.5, 111.76, QStringLiteral("码"), 9},
+    };
+}
+
+TEST_F(FixtureText, SealCharactersOverlappingABigTitleStayOffItsLine)
+{
+    const QStringList lines = linesFor(sealOverTitle());
+    ASSERT_GE(lines.size(), 5) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("发票代码:051002200411"));
+    EXPECT_EQ(lines[1], QStringLiteral("四川增值税电子普通发票"));
+    QString ring = lines[2];
+    EXPECT_EQ(ring.remove(' '), QStringLiteral("统一发票监")) << qPrintable(lines[2]);
+    EXPECT_EQ(lines[3], QStringLiteral("国 制 发票号码:19975685"));
+    EXPECT_EQ(lines[4], QStringLiteral("国家税务总局"));
+}
+
+TEST_F(FixtureText, LargeValueOnTheBaselineOfASmallLabelSharesItsLine)
+{
+    EXPECT_EQ(linesFor(valueOnTheLabelsBaseline()),
+              (QStringList{QStringLiteral("购 密"),
+                           QStringLiteral("纳税人识别号: 91520000MA6DKWDM90 46791*/5-2478<4<1*351*68><2"),
+                           QStringLiteral("买 码")}));
+}
+
+TEST_F(FixtureText, ShuffledDrawingOrderGivesTheSameLines)
+{
+    std::vector<TextRun> runs = sealOverTitle();
+    for (const TextRun& r : valueOnTheLabelsBaseline())
+        runs.push_back(r);
+    // A fully digital invoice's parties, a toll invoice's title beside its number, blanks.
+    for (TextRun r : partiesSideBySide()) {
+        r.y += 100;
+        runs.push_back(r);
+    }
+    for (const TextRun& r : {TextRun{393, 219, QStringLiteral("发票号码：26537911970100031554"), 8},
+                             TextRun{177, 221, QStringLiteral("电子发票（普通发票）"), 18},
+                             TextRun{40, 260, QStringLiteral("  合   计  "), 9}})
+        runs.push_back(r);
+    const QStringList drawnInOrder = linesFor(runs);
+    ASSERT_TRUE(drawnInOrder.contains(QStringLiteral("购 名称：甲公司 销 名称：乙公司")))
+        << qPrintable(drawnInOrder.join('\n'));
+    std::mt19937 random(20260315);
+    for (int round = 0; round < 4; ++round) {
+        std::shuffle(runs.begin(), runs.end(), random);
+        EXPECT_EQ(linesFor(runs), drawnInOrder) << "round " << round;
+    }
 }
 
 TEST_F(FixtureText, LinesRunTopToBottomAndLeftToRightWhateverTheDrawingOrder)

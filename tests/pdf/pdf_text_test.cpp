@@ -62,16 +62,29 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("开票日期：2026年01月10日"), QStringLiteral("购 销"),
                   QStringLiteral("买 名称：云南溯源科技有限公司 售 名称：云南昆玉高速公路开发有限公司"),
                   QStringLiteral("方 方"),
-                  QStringLiteral("统一社会信用代码/纳税人识别号：915300007194052520 "
-                                 "统一社会信用代码/纳税人识别号：91530000291993988P")}},
+                  QStringLiteral("信 统一社会信用代码/纳税人识别号：915300007194052520 "
+                                 "信 统一社会信用代码/纳税人识别号：91530000291993988P")}},
         LineCase{toll(),
                  {QStringLiteral("合 计 ¥22.82 ¥0.68"),
                   QStringLiteral("价税合计（大写） 贰拾叁圆伍角整 （小写） ¥23.50")}},
         // Old layout: seal text between values, the date's digits with its label.
         LineCase{QStringLiteral("发票.pdf"),
                  {QStringLiteral("发票代码:033001800311"), QStringLiteral("浙江增值税电子普通发票"),
-                  QStringLiteral("统一发票监 发票号码:54041450"), QStringLiteral("国 制"), QStringLiteral("全"),
-                  QStringLiteral("国家税务总局 章 开票日期: 2019 年 05 月 13日")}},
+                  QStringLiteral("统一发票监 发票号码:54041450"), QStringLiteral("国 制"),
+                  QStringLiteral("全 国家税务总局 章 开票日期: 2019 年 05 月 13日")}},
+        // The seal's ring overlaps the big title without joining it; the
+        // buyer's tax ID, larger than its label, on the label's baseline.
+        LineCase{QStringLiteral("test_17.40.pdf"),
+                 {QStringLiteral("发票代码:051002200411"), QStringLiteral("四川增值税电子普通发票"),
+                  QStringLiteral("统一 发 票监"), QStringLiteral("国 制 发票号码:19975685"), QStringLiteral("全 章")}},
+        LineCase{QStringLiteral("test_17.40.pdf"),
+                 {QStringLiteral("纳税人识别号:91520000MA6DKWDM90 46791*/5-2478<4<1*351*68><2"),
+                  QStringLiteral("买 码")}},
+        LineCase{QStringLiteral("test_21.06.pdf"),
+                 {QStringLiteral("广东增值税电子普通发票")}},
+        LineCase{QStringLiteral("test_21.06.pdf"),
+                 {QStringLiteral("名 称: 中铁文化旅游投资集团有限公司"), QStringLiteral("购 密"),
+                  QStringLiteral("纳税人识别号:91520000MA6DKWDM90 2<>0++>*</5-*39+3++92--6-1>")}},
         LineCase{QStringLiteral("发票.pdf"),
                  {QStringLiteral("合 计 ¥107.55 ¥6.45"),
                   QStringLiteral("价税合计(大写) 壹佰壹拾肆圆整 (小写)¥114.00"),

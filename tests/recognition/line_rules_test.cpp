@@ -353,6 +353,38 @@ TEST_F(PinnedToday, OldSpecialIdOnLine13IsNobodys)
     EXPECT_EQ(text(b.record, InvoiceRecord::Seller), "深圳乙电子有限公司");
 }
 
+// Buyers and sellers that are no company (a university, a hospital) have no
+// 司 to cut the name at: the name is the first part after the colon, before the
+// cipher or remarks zone that shares the line.
+TEST_F(PinnedToday, OldLayoutPartiesWithoutSiAreTheFirstPartAfterTheColon)
+{
+    QStringList ordinary = oldOrdinaryPage("*信息技术服务*软件服务费 套 1 107.55 107.55 6% 6.45", "合 计 ¥107.55 ¥6.45",
+                                           "价税合计(大写) 壹佰壹拾肆圆整 (小写)¥114.00", "名 称: 某市人民医院 备");
+    ordinary[4] = "购 名 称: 电子科技大学 密 >1+++/*1438-6/*68088->47+96";
+    const Breakdown b = breakdown("电子普票", ordinary);
+    ASSERT_EQ(b.result, Breakdown::Result::Record) << b.error.toStdString();
+    EXPECT_EQ(text(b.record, InvoiceRecord::Buyer), "电子科技大学");
+    EXPECT_EQ(text(b.record, InvoiceRecord::Seller), "某市人民医院");
+    EXPECT_EQ(text(b.record, InvoiceRecord::Total), "114.00");
+
+    // Where there is a 司 the name still ends there.
+    ordinary[4] = "购 名 称: 某某大学资产经营有限公司工会 密 >1+++/*14";
+    EXPECT_EQ(text(breakdown("电子普票", ordinary).record, InvoiceRecord::Buyer), "某某大学资产经营有限公司");
+
+    const QStringList special = {
+        "广东增值税专用发票", "4400204130 国 制 12345678", "开票日期:2021年06月18日",
+        "名 称:中山大学 密 03392/<9405<-48", "纳税人识别号:12440000455859223C",
+        "货物或应税劳务、服务名称 规格型号 单位 数 量 单 价 金 额 税率 税 额",
+        "*电子元件*电容 个 10 100.00 1000.00 13% 130.00", "¥1000.00 ¥130.00",
+        "价税合计（大写） ⊗壹仟壹佰叁拾圆整 （小写）¥1130.00",
+        "7", "8", "9", "10", "名 称:广州市某某研究院 备", "纳税人识别号:12440000000000000D",
+    };
+    const Breakdown s = breakdown("电子专票", special);
+    ASSERT_EQ(s.result, Breakdown::Result::Record) << s.error.toStdString();
+    EXPECT_EQ(text(s.record, InvoiceRecord::Buyer), "中山大学");
+    EXPECT_EQ(text(s.record, InvoiceRecord::Seller), "广州市某某研究院");
+}
+
 TEST_F(PinnedToday, OldSpecialWithoutSealLineIsNotRecognisedQuietly)
 {
     const Breakdown b = breakdown("电子专票", {"广东增值税专用发票", "开票日期:2021年06月18日"});
@@ -375,7 +407,6 @@ TEST_P(RuleErrors, AreErrorOutcomesWithADescription)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RuleErrors, ::testing::Values(
-    ErrorCase{"BuyerWithoutSi", "电子普票", {"名 称:电子科技大学"}},
     ErrorCase{"BuyerWithoutColon", "电子普票", {"名 称 某某公司"}},
     ErrorCase{"ContentIsLastLine", "电子普票", {"货物或应税劳务、服务名称"}},
     ErrorCase{"SumWithTooFewParts", "电子普票", {"合计¥100.00"}},

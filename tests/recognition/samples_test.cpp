@@ -4,6 +4,8 @@
 
 #include "recognition/recognise_file.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace landuo::recognition;
@@ -76,6 +78,12 @@ const Sample kSamples[] = {
      "2023-02-03"},
     {"test_585.pdf", O::Record, "数电专票", "24112000000019562163", "北京飞天下航空服务有限公司",
      "551.89", "33.11", "585.00", "2024-04-07"},
+    // The seal overlaps the title; the buyer's tax ID is set larger than its label.
+    {"test_17.40.pdf", O::Record, "电子普票", "19975685", "成都鞍马智行科技有限公司",
+     "16.89", "0.51", "17.40", "2023-06-25"},
+    // Tax-free (免税, tax ***): no rate with %, so rate and tax are 0.
+    {"test_21.06.pdf", O::Record, "电子普票", "38526680", "广州旅宝网络科技有限公司",
+     "21.06", "0", "21.06", "2022-08-30"},
     {"test_Lora模块发票2.pdf", O::Record, "电子普票", "45396125", "成都亿佰特电子科技有限公司",
      "472.49", "61.42", "533.91", "2023-04-04"},
     {"test_【去哪儿网】酒店订单电子发票-103589712550-1.pdf", O::Record, "电子普票", "24799679",
@@ -92,8 +100,8 @@ const Sample kSamples[] = {
      "36.12", "1.08", "37.20", "2024-01-17"},
     {"xiaoyaosheng_public_发票.pdf", O::Record, "电子普票", "19425420", "华为终端有限公司",
      "3822.12", "496.88", "4319.00", "2021-03-31"},
-    // The buyer 电子科技大学 has no 司 to cut the name at: the buyer rule errs.
-    {"发票.pdf", O::Error},
+    // The buyer 电子科技大学 is no company: no 司 to cut the name at.
+    {"发票.pdf", O::Record, "电子普票", "54041450", "阿里云计算有限公司", "107.55", "6.45", "114.00", "2019-05-13"},
     {"郑钦云-邮费1.pdf", O::Record, "数电普票", "25437000000297554203", "湖南顺丰速运有限公司",
      "16.04", "0.96", "17.00", "2025-10-13"},
     // Tax-free toll: no rate is printed, the tax reads ***.
@@ -103,5 +111,39 @@ const Sample kSamples[] = {
 
 INSTANTIATE_TEST_SUITE_P(Invoices, Samples, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return "sample" + std::to_string(info.index); });
+
+TEST(SampleTable, HoldsEveryRealSample)
+{
+    QStringList listed;
+    for (const Sample& s : kSamples)
+        listed << QString::fromUtf8(s.file);
+    const QStringList files = QDir(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices"))
+                                  .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        EXPECT_TRUE(listed.contains(file)) << qPrintable(file) << " has no row in the table";
+}
+
+// The buyers of the older layouts: companies cut at their 司, a university whole,
+// and the tax ID printed larger than its label.
+TEST(SampleTable, OldLayoutBuyers)
+{
+    const struct {
+        const char* file;
+        const char* buyer;
+        const char* buyerId;
+    } cases[] = {
+        {"test_17.40.pdf", "中铁文化旅游投资集团有限公司", "91520000MA6DKWDM90"},
+        {"test_21.06.pdf", "中铁文化旅游投资集团有限公司", "91520000MA6DKWDM90"},
+        {"发票.pdf", "电子科技大学", "121000004507193117"},
+        {"dksky_myFirstProject_发票.pdf", "花旗金融信息服务（中国）有限公司", "81310115694167728F"},
+    };
+    for (const auto& c : cases) {
+        const FileRecognition r =
+            recognise_file(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices"), QString::fromUtf8(c.file), {});
+        ASSERT_EQ(int(r.outcome), int(O::Record)) << c.file << ": " << r.error.toStdString();
+        EXPECT_EQ(r.record[InvoiceRecord::Buyer].display(), QString::fromUtf8(c.buyer)) << c.file;
+        EXPECT_EQ(r.record[InvoiceRecord::BuyerId].display(), QString::fromUtf8(c.buyerId)) << c.file;
+    }
+}
 
 }  // namespace

@@ -56,9 +56,20 @@ void drawRun(QPainter& painter, const TextRun& run, std::vector<char32_t>& drawn
     double x = run.x;
     for (uint code : run.text.toUcs4()) {
         const QString one = QString::fromUcs4(&code, 1);
-        painter.drawText(QPointF(x, baseline), one);
+        const double advance = metrics.horizontalAdvance(one);
+        if (run.rotation == 0) {
+            painter.drawText(QPointF(x, baseline), one);
+        } else {
+            // About the middle of the character's em box.
+            const QPointF centre(x + advance / 2, run.y + run.size / 2);
+            painter.save();
+            painter.translate(centre);
+            painter.rotate(run.rotation);
+            painter.drawText(QPointF(x, baseline) - centre, one);
+            painter.restore();
+        }
         drawn.push_back(code);
-        x += metrics.horizontalAdvance(one) + run.letterSpacing;
+        x += advance + run.letterSpacing;
     }
 }
 

@@ -22,6 +22,7 @@ struct TextRun {
     double letterSpacing = 0;   // extra points after every character
     bool bold = false;
     QString family;             // empty = a CJK sans font
+    double rotation = 0;        // degrees clockwise, each character about its own centre (seal rings)
 };
 
 struct FixturePage {

@@ -130,7 +130,7 @@ TEST_F(BatchGuiTest, RunBooksReportsAndShowsTheChart)
     setOwnCompany();
     copySample("frontend_build-tmp_test.pdf");
     copySample("test_585.pdf");
-    copySample("发票.pdf");
+    copySample("fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-2025年10月07日18时40分腾讯出行行程单-.pdf");
     chooseFolder(folder);
     controller->read_text();
 
