@@ -100,6 +100,38 @@ ManualTotal recal_sum_bf_save_manual_input(const Sheet& sheet)
     return t;
 }
 
+namespace {
+
+// The sheet's total row goes; the row above it is its last invoice row.
+bool dropTotalRow(Sheet& sheet)
+{
+    const int last = sheet.lastRow();
+    if (last >= 1 && isBlankText(sheet.cell(last, 1)))
+        return bool(sheet.deleteRows(last));
+    return true;
+}
+
+// The record with the serial that continues the sheet's last row.
+std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow& fields, Reporter& reporter)
+{
+    const int last = sheet.lastRow();
+    const Value lastSerial = last >= 1 ? sheet.cell(last, 1) : Value();
+    if (!lastSerial.isText())
+        return std::nullopt;
+    const SerialResult serial = get_year_and_month(0, lastSerial.text());
+    if (serial.error == SerialError::NonNumericCounter)
+        reporter.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
+    if (!serial.ok())
+        return std::nullopt;
+    ValueRow row;
+    row.reserve(fields.size() + 1);
+    row.push_back(Value::fromText(serial.serial));
+    row.insert(row.end(), fields.begin(), fields.end());
+    return row;
+}
+
+}  // namespace
+
 WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath,
                                  const QStringList& wksheet, Reporter& reporter)
 {
@@ -108,34 +140,11 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
         return failure();
     for (const QString& name : wksheet) {
         Sheet* sheet = wb->sheet(name);
-        if (!sheet)
+        if (!sheet || !dropTotalRow(*sheet))
             return failure();
-        // 1. The total row goes.
-        int last = sheet->lastRow();
-        if (last >= 1 && isBlankText(sheet->cell(last, 1))) {
-            if (!sheet->deleteRows(last))
-                return failure();
-            last = sheet->lastRow();
-        }
-        // 2. The serial continues the last row's.
-        const Value lastSerial = last >= 1 ? sheet->cell(last, 1) : Value();
-        if (!lastSerial.isText())
+        const auto row = recordWithNextSerial(*sheet, fields, reporter);
+        if (!row || !sheet->appendRow(*row))
             return failure();
-        const SerialResult serial = get_year_and_month(0, lastSerial.text());
-        if (serial.error == SerialError::NonNumericCounter) {
-            reporter.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
-            return failure();
-        }
-        if (!serial.ok())
-            return failure();
-        // 3. The record.
-        ValueRow row;
-        row.reserve(fields.size() + 1);
-        row.push_back(Value::fromText(serial.serial));
-        row.insert(row.end(), fields.begin(), fields.end());
-        if (!sheet->appendRow(row))
-            return failure();
-        // 4-5. The total row.
         const ManualTotal total = recal_sum_bf_save_manual_input(*sheet);
         if (total.anomaly) {
             WorkResult r;
@@ -214,6 +223,89 @@ Value at(const ValueRow& row, int i)
 
 }  // namespace
 
+namespace {
+
+bool bySerial(const ValueRow& a, const ValueRow& b) { return serialOf(a) < serialOf(b); }
+
+// Each row lands after the last row of the month sheet whose serial is not
+// greater. A row whose invoice number the sheet holds already refuses the
+// whole batch: `repeated` is its serial.
+bool placeInMonthSheet(Sheet& s, const std::vector<ValueRow>& rows, QString* repeated)
+{
+    for (const ValueRow& r : rows) {
+        const QString serial = serialOf(r);
+        const Value number = at(r, 2);
+        for (int scan = s.lastRow(); scan >= 2; --scan) {
+            if (s.cell(scan, 3) == number) {
+                *repeated = serial;
+                return false;
+            }
+            if (cellText(s.cell(scan, 1)) > serial) {
+                if (scan == 2 && (!s.insertRows(2) || !s.setRow(2, r)))
+                    return false;
+                continue;
+            }
+            if (scan == s.lastRow()) {
+                if (!s.appendRow(r))
+                    return false;
+            } else if (!s.insertRows(scan + 1) || !s.setRow(scan + 1, r)) {
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+// An empty month sheet takes the rows in serial order.
+bool fillEmptyMonthSheet(Sheet& s, std::vector<ValueRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), bySerial);
+    for (const ValueRow& r : rows) {
+        if (!s.appendRow(r))
+            return false;
+    }
+    return true;
+}
+
+// An empty general sheet: the serials' last two digits count 01, 02, ...
+bool numberIntoEmptyGeneralSheet(Sheet& g, const std::vector<ValueRow>& rows)
+{
+    std::vector<ValueRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), bySerial);
+    for (int k = 1; k <= int(sorted.size()); ++k) {
+        ValueRow r = sorted[k - 1];
+        const QString serial = serialOf(r);
+        r[0] = Value::fromText(serial.left(serial.size() - 2) + QString::number(100 + k).right(2));
+        if (!g.appendRow(r))
+            return false;
+    }
+    return true;
+}
+
+// The general sheet's serials continue within the rows' fiscal month.
+bool continueGeneralSerials(Sheet& g, const std::vector<ValueRow>& rows)
+{
+    const QString ym = serialOf(rows.front()).left(6);
+    const QString last = cellText(g.cell(g.lastRow(), 1));
+    long long n = 0;
+    if (last.left(6) == ym) {
+        const auto counter = wholeNumber(last.right(4));
+        if (!counter)
+            return false;
+        n = *counter;
+    }
+    for (int k = 1; k <= int(rows.size()); ++k) {
+        ValueRow r = rows[k - 1];
+        r[0] = Value::fromText(ym + last_digit_deco(int(n + k)));
+        if (!g.appendRow(r))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString& filepath,
                               const QStringList& wksheet)
 {
@@ -228,73 +320,25 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
         return failure();
 
     std::vector<ValueRow> rows = rowsIn;
-    auto bySerial = [](const ValueRow& a, const ValueRow& b) { return serialOf(a) < serialOf(b); };
-
     if (s->lastRow() >= 2) {
-        // 1. Each row lands after the last row whose serial is not greater.
-        for (const ValueRow& r : rows) {
-            const QString serial = serialOf(r);
-            const Value number = at(r, 2);
-            for (int scan = s->lastRow(); scan >= 2; --scan) {
-                if (s->cell(scan, 3) == number) {
-                    WorkResult rep;
-                    rep.status = WorkResult::Status::Repetition;
-                    rep.text = serial;
-                    return rep;
-                }
-                if (cellText(s->cell(scan, 1)) > serial) {
-                    if (scan == 2) {
-                        if (!s->insertRows(2) || !s->setRow(2, r))
-                            return failure();
-                    }
-                    continue;
-                }
-                if (scan == s->lastRow()) {
-                    if (!s->appendRow(r))
-                        return failure();
-                } else if (!s->insertRows(scan + 1) || !s->setRow(scan + 1, r)) {
-                    return failure();
-                }
-                break;
-            }
-        }
-    } else {
-        // 2. An empty month sheet takes the rows in serial order.
-        std::stable_sort(rows.begin(), rows.end(), bySerial);
-        for (const ValueRow& r : rows) {
-            if (!s->appendRow(r))
+        QString repeated;
+        if (!placeInMonthSheet(*s, rows, &repeated)) {
+            if (repeated.isNull())
                 return failure();
+            WorkResult rep;
+            rep.status = WorkResult::Status::Repetition;
+            rep.text = repeated;
+            return rep;
         }
+    } else if (!fillEmptyMonthSheet(*s, rows)) {
+        return failure();
     }
 
     if (g->lastRow() <= 1) {
-        // 3. An empty general sheet: the serials' last two digits count 01, 02, ...
-        std::vector<ValueRow> sorted = rows;
-        std::stable_sort(sorted.begin(), sorted.end(), bySerial);
-        for (int k = 1; k <= int(sorted.size()); ++k) {
-            ValueRow r = sorted[k - 1];
-            const QString serial = serialOf(r);
-            r[0] = Value::fromText(serial.left(serial.size() - 2) + QString::number(100 + k).right(2));
-            if (!g->appendRow(r))
-                return failure();
-        }
-    } else if (!rows.empty()) {
-        // 4. Continue the general sheet's serials within the rows' fiscal month.
-        const QString ym = serialOf(rows.front()).left(6);
-        const QString last = cellText(g->cell(g->lastRow(), 1));
-        long long n = 0;
-        if (last.left(6) == ym) {
-            const auto counter = wholeNumber(last.right(4));
-            if (!counter)
-                return failure();
-            n = *counter;
-        }
-        for (int k = 1; k <= int(rows.size()); ++k) {
-            ValueRow r = rows[k - 1];
-            r[0] = Value::fromText(ym + last_digit_deco(int(n + k)));
-            if (!g->appendRow(r))
-                return failure();
-        }
+        if (!numberIntoEmptyGeneralSheet(*g, rows))
+            return failure();
+    } else if (!rows.empty() && !continueGeneralSerials(*g, rows)) {
+        return failure();
     }
     return saved(*wb, filepath, success());
 }
