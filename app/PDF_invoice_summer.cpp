@@ -8,6 +8,8 @@
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
 #include "pdf_editor/pdf_merger.h"
+#include "query/lookup_general_20250820.h"
+#include "query/specify_total_summary_file.h"
 #include "resources/resources.h"
 
 #include <QDesktopServices>
@@ -148,8 +150,8 @@ QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
     return {actionmanual_input,   addplfm,
             actionpayment_method, actionIrrelevant,   geshiqd,
-            actionexpense_comb,   actionchaxun,
-            action_expense_classified, action_non_business, action_fpath_total_summary};
+            actionexpense_comb,
+            action_expense_classified, action_non_business};
 }
 
 void MainPgm0909::slot_functions()
@@ -174,6 +176,10 @@ void MainPgm0909::slot_functions()
 
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+    connect(actionchaxun, &QAction::triggered, this,
+            [this] { keep<QWidget>(lookup_window, new query::LookUpGeneral()); });
+    connect(action_fpath_total_summary, &QAction::triggered, this,
+            [this] { keep<QWidget>(total_summary_path_window, new query::SpecifyTotalSummaryFile()); });
 
     statusbar->show();
 }

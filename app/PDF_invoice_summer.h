@@ -104,6 +104,8 @@ private:
     QPointer<QWidget> userguide_window;
     QPointer<QWidget> contact_window;
     QPointer<QWidget> pdf_editor_window;
+    QPointer<QWidget> lookup_window;
+    QPointer<QWidget> total_summary_path_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 };

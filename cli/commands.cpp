@@ -2,6 +2,7 @@
 
 #include "cli/cmd_batch.h"
 #include "cli/lines_command.h"
+#include "cli/query_command.h"
 #include "cli/recognise_command.h"
 
 namespace landuo::cli {
@@ -13,6 +14,8 @@ const std::vector<Command>& commands()
         {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them", runLines},
         {"batch", "FOLDER [--no-rename] [--no-merge]", "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},
         {"company", "NAME TAX_ID", "store the own company as the company window does", runCompanyCommand},
+        {"query", "WORKBOOK --from YYYY-MM-DD --to YYYY-MM-DD --object 全部|进项|销项|费用 --condition TEXT [--keyword TEXT]",
+         "the query of the 综合查询 window over a total summary workbook", runQueryCommand},
     };
     return table;
 }
