@@ -5,10 +5,10 @@
 #include "core/dialogs.h"
 #include "query/diagnostics.h"
 #include "query/financial_book.h"
+#include "query/lookup_general_form.h"
 #include "query/show_df_in_tablewidget_20251015.h"
 #include "state/total_summary.h"
 #include "windows/LmsgBox.h"
-#include "windows/form_support.h"
 #include "windows/input_single_line.h"
 #include "windows/window_icon.h"
 
@@ -19,9 +19,6 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
-namespace landuo::ui_lookup_general_20250820 {
-#include "ui_ui_lookup_general_20250820.h"
-}
 
 namespace landuo::query {
 
