@@ -21,15 +21,47 @@ QRegularExpression keyword_expression(const QString& keyword, bool ignoreCase)
     return re;
 }
 
-static bool row_matches(const Row& row, const QRegularExpression& re)
+namespace {
+
+// A keyword without any sign that means something in a regular expression
+// matches as a plain substring: the same rows, found much faster.
+bool is_plain(const QString& keyword)
 {
-    if (re.pattern().isEmpty())
+    static const QString signs = QStringLiteral("\\^$.|?*+()[]{}");
+    for (QChar c : keyword)
+        if (signs.contains(c))
+            return false;
+    return true;
+}
+
+struct Matcher {
+    Matcher(const QString& keyword, bool ignoreCase)
+        : plain(is_plain(keyword)), text(keyword), re(keyword_expression(keyword, ignoreCase)),
+          sensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive)
+    {
+    }
+    bool matches(const QString& s) const
+    {
+        return plain ? s.contains(text, sensitivity) : re.match(s).hasMatch();
+    }
+    bool plain;
+    QString text;
+    QRegularExpression re;
+    Qt::CaseSensitivity sensitivity;
+};
+
+bool row_matches(const Row& row, const Matcher& m)
+{
+    if (m.text.isEmpty())
         return true;
-    for (const Value& v : row)
-        if (re.match(v.toText()).hasMatch())
+    for (const Value& v : row) {
+        if (v.isText() ? m.matches(v.textValue()) : (!v.isEmpty() && m.matches(v.toText())))
             return true;
+    }
     return false;
 }
+
+}  // namespace
 
 Table add_summarization_row(const Table& table, const QStringList& columns)
 {
@@ -63,7 +95,7 @@ Table add_summarization_row(const Table& table, const QStringList& columns)
 
 Table search_in_tables(const std::vector<SheetTable>& prepared, const QString& keyword)
 {
-    const QRegularExpression re = keyword_expression(keyword, false);
+    const Matcher re(keyword, false);
     Table out;
     for (const SheetTable& s : prepared)
         for (const QString& c : s.table.columns)
@@ -164,7 +196,7 @@ Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QSt
     const QDate from = QDate::fromString(start, QStringLiteral("yyyyMMdd"));
     const QDate to = QDate::fromString(end, QStringLiteral("yyyyMMdd"));
     const QDateTime first(from, QTime(0, 0)), last(to, QTime(0, 0));
-    const QRegularExpression re = keyword_expression(keyword, true);
+    const Matcher re(keyword, true);
     Table out;
     for (const QString& name : financial_book_sheets(object)) {
         const xlsx::Sheet* sheet = book->sheet(name);

@@ -37,7 +37,11 @@ QString Value::toText() const
     case Kind::Empty: return QString();
     case Kind::Text: return text_;
     case Kind::Integer: return QString::number(qint64(number_));
-    case Kind::Number: return floatfmt::shortest(number_);
+    case Kind::Number:
+        // Whole numbers, the common case, without the general conversion.
+        if (number_ == std::trunc(number_) && std::fabs(number_) < 1e15 && !(number_ == 0 && std::signbit(number_)))
+            return QString::number(qint64(number_));
+        return floatfmt::shortest(number_);
     case Kind::DateTime: return dateTimeText(dateTimeValue());
     }
     return QString();

@@ -280,7 +280,7 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
             result.mainText += QStringLiteral("【%1】计算失败：%2\n\n").arg(sheet.name, reason);
             result.diagnostics.append(QStringLiteral("%1表单汇总异常：%2").arg(sheet.name, reason));
         };
-        const Table table = with_amounts(sheet.table, kAmountColumns);
+        const Table& table = sheet.table;  // amounts read as amounts where summed
         const int prefix = table.column(QStringLiteral("prefix"));
         const int amount = table.column(QStringLiteral("金额"));
         if (prefix < 0) {
@@ -295,9 +295,11 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         double totals[3] = {0, 0, 0};
         const int amountColumn[3] = {amount, table.column(kAmountColumns[1]), table.column(kAmountColumns[2])};
         for (size_t i = 0; i < table.rows.size(); ++i) {
-            byMonth[table.at(i, prefix).toText()] += table.at(i, amount).numberValue();
-            for (int k = 0; k < 3; ++k)
-                totals[k] += table.at(i, amountColumn[k]).numberValue();
+            const double a = read_amount(table.at(i, amount));
+            byMonth[table.at(i, prefix).textValue()] += a;
+            totals[0] += a;
+            for (int k = 1; k < 3; ++k)
+                totals[k] += read_amount(table.at(i, amountColumn[k]));
         }
         QVector<QPair<QString, double>> months;
         for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it)
@@ -322,7 +324,7 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
                 result.detailText += QStringLiteral("\n\n【%1】\n").arg(c.first) + lines.join(QLatin1Char('\n'));
             }
         } else if (condition == CONDITION_DETAILS) {
-            Table list = table;
+            Table list = with_amounts(table, kAmountColumns);
             Row total(size_t(list.columns.size()));
             const int content = list.column(QStringLiteral("发票内容"));
             if (content >= 0)
