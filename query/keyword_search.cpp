@@ -42,7 +42,10 @@ struct Matcher {
     }
     bool matches(const QString& s) const
     {
-        return plain ? s.contains(text, sensitivity) : re.match(s).hasMatch();
+        return plain ? s.contains(text, sensitivity)
+                     : re.match(s, 0, QRegularExpression::NormalMatch,
+                                QRegularExpression::DontCheckSubjectStringMatchOption)
+                           .hasMatch();
     }
     bool plain;
     QString text;

@@ -86,14 +86,16 @@ void BM_ReadWithXlsxLayer(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWithXlsxLayer)->Unit(benchmark::kMillisecond);
 
-// One query from loading to its result; cond 0..4: 全部/一般分类统计,
-// 费用/按城市分类统计, 进项/显示全部统计汇总, 费用/显示详细清单, 全部/关键字.
+// One query from loading to its result; cond 0..5: 全部/一般分类统计,
+// 费用/按城市分类统计, 进项/显示全部统计汇总, 费用/显示详细清单, 全部/关键字
+// as a plain word, 全部/关键字 as a regular expression.
 void run_query(int cond)
 {
     static const std::pair<const char*, const char*> queries[] = {{"全部", "一般分类统计"},
                                                                   {"费用", "按城市分类统计"},
                                                                   {"进项", "显示全部统计汇总"},
                                                                   {"费用", "显示详细清单"},
+                                                                  {"全部", "按照关键字查找"},
                                                                   {"全部", "按照关键字查找"}};
     const auto& [object, condition] = queries[cond];
     const query::QueryParameters p = query::make_query_parameters(
@@ -101,7 +103,7 @@ void run_query(int cond)
     auto sheets = query::read_total_summary_sheets(workbook_path(), p.sheets);
     const query::Prepared prepared = query::preprocess_data(sheets.value(), p.start, p.end);
     if (p.condition == query::CONDITION_KEYWORD_SEARCH) {
-        auto found = query::search_with_keyword(prepared.tables, QStringLiteral("伺服电机|姑苏"), p.start, p.end,
+        auto found = query::search_with_keyword(prepared.tables, cond == 4 ? QStringLiteral("伺服电机") : QStringLiteral("伺服电机|姑苏"), p.start, p.end,
                                                 p.object, QString());
         benchmark::DoNotOptimize(found.table.rows.size());
         return;
@@ -118,7 +120,7 @@ void BM_QueryFirst(benchmark::State& state)
         run_query(int(state.range(0)));
     }
 }
-BENCHMARK(BM_QueryFirst)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryFirst)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_QueryAgain(benchmark::State& state)
 {
@@ -129,7 +131,7 @@ void BM_QueryAgain(benchmark::State& state)
     if (query::total_summary_file_reads() != reads)
         state.SkipWithError("the unchanged workbook was read again");
 }
-BENCHMARK(BM_QueryAgain)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryAgain)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
