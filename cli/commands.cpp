@@ -16,6 +16,7 @@ const std::vector<Command>& commands()
         {"company", "NAME TAX_ID", "store the own company as the company window does", runCompanyCommand},
         {"query", "WORKBOOK --from YYYY-MM-DD --to YYYY-MM-DD --object 全部|进项|销项|费用 --condition TEXT [--keyword TEXT]",
          "the query of the 综合查询 window over a total summary workbook", runQueryCommand},
+        {"financial-book", "[PATH]", "show (or store, then show) the FinancialBook the keyword search reads", runFinancialBookCommand},
     };
     return table;
 }

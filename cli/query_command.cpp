@@ -118,4 +118,25 @@ int runQueryCommand(const QStringList& args, Io& io)
     return 0;
 }
 
+int runFinancialBookCommand(const QStringList& args, Io& io)
+{
+    if (args.size() > 1) {
+        io.err << "usage: landuo-cli financial-book [PATH]\n";
+        return kBadUsage;
+    }
+    if (args.size() == 1) {
+        RecordingReporter reporter;
+        const Status stored = query::save_financial_book_path(args[0], reporter);
+        for (const Message& m : reporter.messages)
+            print(io.err, m);
+        if (!stored) {
+            io.err << stored.error() << '\n';
+            io.err.flush();
+            return 1;
+        }
+    }
+    io.out << query::financial_book_path() << '\n';
+    return 0;
+}
+
 }  // namespace landuo::cli

@@ -15,4 +15,9 @@ namespace landuo::cli {
 // search is the one of the state file in the working directory.
 int runQueryCommand(const QStringList& args, Io& io);
 
+// landuo-cli financial-book [PATH]: prints FinancialBookPath, the FinancialBook
+// the keyword search reads; with PATH, stores it first (in supdata.dat of the
+// working directory). Exit status 1 when it cannot be stored.
+int runFinancialBookCommand(const QStringList& args, Io& io);
+
 }  // namespace landuo::cli

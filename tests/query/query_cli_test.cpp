@@ -2,6 +2,7 @@
 #include "tests/query/query_fixtures.h"
 #include "tests/support/gtest_qt_print.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,14 +16,16 @@ struct CliRun {
     QString err;
 };
 
-CliRun query(const QTemporaryDir& dir, const QStringList& args)
+CliRun cli(const QTemporaryDir& dir, const QString& command, const QStringList& args)
 {
     QProcess p;
     p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(LANDUO_CLI_PATH), QStringList{QStringLiteral("query")} + args);
+    p.start(QStringLiteral(LANDUO_CLI_PATH), QStringList{command} + args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
+
+CliRun query(const QTemporaryDir& dir, const QStringList& args) { return cli(dir, QStringLiteral("query"), args); }
 
 class QueryCli : public ::testing::Test {
 protected:
@@ -73,6 +76,26 @@ TEST_F(QueryCli, TablesAndKeyword)
     EXPECT_EQ(found.code, 0);
     EXPECT_EQ(found.out.count('\n'), 3) << found.out.toStdString();
     EXPECT_TRUE(found.out.contains(QStringLiteral("上海乙公司"))) << found.out.toStdString();
+}
+
+TEST_F(QueryCli, KeywordFoundOnlyInTheStoredFinancialBook)
+{
+    const QString financial = dir.filePath("账簿/items.xlsx");
+    QDir(dir.path()).mkpath("账簿");
+    write_financial_book(financial, {{"2025-01-28", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 2, 1000}}, {});
+    // Without a stored path the default beside the (unset) working folder is missing.
+    const CliRun missing = query(dir, args("进项", "按照关键字查找") + QStringList{"--keyword", "sv-200"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("文件打开时发生错误，文件不存在或已损坏！")));
+
+    const CliRun stored = cli(dir, QStringLiteral("financial-book"), {financial});
+    EXPECT_EQ(stored.code, 0) << stored.err.toStdString();
+    EXPECT_EQ(stored.out.trimmed(), financial);
+    const CliRun found = query(dir, args("进项", "按照关键字查找") + QStringList{"--keyword", "sv-200"});
+    EXPECT_EQ(found.code, 0) << found.err.toStdString();
+    EXPECT_EQ(found.out.count('\n'), 3) << found.out.toStdString();  // titles, the line, the total row
+    EXPECT_TRUE(found.out.contains(QStringLiteral("2025-01-28 00:00:00")));
+    EXPECT_TRUE(found.out.contains(QStringLiteral("合计：")));
 }
 
 TEST_F(QueryCli, BadInput)
