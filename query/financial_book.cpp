@@ -12,10 +12,17 @@ QString default_financial_book_path(const QString& workingFolder)
 {
     if (workingFolder.isEmpty())
         return QDir::current().absoluteFilePath(kFinancialBookFileName);
-    QDir folder(QDir::fromNativeSeparators(workingFolder));
-    if (!folder.cdUp())  // a drive or the root: the book sits in it
-        return folder.absoluteFilePath(kFinancialBookFileName);
-    return folder.absoluteFilePath(kFinancialBookFileName);
+    // The folder above, taken from the text (the folder need not exist here);
+    // a drive or the root has none above: the book sits in it.
+    QString folder = QDir::fromNativeSeparators(workingFolder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1String(":/")))
+        folder.chop(1);
+    const int slash = folder.lastIndexOf(QLatin1Char('/'));
+    QString parent = slash > 0 ? folder.left(slash) : slash == 0 ? QStringLiteral("/") : folder;
+    if (parent.endsWith(QLatin1Char(':')))
+        parent += QLatin1Char('/');
+    return parent.endsWith(QLatin1Char('/')) ? parent + kFinancialBookFileName
+                                              : parent + QLatin1Char('/') + kFinancialBookFileName;
 }
 
 QString financial_book_path()

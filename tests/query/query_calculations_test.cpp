@@ -2,6 +2,7 @@
 // monthly text table, totals, categories, rankings, the keyword search and
 // the viewer's cell texts.
 #include "classification/expense_class_dict.h"
+#include "query/financial_book.h"
 #include "query/keyword_search.h"
 #include "query/query_flow.h"
 #include "query/serials.h"
@@ -10,6 +11,7 @@
 #include "tests/query/query_fixtures.h"
 #include "tests/support/gtest_qt_print.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -377,6 +379,23 @@ TEST(QueryParameters, DatesAndObjects)
     EXPECT_EQ(sheets_of_object(QStringLiteral("全部")), (QStringList{"01_进项", "02_销项", "03_费用"}));
     EXPECT_EQ(conditions_of_object(QStringLiteral("全部")), (QStringList{"一般分类统计", "按照关键字查找"}));
     EXPECT_EQ(conditions_of_object(QStringLiteral("费用")).size(), 6);
+}
+
+}  // namespace
+}  // namespace landuo::query
+
+namespace landuo::query {
+namespace {
+
+TEST(FinancialBookPath, DefaultBesideTheWorkingFolder)
+{
+    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/账务/2025-01")),
+              QStringLiteral("D:/账务/Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QStringLiteral("/home/会计/2025-01/")),
+              QStringLiteral("/home/会计/Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/2025-01")), QStringLiteral("D:/Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/")), QStringLiteral("D:/Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QString()), QDir::current().absoluteFilePath("Financial_Book_Detailed.xlsx"));
 }
 
 }  // namespace
