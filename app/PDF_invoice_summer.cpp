@@ -13,6 +13,8 @@
 #include "classification/expense_classified_20240719.h"
 #include "settlement/show_fapiao_in_tree_20240408.h"
 #include "reconciliation/compare_with_platform_file.h"
+#include "query/lookup_general_20250820.h"
+#include "query/specify_total_summary_file.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -173,8 +175,7 @@ void MainPgm0909::set_status_tips()
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
     return {actionIrrelevant,     geshiqd,
-            actionexpense_comb,   actionchaxun,
-            action_fpath_total_summary};
+            actionexpense_comb};
 }
 
 void MainPgm0909::slot_functions()
@@ -204,6 +205,10 @@ void MainPgm0909::slot_functions()
     connect(action_non_business, &QAction::triggered, this, &MainPgm0909::open_non_business_editor);
     connect(actionpayment_method, &QAction::triggered, this, &MainPgm0909::menutool_action_choose_payment_method);
     connect(addplfm, &QAction::triggered, this, &MainPgm0909::open_platform_comparison);
+    connect(actionchaxun, &QAction::triggered, this,
+            [this] { keep<QWidget>(lookup_window, new query::LookUpGeneral()); });
+    connect(action_fpath_total_summary, &QAction::triggered, this,
+            [this] { keep<QWidget>(total_summary_path_window, new query::SpecifyTotalSummaryFile()); });
 
     statusbar->show();
 }

@@ -121,6 +121,8 @@ private:
     QPointer<QWidget> non_business_window;
     QPointer<QWidget> payment_method_window;
     QPointer<QWidget> platform_comparison_window;
+    QPointer<QWidget> lookup_window;
+    QPointer<QWidget> total_summary_path_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 };

@@ -3,6 +3,7 @@
 #include "cli/cmd_batch.h"
 #include "cli/cmd_compare.h"
 #include "cli/lines_command.h"
+#include "cli/query_command.h"
 #include "cli/recognise_command.h"
 
 namespace landuo::cli {
@@ -15,6 +16,9 @@ const std::vector<Command>& commands()
         {"batch", "FOLDER [--no-rename] [--no-merge]", "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},
         {"company", "NAME TAX_ID", "store the own company as the company window does", runCompanyCommand},
         {"compare", "RECEIVED_EXPORT SUMMARY [--issued ISSUED_EXPORT]", "compare the month's summary workbook with the tax platform's export, as 仅比对 does", runCompareCommand},
+        {"query", "WORKBOOK --from YYYY-MM-DD --to YYYY-MM-DD --object 全部|进项|销项|费用 --condition TEXT [--keyword TEXT]",
+         "the query of the 综合查询 window over a total summary workbook", runQueryCommand},
+        {"financial-book", "[PATH]", "show (or store, then show) the FinancialBook the keyword search reads", runFinancialBookCommand},
     };
     return table;
 }

@@ -5,6 +5,7 @@
 #include "windows/LmsgBox.h"
 #include "tests/app/app_sandbox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QProgressBar>
 #include <QLabel>
@@ -124,6 +125,22 @@ void expectMenu(QMenu* menu, const char* title, const std::vector<MenuRow>& rows
     }
 }
 
+TEST_F(MainWindowTest, QueryAndTotalSummaryPathOpenTheirWindows)
+{
+    MainPgm0909 w;
+    w.actionchaxun->trigger();
+    w.action_fpath_total_summary->trigger();
+    QStringList titles;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            titles.append(top->windowTitle());
+    EXPECT_TRUE(titles.contains(QStringLiteral("综合查询"))) << titles.join(',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("指定综合汇总文件路径"))) << titles.join(',').toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w)
+            top->close();
+}
+
 TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
 {
     MainPgm0909 w;
@@ -149,7 +166,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"生成进销费三个报告", "", "生成进项、销项和费用三个word格式的汇总报告", false},
                 {"生成报销汇总清单", "", "生成【报销汇总清单】，汇总结算方式为 现金已付 的发票", false},
                 {"-", "", "", true},
-                {"统计查询", "", "按照【综合汇总文件】进行统计查询", false},
+                {"统计查询", "", "按照【综合汇总文件】进行统计查询", true},
                 {"-", "", "", true},
                 {"PDF编辑器", "", "PDF文件合并，页面的删除或插入，添加水印", true}});
     expectMenu(w.menu_setting, "设置",
@@ -157,7 +174,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"-", "", "", true},
                 {"经营无关", "", "定义和编辑 与企业经营无关的发票的 关键词", true},
                 {"-", "", "", true},
-                {"综合汇总文件", "", "指定 【综合汇总文件】的路径", false}});
+                {"综合汇总文件", "", "指定 【综合汇总文件】的路径", true}});
     expectMenu(w.menu_help, "帮助",
                {{"快速参考", "", "", true},
                 {"操作说明", "", "", true},

@@ -1,0 +1,177 @@
+#include "query/query_flow.h"
+
+#include "query/keyword_search.h"
+#include "query/serials.h"
+#include "query/sorted_by_cities_250823.h"
+
+#include <QHash>
+
+namespace landuo::query {
+
+namespace {
+Message message(int width, int height, const QString& title, const QString& text)
+{
+    Message m;
+    m.width = width;
+    m.height = height;
+    m.title = title;
+    m.text = text;
+    return m;
+}
+}  // namespace
+
+QueryParameters make_query_parameters(const QDate& start, const QDate& end, const QString& object,
+                                      const QString& condition)
+{
+    QueryParameters p;
+    p.start = start.toString(QStringLiteral("yyyyMMdd"));
+    p.end = end.toString(QStringLiteral("yyyyMMdd"));
+    p.sheets = sheets_of_object(object);
+    p.condition = condition;
+    p.object = object;
+    return p;
+}
+
+std::optional<Message> check_query_dates(const QueryParameters& p)
+{
+    if (p.end > p.start)
+        return std::nullopt;
+    return message(500, 200, QStringLiteral("Warning"),
+                   QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
+}
+
+Message no_data_message()
+{
+    return message(500, 200, QStringLiteral("提示"),
+                   QStringLiteral("未读取到任何数据，【综合汇总文件】不正确。\n请点击菜单【设置】->【综合汇总文件】指定文件！"));
+}
+
+Message no_total_summary_file_message()
+{
+    return message(800, 300, QStringLiteral("Warning"),
+                   QStringLiteral("1)【综合汇总文件】不存在或未指定，请先指定文件路径！\n\n"
+                                  "2)点击【OK】指定【综合汇总文件】，右上角【X】取消！"));
+}
+
+Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end)
+{
+    // One pass per sheet: the serial unified, the period's rows kept with
+    // their "prefix", the seller's place appended (as unify_reference_number,
+    // filter_reference_numbers and add_city_column do one after the other).
+    Prepared out;
+    const QString from = start.left(6), to = end.left(6);
+    QHash<QString, QString> places;
+    for (const SheetTable& sheet : sheets) {
+        const auto fail = [&](const QString& reason) {
+            out.notes.push_back({message(500, 200, QStringLiteral("数据预处理错误"),
+                                         QStringLiteral("%1表单处理失败：%2").arg(sheet.name, reason)),
+                                 QStringLiteral("%1表单预处理异常：%2").arg(sheet.name, reason)});
+        };
+        const Table& in = sheet.table;
+        if (in.rows.empty()) {
+            fail(QStringLiteral("%1表单：统一序列号后无数据").arg(sheet.name));
+            continue;
+        }
+        const int serialColumn = in.column(QStringLiteral("参考序号"));
+        if (serialColumn < 0) {
+            fail(QStringLiteral("缺少必要的列“参考序号”"));
+            continue;
+        }
+        const int seller = in.column(QStringLiteral("卖方公司"));
+        Table t;
+        t.columns = in.columns;
+        t.columns << QStringLiteral("prefix") << QStringLiteral("开票城市");
+        const size_t width = size_t(t.columns.size());
+        int missing = 0;
+        QString failure;
+        for (size_t i = 0; i < in.rows.size(); ++i) {
+            const QString serial = unify_serial(in.at(i, serialColumn).toText());
+            if (serial.isEmpty()) {
+                ++missing;
+                continue;
+            }
+            const QString prefix = serial.left(6);
+            if (prefix < from || prefix > to)
+                continue;
+            Row row;
+            row.reserve(width);
+            row = in.rows[i];
+            row.resize(width);
+            row[size_t(serialColumn)] = Value::text(serial);
+            row[width - 2] = Value::text(prefix);
+            if (failure.isEmpty()) {
+                const QString name = seller >= 0 ? in.at(i, seller).toText() : QString();
+                if (seller < 0)
+                    failure = QStringLiteral("缺少必要的列“卖方公司”");
+                else if (name.isEmpty())
+                    failure = QStringLiteral("参考序号为%1的发票“卖方公司”为空").arg(serial);
+                else {
+                    auto it = places.constFind(name);
+                    if (it == places.constEnd())
+                        it = places.insert(name, extract_city(name));
+                    row[width - 1] = Value::text(it.value());
+                }
+            }
+            t.rows.push_back(std::move(row));
+        }
+        if (missing > 0)
+            out.outputLines.append(QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
+        if (t.rows.empty()) {
+            out.notes.push_back({message(500, 200, QStringLiteral("提示"),
+                                         QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
+                                 QString()});
+            continue;
+        }
+        if (!failure.isEmpty()) {
+            fail(failure);
+            continue;
+        }
+        out.tables.push_back({sheet.name, std::move(t)});
+    }
+    return out;
+}
+
+SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const QString& keywordInput,
+                                  const QString& start, const QString& end, const QString& object,
+                                  const QString& financialBookPath)
+{
+    const QString keyword = keywordInput.trimmed();
+    SearchOutcome out;
+    const Table found = search_in_tables(prepared, keyword);
+    if (!found.rows.empty()) {
+        out.kind = SearchOutcome::Kind::FirstPass;
+        out.table = add_summarization_row(found, {QStringLiteral("金额"), QStringLiteral("税额"),
+                                                  QStringLiteral("价税合计")});
+        return out;
+    }
+    auto second = summarize_product_model_and_qty(financialBookPath, start, end, keyword, object);
+    if (!second) {
+        out.kind = SearchOutcome::Kind::BookFailed;
+        out.message = message(500, 200, QStringLiteral("Warning"), second.error());
+        return out;
+    }
+    if (second->rows.empty()) {
+        out.kind = SearchOutcome::Kind::NotFound;
+        out.message = message(500, 200, QStringLiteral("Warning"),
+                              QStringLiteral("关键字(%1)未找到任何匹配！").arg(keyword));
+        return out;
+    }
+    out.kind = SearchOutcome::Kind::SecondPass;
+    out.table = std::move(second).value();
+    return out;
+}
+
+QString table_as_text(const Table& table)
+{
+    QStringList lines;
+    lines.append(table.columns.join(QLatin1Char('\t')));
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < table.columns.size(); ++c)
+            cells.append(viewer_text(table.at(i, c)));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+}  // namespace landuo::query

@@ -1,0 +1,79 @@
+#pragma once
+// The steps of a query from "继续" to its result, without any window: the
+// parameters and their date check, loading the sheets, preparing them, the
+// summary and the keyword search. The query window and landuo-cli both run
+// them. Widget-free.
+
+#include "core/reporter.h"
+#include "core/result.h"
+#include "query/query_table.h"
+#include "query/summary.h"
+#include "query/total_summary_reader.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace landuo::query {
+
+struct QueryParameters {
+    QString start;  // YYYYMMDD
+    QString end;    // YYYYMMDD
+    QStringList sheets;
+    QString condition;
+    QString object;
+};
+
+QueryParameters make_query_parameters(const QDate& start, const QDate& end, const QString& object,
+                                      const QString& condition);
+
+// The date check: the end must be later than the start. The message
+// ("Warning", 500 x 200) when it is not.
+std::optional<Message> check_query_dates(const QueryParameters& p);
+
+// The message when no sheet could be read ("提示", 500 x 200).
+Message no_data_message();
+// The message when there is no total summary file ("Warning", 800 x 300).
+Message no_total_summary_file_message();
+
+// One message of the preparation, with its diagnostic line for standard
+// error (empty for the "no rows in the period" message).
+struct PreparationNote {
+    Message message;
+    QString diagnostic;
+};
+
+struct Prepared {
+    std::vector<SheetTable> tables;    // the sheets that remain, in order
+    std::vector<PreparationNote> notes;
+    QStringList outputLines;           // diagnostic lines for standard output
+};
+
+// Serials unified, the period's rows kept (with "prefix"), "开票城市" added;
+// a sheet without rows in the period or that fails is left out with a note.
+Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end);
+
+// The result of the keyword search.
+struct SearchOutcome {
+    enum class Kind {
+        FirstPass,   // rows of the prepared sheets, with a total row
+        SecondPass,  // FinancialBook lines, with one total row per sheet
+        NotFound,    // nothing anywhere: `message` is "关键字(…)未找到任何匹配！"
+        BookFailed,  // the FinancialBook could not be read: `message`
+    };
+    Kind kind = Kind::NotFound;
+    Table table;
+    Message message;
+};
+
+SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const QString& keyword,
+                                  const QString& start, const QString& end, const QString& object,
+                                  const QString& financialBookPath);
+
+// A table as text lines, as the table viewer shows its cells: the column
+// titles, then one line per row; cells separated by a tab.
+QString table_as_text(const Table& table);
+
+}  // namespace landuo::query
