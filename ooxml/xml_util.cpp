@@ -1,6 +1,6 @@
-#include "xlsx/xml_util.h"
+#include "ooxml/xml_util.h"
 
-namespace landuo::xlsx::detail {
+namespace landuo::ooxml {
 
 namespace {
 
@@ -161,4 +161,4 @@ bool needsPreserve(const std::string& utf8)
            || utf8.find("  ") != std::string::npos;
 }
 
-}  // namespace landuo::xlsx::detail
+}  // namespace landuo::ooxml
