@@ -8,6 +8,7 @@
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
 #include "pdf_editor/pdf_merger.h"
+#include "settlement/report_flows.h"
 #include "resources/resources.h"
 
 #include <QDesktopServices>
@@ -77,6 +78,17 @@ MainPgm0909::MainPgm0909()
         this);
     setWindowTitle(QStringLiteral("岚朵-发票管理(") + QString::fromUtf8(software_version) +
                    QStringLiteral(")"));
+    report_reporter = shell::make_reporter();
+    reimbursement_flow = new settlement::ReimbursementFlow(
+        state::program_values(), *report_reporter,
+        {[this] { return dateEdit->date(); }, [this](const QString& text) { textBrowser->setPlainText(text); },
+         settlement::template_path(QStringLiteral("std_template_b.docx"))},
+        this);
+    report_flow = new settlement::ClassifiedReportFlow(
+        state::program_values(), *report_reporter,
+        {[this](const QString& title) { return specify_curr_mon_summary_file(title); },
+         settlement::template_path(QStringLiteral("std_template_a.docx"))},
+        this);
     show();
     start_initialization();
     slot_functions();
@@ -147,8 +159,8 @@ void MainPgm0909::set_status_tips()
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
     return {actionmanual_input,   addplfm,
-            actionpayment_method, actionIrrelevant,   geshiqd,
-            actionexpense_comb,   actionchaxun,
+            actionpayment_method, actionIrrelevant,
+            actionchaxun,
             action_expense_classified, action_non_business, action_fpath_total_summary};
 }
 
@@ -174,6 +186,8 @@ void MainPgm0909::slot_functions()
 
     connect(actiondayin, &QAction::triggered, this, &MainPgm0909::menufile_action_print);
     connect(actionPDFedit, &QAction::triggered, this, &MainPgm0909::open_pdf_editor);
+    connect(actionexpense_comb, &QAction::triggered, this, &MainPgm0909::pre_reimbursement_report);
+    connect(geshiqd, &QAction::triggered, this, &MainPgm0909::menutool_action_report);
 
     statusbar->show();
 }
@@ -202,6 +216,16 @@ W* MainPgm0909::keep(QPointer<W>& member, W* window)
 void MainPgm0909::open_pdf_editor()
 {
     keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
+}
+
+void MainPgm0909::pre_reimbursement_report()
+{
+    reimbursement_flow->pre_reimbursement_report();
+}
+
+void MainPgm0909::menutool_action_report()
+{
+    report_flow->menutool_action_report();
 }
 
 void MainPgm0909::menufile_action_open()
