@@ -4,10 +4,35 @@
 #include "workbook/summary_writer.h"
 #include "windows/select_month_window.h"
 
+#include "core/dialogs.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 
 namespace landuo::settlement {
+
+bool specify_total_summary_file(state::ProgramValues& values,
+                                const std::function<void(const QString&)>& showInMessageArea)
+{
+    QString start = values.pathandfile;
+    if (start.isEmpty()) {
+#ifdef Q_OS_WIN
+        start = QStringLiteral("C:\\");
+#else
+        start = QDir::rootPath();
+#endif
+    }
+    const QStringList files = dialogs().openFileNames(QString(), start, QStringLiteral("excel文件(*.xlsx)"));
+    if (files.isEmpty())
+        return false;
+    const QString chosen = QDir::fromNativeSeparators(files.first());
+    values.total_summary_file_path = chosen;
+    values.pathandfile = QFileInfo(chosen).path();
+    if (showInMessageArea)
+        showInMessageArea(QStringLiteral("所指定的综合汇总文件的路径及名称是：\n") + chosen);
+    return true;
+}
 
 TotalSummaryMonthSelection::TotalSummaryMonthSelection(state::ProgramValues& values, Reporter& reporter,
                                                        std::function<bool()> specifyTotalSummaryFile, QObject* parent)

@@ -16,6 +16,13 @@
 
 namespace landuo::settlement {
 
+// specify_total_summary_file: the file dialog for the total summary path (filter
+// "excel文件(*.xlsx)", starting in the working folder). A choice becomes the total
+// summary file and its folder the working folder, `showInMessageArea` receives
+// "所指定的综合汇总文件的路径及名称是：" and the path; true then, false when cancelled.
+bool specify_total_summary_file(state::ProgramValues& values,
+                                const std::function<void(const QString&)>& showInMessageArea);
+
 class TotalSummaryMonthSelection : public QObject {
     Q_OBJECT
 public:

@@ -61,23 +61,7 @@ void ReimbursementFlow::pre_reimbursement_report()
 
 bool ReimbursementFlow::specify_total_summary_file()
 {
-    QString start = values_.pathandfile;
-    if (start.isEmpty()) {
-#ifdef Q_OS_WIN
-        start = QStringLiteral("C:\\");
-#else
-        start = QDir::rootPath();
-#endif
-    }
-    const QStringList files = dialogs().openFileNames(QString(), start, QStringLiteral("excel文件(*.xlsx)"));
-    if (files.isEmpty())
-        return false;
-    const QString chosen = QDir::fromNativeSeparators(files.first());
-    values_.total_summary_file_path = chosen;
-    values_.pathandfile = QFileInfo(chosen).path();
-    if (hooks_.showInMessageArea)
-        hooks_.showInMessageArea(QStringLiteral("所指定的综合汇总文件的路径及名称是：\n") + chosen);
-    return true;
+    return settlement::specify_total_summary_file(values_, hooks_.showInMessageArea);
 }
 
 void ReimbursementFlow::make_list(const QString& month, const std::vector<workbook::ValueRow>& rows,
