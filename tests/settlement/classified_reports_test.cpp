@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -189,4 +190,14 @@ TEST(ClassifiedReports, AnswersForMissingTemplateAndNoData)
     EXPECT_EQ(write_to_template(data.value(), "c", dir.path(), dir.filePath("none.docx")), ReportAnswer::TemplateMissing);
     EXPECT_EQ(write_to_template(data.value(), "c", dir.path(), kTemplate), ReportAnswer::NoData);
     EXPECT_EQ(write_to_template(data.value(), "c", QString(), kTemplate), ReportAnswer::NoData);
+
+    // A template of another shape fails before anything is written.
+    auto withData = read_data_first(path, kSheets, "202404");
+    ASSERT_TRUE(withData);
+    QString error;
+    EXPECT_EQ(write_to_template(withData.value(), "c", dir.path(), QStringLiteral(LANDUO_MYLIB_DIR "/std_template_b.docx"),
+                                nullptr, &error),
+              ReportAnswer::Failed);
+    EXPECT_TRUE(error.contains(QStringLiteral("格式与要求不符"))) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.docx"}), QStringList());
 }

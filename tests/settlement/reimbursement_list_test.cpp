@@ -227,4 +227,8 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     EXPECT_FALSE(write_to_table("202406", data.categoryLines, folder, "x", data.numberLines, "y",
                                 month.dir.filePath("none.docx")));
     EXPECT_FALSE(QFile::exists(other));
+    // So does a template of another shape.
+    EXPECT_FALSE(write_to_table("202406", data.categoryLines, folder, "x", data.numberLines, "y",
+                                QStringLiteral(LANDUO_MYLIB_DIR "/std_template_a.docx")));
+    EXPECT_FALSE(QFile::exists(other));
 }
