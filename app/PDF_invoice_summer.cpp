@@ -15,6 +15,7 @@
 #include "reconciliation/compare_with_platform_file.h"
 #include "query/lookup_general_20250820.h"
 #include "query/specify_total_summary_file.h"
+#include "settlement/report_flows.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,17 @@ MainPgm0909::MainPgm0909()
         this);
     setWindowTitle(QStringLiteral("岚朵-发票管理(") + QString::fromUtf8(software_version) +
                    QStringLiteral(")"));
+    report_reporter = shell::make_reporter();
+    reimbursement_flow = new settlement::ReimbursementFlow(
+        state::program_values(), *report_reporter,
+        {[this] { return dateEdit->date(); }, [this](const QString& text) { textBrowser->setPlainText(text); },
+         settlement::template_path(QStringLiteral("std_template_b.docx"))},
+        this);
+    report_flow = new settlement::ClassifiedReportFlow(
+        state::program_values(), *report_reporter,
+        {[this](const QString& title) { return specify_curr_mon_summary_file(title); },
+         settlement::template_path(QStringLiteral("std_template_a.docx"))},
+        this);
     show();
     start_initialization();
     slot_functions();
@@ -174,8 +186,7 @@ void MainPgm0909::set_status_tips()
 
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
-    return {actionIrrelevant,     geshiqd,
-            actionexpense_comb};
+    return {actionIrrelevant};
 }
 
 void MainPgm0909::slot_functions()
@@ -209,6 +220,8 @@ void MainPgm0909::slot_functions()
             [this] { keep<QWidget>(lookup_window, new query::LookUpGeneral()); });
     connect(action_fpath_total_summary, &QAction::triggered, this,
             [this] { keep<QWidget>(total_summary_path_window, new query::SpecifyTotalSummaryFile()); });
+    connect(actionexpense_comb, &QAction::triggered, this, &MainPgm0909::pre_reimbursement_report);
+    connect(geshiqd, &QAction::triggered, this, &MainPgm0909::menutool_action_report);
 
     statusbar->show();
 }
@@ -263,6 +276,16 @@ void MainPgm0909::menutool_action_choose_payment_method()
 void MainPgm0909::open_platform_comparison()
 {
     keep<QWidget>(platform_comparison_window, new reconciliation::Compare_with_platform());
+}
+
+void MainPgm0909::pre_reimbursement_report()
+{
+    reimbursement_flow->pre_reimbursement_report();
+}
+
+void MainPgm0909::menutool_action_report()
+{
+    report_flow->menutool_action_report();
 }
 
 void MainPgm0909::menufile_action_open()

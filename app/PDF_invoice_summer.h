@@ -18,10 +18,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace landuo {
+class Reporter;
 namespace batch {
 class BatchController;
+}
+namespace settlement {
+class ReimbursementFlow;
+class ClassifiedReportFlow;
 }
 
 // The month's summary workbook for the tool windows (manual entry,
@@ -97,6 +103,9 @@ public slots:
     void open_non_business_editor();
     void menutool_action_choose_payment_method();
     void open_platform_comparison();
+    // "生成报销汇总清单" and "生成进销费三个报告".
+    void pre_reimbursement_report();
+    void menutool_action_report();
 
     // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
@@ -125,6 +134,11 @@ private:
     QPointer<QWidget> total_summary_path_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
+
+    // The Word documents' flows (children of this window) and their messages.
+    std::unique_ptr<Reporter> report_reporter;
+    settlement::ReimbursementFlow* reimbursement_flow = nullptr;
+    settlement::ClassifiedReportFlow* report_flow = nullptr;
 };
 
 }  // namespace landuo

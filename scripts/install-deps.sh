@@ -24,7 +24,7 @@ PACKAGES=(
   libgraphicsmagick++1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui libreoffice-writer-nogui
   # fonts with Chinese glyphs, and a display for the desktop program on a headless machine
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   # a bold sans with Helvetica's metrics for watermark text (Liberation Sans)

@@ -3,7 +3,7 @@
 // Internal to the xlsx layer.
 
 #include "xlsx/xlsx.h"
-#include "xlsx/xml_util.h"
+#include "ooxml/xml_util.h"
 
 #include <vector>
 
@@ -25,6 +25,10 @@ struct SheetAccess {
 };
 
 namespace detail {
+
+// The package layer's helpers (XmlPart, parseXml, ZipWriter, ...) read as the
+// layer's own.
+using namespace landuo::ooxml;
 
 // The shared string table, read once; texts are made into QStrings on first use.
 class SharedStrings {

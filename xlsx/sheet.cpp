@@ -14,6 +14,9 @@ namespace landuo::xlsx {
 
 using detail::isNamed;
 using detail::childNamed;
+using ooxml::escapeOoxmlText;
+using ooxml::firstXmlForbiddenCharacter;
+using ooxml::unescapeOoxmlText;
 
 namespace detail {
 

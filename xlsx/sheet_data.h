@@ -12,7 +12,7 @@
 
 #include "xlsx/book_parts.h"
 #include "xlsx/formula_refs.h"
-#include "xlsx/zip_io.h"
+#include "ooxml/zip_io.h"
 
 #include <unordered_map>
 

@@ -1,14 +1,11 @@
 #include "xlsx/xlsx.h"
 
-#include "core/atomic_file.h"
 #include "xlsx/sheet_data.h"
-#include "xlsx/zip_io.h"
+#include "ooxml/package.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 
 namespace landuo::xlsx {
 
@@ -18,9 +15,8 @@ using detail::XmlPart;
 
 namespace {
 
-const char* const kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
-const char* const kOfficeRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char* const kStrictOfficeRelNs = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+using ooxml::kOfficeRelNs;
+using ooxml::kStrictOfficeRelNs;
 const char* const kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 const char* const kWorksheetContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
@@ -60,42 +56,12 @@ constexpr const char* kNewSheet =
     "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
     "</worksheet>";
 
-bool typeIs(const char* type, const char* suffix)
-{
-    size_t n = std::strlen(type), k = std::strlen(suffix);
-    return n >= k && std::strcmp(type + n - k, suffix) == 0;
-}
+using ooxml::directoryOf;
+using ooxml::partKey;
+using ooxml::relsPartOf;
+using ooxml::resolve;
 
-QString directoryOf(const QString& part)
-{
-    int slash = part.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : part.left(slash + 1);
-}
-
-// "xl/" + "worksheets/sheet1.xml" -> "xl/worksheets/sheet1.xml"; "/xl/a.xml" is absolute.
-QString resolve(const QString& baseDir, const QString& target)
-{
-    QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
-    QString path = decoded.startsWith(QLatin1Char('/')) ? decoded.mid(1) : baseDir + decoded;
-    QStringList out;
-    for (const QString& seg : path.split(QLatin1Char('/'))) {
-        if (seg == QLatin1String(".."))
-            !out.isEmpty() ? out.removeLast() : void();
-        else if (seg != QLatin1String(".") && !seg.isEmpty())
-            out.append(seg);
-    }
-    return out.join(QLatin1Char('/'));
-}
-
-QString relsPartOf(const QString& part)
-{
-    return directoryOf(part) + QStringLiteral("_rels/") + part.mid(directoryOf(part).size()) + QStringLiteral(".rels");
-}
-
-QString lowerKey(const QString& part)
-{
-    return part.startsWith(QLatin1Char('/')) ? part.mid(1).toLower() : part.toLower();
-}
+bool typeIs(const char* type, const char* suffix) { return ooxml::typeEndsWith(type, suffix); }
 
 }  // namespace
 
@@ -103,7 +69,7 @@ struct Workbook::Data {
     QString path;
     QString what;
     Limits limits;
-    detail::ZipReader zip;
+    ooxml::Package package{QStringLiteral("xlsx")};
     std::unique_ptr<detail::BookContext> book = std::make_unique<detail::BookContext>();
     std::unique_ptr<XmlPart> contentTypes, rootRels, workbookXml, workbookRels;
     QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -122,20 +88,8 @@ struct Workbook::Data {
     };
     std::vector<Entry> sheets;
 
-    Result<QByteArray> readPart(const QString& part)
-    {
-        int index = zip.find(part);
-        if (index < 0)
-            return Result<QByteArray>::failure(QStringLiteral("%1 不是有效的 xlsx 文件：缺少 %2").arg(what, part));
-        return zip.read(index);
-    }
-    Result<std::unique_ptr<XmlPart>> readXml(const QString& part)
-    {
-        auto bytes = readPart(part);
-        if (!bytes)
-            return Result<std::unique_ptr<XmlPart>>::failure(bytes.error());
-        return detail::parseXml(std::move(bytes).value(), what, part);
-    }
+    Result<QByteArray> readPart(const QString& part) { return package.readPart(part); }
+    Result<std::unique_ptr<XmlPart>> readXml(const QString& part) { return package.readXml(part); }
     Status load();
     Status prepareForSave();
     Result<QByteArray> build();
@@ -145,19 +99,12 @@ struct Workbook::Data {
 Status Workbook::Data::load()
 {
     // The package relationships name the workbook part.
-    if (zip.find(QStringLiteral("_rels/.rels")) >= 0) {
-        auto rels = readXml(QStringLiteral("_rels/.rels"));
-        if (!rels)
-            return Status::failure(rels.error());
-        rootRels = std::move(rels.value());
-        for (pugi::xml_node r = rootRels->doc.document_element().first_child(); r; r = r.next_sibling())
-            if (isNamed(r, "Relationship") && typeIs(r.attribute("Type").value(), "/officeDocument")) {
-                workbookPart = resolve(QString(), QString::fromUtf8(r.attribute("Target").value()));
-                break;
-            }
-    }
+    auto main = package.mainPart(workbookPart, &rootRels);
+    if (!main)
+        return Status::failure(main.error());
+    workbookPart = main.value();
     workbookRelsPart = relsPartOf(workbookPart);
-    if (zip.find(QStringLiteral("[Content_Types].xml")) < 0)
+    if (!package.contains(QStringLiteral("[Content_Types].xml")))
         return Status::failure(QStringLiteral("%1 不是有效的 xlsx 文件：缺少 [Content_Types].xml").arg(what));
     auto types = readXml(QStringLiteral("[Content_Types].xml"));
     if (!types)
@@ -183,7 +130,7 @@ Status Workbook::Data::load()
     QHash<QString, Rel> rels;
     QString baseDir = directoryOf(workbookPart);
     QString sharedStringsPart;
-    if (zip.find(workbookRelsPart) >= 0) {
+    if (package.contains(workbookRelsPart)) {
         auto wr = readXml(workbookRelsPart);
         if (!wr)
             return Status::failure(wr.error());
@@ -212,14 +159,14 @@ Status Workbook::Data::load()
         workbookRels->modified = false;
     }
 
-    if (!sharedStringsPart.isEmpty() && zip.find(sharedStringsPart) >= 0) {
+    if (!sharedStringsPart.isEmpty() && package.contains(sharedStringsPart)) {
         auto bytes = readPart(sharedStringsPart);
         if (!bytes)
             return Status::failure(bytes.error());
         if (Status s = book->strings.load(std::move(bytes).value(), what, sharedStringsPart); !s)
             return s;
     }
-    if (!stylesPart.isEmpty() && zip.find(stylesPart) >= 0) {
+    if (!stylesPart.isEmpty() && package.contains(stylesPart)) {
         auto bytes = readPart(stylesPart);
         if (!bytes)
             return Status::failure(bytes.error());
@@ -296,7 +243,7 @@ Status Workbook::Data::prepareForSave()
         pugi::xml_node typesRoot = contentTypes->doc.document_element();
         for (pugi::xml_node o = typesRoot.first_child(); o; o = o.next_sibling())
             if (isNamed(o, "Override")
-                && lowerKey(QString::fromUtf8(o.attribute("PartName").value())) == lowerKey(calcChainPart)) {
+                && partKey(QString::fromUtf8(o.attribute("PartName").value())) == partKey(calcChainPart)) {
                 typesRoot.remove_child(o);
                 break;
             }
@@ -330,7 +277,7 @@ Result<QByteArray> Workbook::Data::build()
     QHash<QString, QByteArray> replaced;
     auto addIfModified = [&](const XmlPart* part, const QString& name) {
         if (part && part->modified)
-            replaced.insert(lowerKey(name), detail::serialize(part->doc));
+            replaced.insert(partKey(name), detail::serialize(part->doc));
     };
     addIfModified(contentTypes.get(), QStringLiteral("[Content_Types].xml"));
     addIfModified(rootRels.get(), QStringLiteral("_rels/.rels"));
@@ -340,8 +287,8 @@ Result<QByteArray> Workbook::Data::build()
     QHash<QString, Sheet*> sheetParts;
     for (Entry& e : sheets)
         if (e.sheet && (e.sheet->d->modified || e.sheet->d->isNew))
-            sheetParts.insert(lowerKey(e.partName), e.sheet.get());
-    auto write = [&](detail::ZipWriter& writer, const QString& name, const QString& key) -> std::optional<Status> {
+            sheetParts.insert(partKey(e.partName), e.sheet.get());
+    auto write = [&](ooxml::ZipWriter& writer, const QString& name, const QString& key) -> std::optional<Status> {
         if (Sheet* sheet = sheetParts.value(key))
             return writer.add(name, sheet->d->serialize());
         auto it = replaced.constFind(key);
@@ -349,42 +296,18 @@ Result<QByteArray> Workbook::Data::build()
             return writer.add(name, *it);
         return std::nullopt;
     };
-    QString dropped = calcChainPart.isEmpty() ? QString() : lowerKey(calcChainPart);
     bool edited = false;
     for (const Entry& e : sheets)
         edited = edited || (e.sheet && e.sheet->d->modified);
-
-    detail::ZipWriter writer;
-    QSet<QString> written;
-    if (zip.isOpen()) {
-        for (int i = 0; i < zip.count(); ++i) {
-            QString key = lowerKey(zip.name(i));
-            if (edited && key == dropped)
-                continue;
-            std::optional<Status> added = write(writer, zip.name(i), key);
-            Status s = added ? *added : writer.copy(zip, i);
-            if (!s)
-                return Result<QByteArray>::failure(s.error());
-            written.insert(key);
-        }
-    }
+    QSet<QString> dropped;
+    if (edited && !calcChainPart.isEmpty())
+        dropped.insert(partKey(calcChainPart));
     // Parts that are not in the source: those of a created workbook, added sheets.
     QStringList order = {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"), workbookPart,
                          workbookRelsPart, stylesPart};
     for (const Entry& e : sheets)
         order.append(e.partName);
-    for (const QString& name : order) {
-        QString key = lowerKey(name);
-        if (name.isEmpty() || written.contains(key))
-            continue;
-        std::optional<Status> added = write(writer, name, key);
-        if (!added)
-            continue;
-        if (!*added)
-            return Result<QByteArray>::failure(added->error());
-        written.insert(key);
-    }
-    return writer.finish();
+    return package.build(write, dropped, order);
 }
 
 // ---------------------------------------------------------------------------------
@@ -400,26 +323,7 @@ Result<Workbook> Workbook::open(const QString& path, const Limits& limits)
     wb.d->path = path;
     wb.d->what = QDir::toNativeSeparators(path);
     wb.d->limits = limits;
-    const QString& what = wb.d->what;
-    QFileInfo info(path);
-    if (!info.exists())
-        return Result<Workbook>::failure(QStringLiteral("文件不存在：%1").arg(what));
-    if (!info.isFile())
-        return Result<Workbook>::failure(QStringLiteral("%1 不是文件").arg(what));
-    if (info.size() > limits.maxFileSize)
-        return Result<Workbook>::failure(QStringLiteral("文件过大（%1 MB），已拒绝打开：%2")
-                                             .arg(info.size() >> 20)
-                                             .arg(what));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Workbook>::failure(QStringLiteral("无法读取文件 %1：%2").arg(what, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result<Workbook>::failure(QStringLiteral("无法读取文件 %1：%2").arg(what, file.errorString()));
-    file.close();
-    if (bytes.isEmpty())
-        return Result<Workbook>::failure(QStringLiteral("%1 是空文件，不是有效的 xlsx 文件").arg(what));
-    if (Status s = wb.d->zip.open(std::move(bytes), what, limits); !s)
+    if (Status s = wb.d->package.open(path, limits); !s)
         return Result<Workbook>::failure(s.error());
     if (Status s = wb.d->load(); !s)
         return Result<Workbook>::failure(s.error());
@@ -494,13 +398,13 @@ Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
 
     // A free part name beside the workbook part, and a free relationship id.
     QSet<QString> taken;
-    for (int i = 0; i < d->zip.count(); ++i)
-        taken.insert(lowerKey(d->zip.name(i)));
+    for (int i = 0; i < d->package.zip().count(); ++i)
+        taken.insert(partKey(d->package.zip().name(i)));
     for (const auto& e : d->sheets)
-        taken.insert(lowerKey(e.partName));
+        taken.insert(partKey(e.partName));
     QString baseDir = directoryOf(d->workbookPart);
     int n = 1;
-    while (taken.contains(lowerKey(baseDir + QStringLiteral("worksheets/sheet%1.xml").arg(n))))
+    while (taken.contains(partKey(baseDir + QStringLiteral("worksheets/sheet%1.xml").arg(n))))
         ++n;
     QString target = QStringLiteral("worksheets/sheet%1.xml").arg(n);
     QString partName = baseDir + target;
@@ -596,10 +500,10 @@ Status Workbook::save(const QString& path)
     const QString what = QDir::toNativeSeparators(path);
     if (d->sheets.empty())
         return Status::failure(QStringLiteral("工作簿中没有工作表，无法保存到 %1").arg(what));
+    // Refused before anything is built: a folder or a read-only target.
     QFileInfo info(path);
     if (info.exists() && !info.isFile())
         return Status::failure(QStringLiteral("无法保存到 %1：该路径不是文件").arg(what));
-    // The write bit, not only access(): a read-only file stays read-only for every user.
     if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         return Status::failure(QStringLiteral("无法保存到 %1：文件是只读的").arg(what));
     if (Status s = d->prepareForSave(); !s)
@@ -607,23 +511,7 @@ Status Workbook::save(const QString& path)
     auto bytes = d->build();
     if (!bytes)
         return Status::failure(QStringLiteral("无法保存到 %1：%2").arg(what, bytes.error()));
-    landuo::SaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(
-            QStringLiteral("无法保存到 %1：无法在所在文件夹中创建临时文件（%2）").arg(what, file.errorString()));
-    if (file.write(bytes.value()) != bytes.value().size() || !file.flush()) {
-        QString error = file.errorString();
-        file.cancelWriting();
-        return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, error));
-    }
-    if (!file.commit()) {
-        // the last bytes can still fail to reach a full disk; otherwise the rename failed
-        const QString reason = file.errorString();
-        if (reason == QStringLiteral("磁盘空间不足"))
-            return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, reason));
-        return Status::failure(QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, reason));
-    }
-    return Status::success();
+    return ooxml::savePackage(bytes.value(), path);
 }
 
 QString Workbook::path() const { return d->path; }

@@ -34,6 +34,7 @@
 // never rewritten, so its existing indexes stay valid.
 
 #include "core/result.h"
+#include "ooxml/limits.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -139,17 +140,10 @@ int columnNumber(const QString& letters);
 QString cellRef(int row, int column);
 bool parseCellRef(const QString& ref, int* row, int* column);
 
-// Bounds that keep a hostile or absurd file from exhausting memory. Open refuses a
-// file that exceeds them with a clear error.
-struct Limits {
-    qint64 maxFileSize = qint64(512) << 20;   // the .xlsx file itself
-    qint64 maxPartSize = qint64(128) << 20;   // uncompressed size of one part
-    qint64 maxTotalSize = qint64(512) << 20;  // uncompressed size of all parts read
-    // Parts that claim more than this many bytes per compressed byte are refused
-    // (only checked for parts above 1 MiB uncompressed).
-    double maxCompressionRatio = 1000;
-    int maxEntries = 20000;                   // zip entries
-};
+// Bounds that keep a hostile or absurd file from exhausting memory (the package
+// layer's: file 512 MB, a part 128 MB, all parts 512 MB, compression ratio 1000,
+// 20,000 entries). Open refuses a file that exceeds them with a clear error.
+using Limits = ooxml::Limits;
 
 class Workbook;
 

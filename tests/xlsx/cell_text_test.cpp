@@ -1,7 +1,7 @@
 // Cell values as text, cell references, date formats and serial days.
 #include "xlsx/number_format.h"
 #include "xlsx/xlsx.h"
-#include "xlsx/xml_util.h"
+#include "ooxml/xml_util.h"
 
 #include <gtest/gtest.h>
 
@@ -122,13 +122,13 @@ TEST(OoxmlText, WhatXmlForbidsIsWrittenInExcelsEscapedForm)
         {QStringLiteral("_x_ _xlfn. _x00G1_ _x123456789_ _x12"), "_x_ _xlfn. _x00G1_ _x123456789_ _x12"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(landuo::xlsx::escapeOoxmlText(c.text), c.written) << c.written;
-        const QString back = landuo::xlsx::unescapeOoxmlText(c.written.c_str());
+        EXPECT_EQ(landuo::ooxml::escapeOoxmlText(c.text), c.written) << c.written;
+        const QString back = landuo::ooxml::unescapeOoxmlText(c.written.c_str());
         EXPECT_TRUE(back == c.text) << c.written;
     }
     // Excel's lower-case hex digits and escaped surrogate pairs read back too;
     // only the four-digit form is an escape.
-    EXPECT_EQ(landuo::xlsx::unescapeOoxmlText("_x000d__xD83D__xDE00_ _x41_"), QStringLiteral("\r😀 _x41_"));
-    EXPECT_EQ(landuo::xlsx::firstXmlForbiddenCharacter(QStringLiteral("a\rb\tc😀")), -1);
-    EXPECT_EQ(landuo::xlsx::firstXmlForbiddenCharacter(QStringLiteral("ab") + QChar(0xFFFE)), 2);
+    EXPECT_EQ(landuo::ooxml::unescapeOoxmlText("_x000d__xD83D__xDE00_ _x41_"), QStringLiteral("\r😀 _x41_"));
+    EXPECT_EQ(landuo::ooxml::firstXmlForbiddenCharacter(QStringLiteral("a\rb\tc😀")), -1);
+    EXPECT_EQ(landuo::ooxml::firstXmlForbiddenCharacter(QStringLiteral("ab") + QChar(0xFFFE)), 2);
 }

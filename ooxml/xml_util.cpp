@@ -1,6 +1,6 @@
-#include "xlsx/xml_util.h"
+#include "ooxml/xml_util.h"
 
-namespace landuo::xlsx::detail {
+namespace landuo::ooxml {
 
 namespace {
 
@@ -146,14 +146,6 @@ bool needsPreserve(const std::string& utf8)
            || utf8.find("  ") != std::string::npos;
 }
 
-}  // namespace landuo::xlsx::detail
-
-namespace landuo::xlsx {
-
-using detail::escapeAt;
-using detail::escapeLikeAt;
-using detail::mustEscape;
-
 std::string escapeOoxmlText(const QString& text)
 {
     const int n = text.size();
@@ -206,4 +198,4 @@ QString unescapeOoxmlText(const char* utf8, size_t size)
     return out;
 }
 
-}  // namespace landuo::xlsx
+}  // namespace landuo::ooxml

@@ -1,4 +1,4 @@
-#include "xlsx/zip_io.h"
+#include "ooxml/zip_io.h"
 
 #include <zip.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-namespace landuo::xlsx::detail {
+namespace landuo::ooxml {
 
 namespace {
 
@@ -33,7 +33,7 @@ ZipReader::~ZipReader()
         zip_discard(za_);
 }
 
-Status ZipReader::open(QByteArray bytes, const QString& what, const Limits& limits)
+Status ZipReader::open(QByteArray bytes, const QString& what, const QString& kind, const Limits& limits)
 {
     bytes_ = std::move(bytes);
     what_ = what;
@@ -50,7 +50,7 @@ Status ZipReader::open(QByteArray bytes, const QString& what, const Limits& limi
     if (!za_) {
         zip_source_free(src);
         zip_error_fini(&error);
-        return Status::failure(QStringLiteral("%1 不是有效的 xlsx 文件（无法作为 zip 压缩包打开）").arg(what_));
+        return Status::failure(QStringLiteral("%1 不是有效的 %2 文件（无法作为 zip 压缩包打开）").arg(what_, kind));
     }
     zip_error_fini(&error);
     zip_int64_t n = zip_get_num_entries(za_, 0);
@@ -338,4 +338,4 @@ Result<QByteArray> ZipWriter::finish()
     return Result<QByteArray>::success(std::move(out));
 }
 
-}  // namespace landuo::xlsx::detail
+}  // namespace landuo::ooxml

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers over pugixml for the parts of an xlsx package.
+// Small helpers over pugixml for the XML parts of an Office Open XML package.
 
 #include "core/result.h"
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace landuo::xlsx::detail {
+namespace landuo::ooxml {
 
 // A parsed XML part. The document points into `buffer` (parsed in place).
 struct XmlPart {
@@ -59,15 +59,12 @@ std::string prefixOf(const pugi::xml_node& node);
 // `prefixedOnly` is set.
 pugi::xml_attribute attributeNamed(const pugi::xml_node& node, const char* local, bool prefixedOnly);
 
+// SpreadsheetML text (used by the xlsx layer; "_xHHHH_" escapes are its own).
 // Text of a shared or inline string (<si>/<is>): its <t>, or the <t> of its runs,
 // phonetic runs left out; "_xHHHH_" escapes decoded.
 QString stringItemText(const pugi::xml_node& item);
 // Whether a <t> with this text needs xml:space="preserve".
 bool needsPreserve(const std::string& utf8);
-
-}  // namespace landuo::xlsx::detail
-
-namespace landuo::xlsx {
 
 // Text as it may stand in an element or attribute of an Office Open XML part
 // (UTF-8), valid XML 1.0 whatever the text holds. The characters XML 1.0 cannot
@@ -85,4 +82,4 @@ QString unescapeOoxmlText(const char* utf8, size_t size);
 // above; CR counts as allowed here), or -1.
 int firstXmlForbiddenCharacter(const QString& text);
 
-}  // namespace landuo::xlsx
+}  // namespace landuo::ooxml

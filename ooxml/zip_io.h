@@ -1,9 +1,10 @@
 #pragma once
-// The zip container of an xlsx file: reading parts under size bounds, and writing
-// a new archive that copies unchanged entries without recompressing them.
+// The zip container of an Office Open XML package (xlsx, docx): reading parts under
+// size bounds, and writing a new archive that copies unchanged entries without
+// recompressing them.
 
 #include "core/result.h"
-#include "xlsx/xlsx.h"
+#include "ooxml/limits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,7 +17,7 @@
 struct zip;
 typedef struct zip zip_t;
 
-namespace landuo::xlsx::detail {
+namespace landuo::ooxml {
 
 // An archive read from memory. The bytes are copied in, so the file on disk is not
 // held open.
@@ -27,8 +28,9 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // `what` names the file in error texts.
-    Status open(QByteArray bytes, const QString& what, const Limits& limits);
+    // `what` names the file in error texts, `kind` the kind of document it should be
+    // ("xlsx", "Word").
+    Status open(QByteArray bytes, const QString& what, const QString& kind, const Limits& limits);
 
     bool isOpen() const { return za_ != nullptr; }
     int count() const { return int(names_.size()); }
@@ -81,4 +83,4 @@ private:
     std::unique_ptr<Data> d;
 };
 
-}  // namespace landuo::xlsx::detail
+}  // namespace landuo::ooxml

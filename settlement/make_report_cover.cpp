@@ -1,0 +1,235 @@
+#include "settlement/make_report_cover.h"
+
+#include "core/floatfmt.h"
+#include "docx/docx.h"
+#include "xlsx/xlsx.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace landuo::settlement {
+
+namespace {
+
+const QString kSettlement = QStringLiteral("结算方式");
+
+QStringList reportColumns(const QString& sheet)
+{
+    const QString company = sheet == QStringLiteral("02_销项") ? QStringLiteral("买方公司") : QStringLiteral("卖方公司");
+    return {QStringLiteral("参考序号"), QStringLiteral("发票种类"), QStringLiteral("发票号码"), company,
+            QStringLiteral("发票内容"), QStringLiteral("金额"),     QStringLiteral("税率"),
+            QStringLiteral("税额"),     QStringLiteral("价税合计"), QStringLiteral("发票日期")};
+}
+
+QString ownCompanyColumn(const QString& sheet)
+{
+    return sheet == QStringLiteral("02_销项") ? QStringLiteral("卖方公司") : QStringLiteral("买方公司");
+}
+
+std::optional<double> amountOf(QString text)
+{
+    if (text.contains(QChar(0x00A5)))
+        text.remove(QChar(0x00A5));
+    else
+        text.remove(QChar(0xFFE5));
+    return floatfmt::parseNumber(text);
+}
+
+}  // namespace
+
+Result<QStringList> report_months(const QString& summaryPath)
+{
+    auto wb = xlsx::Workbook::open(summaryPath);
+    if (!wb)
+        return Result<QStringList>::failure(wb.error());
+    const xlsx::Sheet* sheet = wb.value().sheet(QStringLiteral("00_总表"));
+    if (!sheet)
+        return Result<QStringList>::failure(QStringLiteral("缺少工作表 00_总表"));
+    std::vector<QStringList> rows = sheet->textRows();
+    if (rows.empty())
+        return Result<QStringList>::failure(QStringLiteral("00_总表 是空表"));
+    const int column = rows.front().indexOf(QStringLiteral("参考序号"));
+    if (column < 0)
+        return Result<QStringList>::failure(QStringLiteral("00_总表 缺少 参考序号 列"));
+    QStringList months;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        QString month = rows[r].value(column).left(7);
+        if (!month.contains(QLatin1Char('-')))
+            month = month.left(6);
+        if (!months.contains(month))
+            months.append(month);
+    }
+    std::sort(months.begin(), months.end(), std::greater<QString>());
+    return Result<QStringList>::success(months);
+}
+
+Result<ReportData> read_data_first(const QString& sourcePath, const QStringList& sheets, const QString& month)
+{
+    using R = Result<ReportData>;
+    auto wb = xlsx::Workbook::open(sourcePath);
+    if (!wb)
+        return R::failure(wb.error());
+    ReportData data;
+    bool companyFound = false;
+    for (const QString& name : sheets) {
+        const xlsx::Sheet* sheet = wb.value().sheet(name);
+        if (!sheet)
+            return R::failure(QStringLiteral("缺少工作表 %1").arg(name));
+        std::vector<QStringList> rows = sheet->textRows();
+        if (rows.size() < 2)
+            return R::failure(QStringLiteral("工作表 %1 没有数据").arg(name));
+        const QStringList header = rows.front();
+        QStringList wanted = reportColumns(name);
+        const bool settled = header.contains(kSettlement);
+        if (settled)
+            wanted.append(kSettlement);
+        std::vector<int> columns;
+        for (const QString& title : wanted) {
+            int c = header.indexOf(title);
+            if (c < 0)
+                return R::failure(QStringLiteral("工作表 %1 缺少 %2 列").arg(name, title));
+            columns.push_back(c);
+        }
+        const int settlementColumn = settled ? header.indexOf(kSettlement) : -1;
+        const int ownColumn = header.indexOf(ownCompanyColumn(name));
+
+        if (!companyFound) {
+            QString longest;
+            bool any = false;
+            for (size_t r = 1; r < rows.size(); ++r)
+                if (rows[r].value(0).contains(month)) {
+                    any = true;
+                    const QString own = rows[r].value(ownColumn);
+                    if (own.size() > longest.size())
+                        longest = own;
+                }
+            if (any) {
+                data.company = longest;
+                companyFound = true;
+            }
+        }
+
+        SheetResult result;
+        result.sheet = name;
+        double sums[3] = {0, 0, 0};
+        for (size_t r = 1; r < rows.size(); ++r) {
+            const QStringList& row = rows[r];
+            if (!row.value(0).startsWith(month))
+                continue;
+            if (settled && row.value(settlementColumn) == QStringLiteral("账外结算"))
+                continue;
+            QStringList out;
+            for (int c : columns) {
+                QString text = row.value(c);
+                out.append(text.isEmpty() ? QStringLiteral(" ") : text);
+            }
+            const int amountColumns[3] = {5, 7, 8};
+            for (int i = 0; i < 3; ++i) {
+                auto v = amountOf(row.value(columns[size_t(amountColumns[i])]));
+                if (!v)
+                    return R::failure(QStringLiteral("工作表 %1 第 %2 行的 %3 不是数字").arg(name).arg(r + 1).arg(wanted[amountColumns[i]]));
+                sums[i] += *v;
+            }
+            result.rows.push_back(out);
+        }
+        result.amount = floatfmt::roundHalfEven(sums[0], 2);
+        result.tax = floatfmt::roundHalfEven(sums[1], 2);
+        result.total = floatfmt::roundHalfEven(sums[2], 2);
+        data.sheets.push_back(std::move(result));
+    }
+    return R::success(std::move(data));
+}
+
+std::optional<ReportPeriod> report_period(const ReportData& data)
+{
+    for (const SheetResult& s : data.sheets) {
+        if (s.none() || !(s.amount > 0))
+            continue;
+        const QString serial = s.rows.front().value(0);
+        ReportPeriod p;
+        if (serial.left(5).contains(QLatin1Char('-'))) {
+            p.prefix = serial.left(7);
+            p.yearPart = serial.left(5);
+            p.monthPart = serial.mid(5, 2);
+        } else {
+            p.yearPart = serial.left(4) + QLatin1Char('-');
+            p.monthPart = serial.mid(4, 2);
+            p.prefix = p.yearPart + p.monthPart;
+        }
+        return p;
+    }
+    return std::nullopt;
+}
+
+QString report_file_path(const QString& folder, const QString& prefix, const QString& sheet)
+{
+    return folder + QLatin1Char('/') + prefix + QStringLiteral("_00_") + sheet + QStringLiteral("汇总.docx");
+}
+
+ReportAnswer write_to_template(const ReportData& data, const QString& company, const QString& folder,
+                               const QString& templatePath, QString* prefixOut, QString* error)
+{
+    auto failed = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return ReportAnswer::Failed;
+    };
+    if (!QFileInfo(templatePath).isFile())
+        return ReportAnswer::TemplateMissing;
+    const std::optional<ReportPeriod> period = report_period(data);
+    if (!period)
+        return ReportAnswer::NoData;
+    if (prefixOut)
+        *prefixOut = period->prefix;
+    if (folder.isEmpty())
+        return failed(QStringLiteral("未选择工作文件夹"));
+    const docx::RunFormat cellFormat{10, false, false};
+    for (const SheetResult& s : data.sheets) {
+        std::vector<QStringList> rows = s.rows;
+        if (s.none())
+            rows.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"),
+                            QStringLiteral("/"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("/"), QStringLiteral("/")});
+        auto opened = docx::Document::open(templatePath);
+        if (!opened)
+            return failed(opened.error());
+        docx::Document& doc = opened.value();
+        if (doc.paragraphCount() < 2 || doc.tableColumnCount(1) < 11)
+            return failed(QStringLiteral("模板 %1 的格式与要求不符：需要至少两个段落和一个十一列的表格").arg(templatePath));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QStringList cells = rows[i];
+            cells[0] = QString::number(i + 1);
+            if (Status st = doc.appendTableRow(1, cells, cellFormat); !st)
+                return failed(st.error());
+        }
+        if (Status st = doc.setTableGridStyle(1); !st)
+            return failed(st.error());
+        auto sumText = [&](double v) { return s.none() ? QStringLiteral("0") : floatfmt::shortest(v); };
+        QStringList total;
+        for (int i = 0; i < 11; ++i)
+            total.append(QString());
+        total[1] = QStringLiteral("合计");
+        total[5] = sumText(s.amount);
+        total[7] = sumText(s.tax);
+        total[8] = sumText(s.total);
+        if (Status st = doc.appendTableRow(1, total, {}); !st)
+            return failed(st.error());
+        const QString rest = s.sheet.mid(4) + QStringLiteral("汇总")
+                             + (s.sheet == QStringLiteral("03_费用") ? QStringLiteral("（普票）") : QString());
+        if (Status st = doc.setParagraphRuns(1, {{s.sheet.mid(3, 1), {26, true, true}}, {rest, {20, true, false}}}); !st)
+            return failed(st.error());
+        if (Status st = doc.setParagraphRuns(2, {{QStringLiteral("公司："), {16, false, false}},
+                                                 {company, {16, false, true}},
+                                                 {QStringLiteral("        月份："), {16, false, false}},
+                                                 {period->yearPart, {16, false, true}},
+                                                 {period->monthPart, {20, false, true}}});
+            !st)
+            return failed(st.error());
+        if (Status st = doc.save(report_file_path(folder, period->prefix, s.sheet)); !st)
+            return failed(st.error());
+    }
+    return ReportAnswer::Done;
+}
+
+}  // namespace landuo::settlement

@@ -1,0 +1,73 @@
+#include "settlement/total_summary_months.h"
+
+#include "workbook/summary_writer.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace landuo::settlement {
+
+namespace {
+
+QString cellText(const workbook::ValueRow& row, int column)
+{
+    return column >= 0 && column < int(row.size()) ? row[size_t(column)].toText() : QString();
+}
+
+}  // namespace
+
+QString accounting_month(const QString& serial)
+{
+    return serial.contains(QLatin1Char('-')) ? serial.left(7) : serial.left(6);
+}
+
+std::optional<TotalSummaryInput> fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values,
+                                                                 Reporter& reporter)
+{
+    auto fail = [&](const QString& why) -> std::optional<TotalSummaryInput> {
+        reporter.message(workbook::warning(800, 400, QStringLiteral("文件") + path + why + QStringLiteral("\n请重新指定【综合汇总文件】")));
+        values.total_summary_file_path.clear();
+        reporter.message(workbook::warning(500, 200, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！")));
+        return std::nullopt;
+    };
+    workbook::WorkResult read =
+        workbook::get_all_data(path, {QStringLiteral("01_进项"), QStringLiteral("03_费用")});
+    if (!read.ok())
+        return fail(QStringLiteral("打开失败，无法统计！"));
+    TotalSummaryInput input;
+    input.path = path;
+    if (!read.rows.empty()) {
+        const workbook::ValueRow& first = read.rows.front();
+        for (size_t i = 0; i < first.size(); ++i)
+            if (first[i].toText() == QStringLiteral("结算方式")) {
+                input.settlementColumn = int(i);
+                break;
+            }
+    }
+    if (input.settlementColumn < 0)
+        return fail(QStringLiteral("缺少【结算方式】属性记录，无法统计！"));
+    for (workbook::ValueRow& row : read.rows) {
+        bool header = std::any_of(row.begin(), row.end(),
+                                  [](const workbook::Value& v) { return v.toText() == QStringLiteral("发票号码"); });
+        if (header)
+            continue;
+        QString month = accounting_month(cellText(row, 0));
+        if (!input.months.contains(month))
+            input.months.append(month);
+        input.rows.push_back(std::move(row));
+    }
+    std::sort(input.months.begin(), input.months.end(), std::greater<QString>());
+    return input;
+}
+
+std::vector<workbook::ValueRow> rows_of_month(const TotalSummaryInput& input, const QString& month)
+{
+    std::vector<workbook::ValueRow> out;
+    for (const workbook::ValueRow& row : input.rows)
+        if (cellText(row, 0).contains(month))
+            out.push_back(row);
+    return out;
+}
+
+}  // namespace landuo::settlement
