@@ -2,6 +2,7 @@
 // Fixture workbooks for the xlsx layer tests: hand-written packages (exact XML, or
 // deliberately broken ones), workbooks written by openpyxl, and zip inspection.
 
+#include "tests/support/gtest_qt_print.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,5 +49,3 @@ QString libreOfficeCsv(const QString& xlsxPath, const QString& workDir, bool* av
 
 }  // namespace landuo::xlsx::testing
 
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
