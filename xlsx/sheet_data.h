@@ -14,6 +14,7 @@
 #include "xlsx/formula_refs.h"
 #include "ooxml/zip_io.h"
 
+#include <functional>
 #include <unordered_map>
 
 namespace landuo::xlsx {
@@ -83,6 +84,9 @@ struct Sheet::Data {
     Status writeCell(int row, int column, const Cell& value);
     pugi::xml_node ensureCell(pugi::xml_node rowNode, int row, int column);
     void removeCellIfBare(pugi::xml_node rowNode, pugi::xml_node c, int row);
+    // Calls visit(row, cell, formula) for every formula cell, making rows
+    // with formulas live.
+    void forEachFormula(const std::function<void(int, pugi::xml_node, pugi::xml_node)>& visit);
     void unshareFormulas();
     void shiftRows(const detail::RowShift& shift);
     pugi::xml_node ensureChildInOrder(const char* local);
@@ -99,6 +103,14 @@ namespace detail {
 // Parses the column letters and row digits of a cell reference attribute ("AB12").
 // False when it is not one.
 bool parseRefAttribute(const char* ref, int* row, int* column);
+// Sets the row of a cell's "r" reference, keeping its column.
+void setRowOfRef(pugi::xml_attribute r, int column, int row);
+// Whether a <c> holds a value (or a formula).
+bool hasValue(const pugi::xml_node& c);
+// Column of a <c> from its reference (0 when it has none).
+int columnOf(const pugi::xml_node& c);
+// The <c> of a column in a live row, or a null node.
+pugi::xml_node cellIn(const pugi::xml_node& row, int column);
 }  // namespace detail
 
 }  // namespace landuo::xlsx

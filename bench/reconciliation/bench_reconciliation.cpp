@@ -93,10 +93,7 @@ void writeSummary(const QString& path)
     }
     wb::SummaryFile file;
     file.path = path;
-    landuo::NullReporter quiet;
-    QStringList unclassified;
-    wb::write_to_myexcel(file, rows, {QStringLiteral("云南溯源科技有限公司"), QStringLiteral("915300007194052520")},
-                         quiet, &unclassified);
+    wb::write_to_myexcel(file, rows, {QStringLiteral("云南溯源科技有限公司"), QStringLiteral("915300007194052520")});
 }
 
 Files& files()
