@@ -24,6 +24,17 @@ struct Message {
     int fontSize = 11;
 };
 
+// A standard message window of the given size, title and text.
+inline Message standardMessage(int width, int height, const QString& title, const QString& text)
+{
+    Message m;
+    m.width = width;
+    m.height = height;
+    m.title = title;
+    m.text = text;
+    return m;
+}
+
 class Reporter {
 public:
     virtual ~Reporter() = default;

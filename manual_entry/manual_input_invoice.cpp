@@ -329,12 +329,7 @@ void ManualInputInvoice::tell(const Message& m)
 
 void ManualInputInvoice::tell(int width, int height, const QString& title, const QString& text)
 {
-    Message m;
-    m.width = width;
-    m.height = height;
-    m.title = title;
-    m.text = text;
-    tell(m);
+    tell(standardMessage(width, height, title, text));
 }
 
 }  // namespace landuo::manual_entry

@@ -461,10 +461,5 @@ void PDFMergerApp::warn(const QString& text)
 
 void PDFMergerApp::tell(const QString& title, const QString& text, int width, int height)
 {
-    landuo::Message m;
-    m.width = width;
-    m.height = height;
-    m.title = title;
-    m.text = text;
-    reporter_->message(m);
+    reporter_->message(landuo::standardMessage(width, height, title, text));
 }

@@ -8,18 +8,6 @@
 
 namespace landuo::query {
 
-namespace {
-Message message(int width, int height, const QString& title, const QString& text)
-{
-    Message m;
-    m.width = width;
-    m.height = height;
-    m.title = title;
-    m.text = text;
-    return m;
-}
-}  // namespace
-
 QueryParameters make_query_parameters(const QDate& start, const QDate& end, const QString& object,
                                       const QString& condition)
 {
@@ -36,19 +24,19 @@ std::optional<Message> check_query_dates(const QueryParameters& p)
 {
     if (p.end > p.start)
         return std::nullopt;
-    return message(500, 200, QStringLiteral("Warning"),
+    return standardMessage(500, 200, QStringLiteral("Warning"),
                    QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
 }
 
 Message no_data_message()
 {
-    return message(500, 200, QStringLiteral("提示"),
+    return standardMessage(500, 200, QStringLiteral("提示"),
                    QStringLiteral("未读取到任何数据，【综合汇总文件】不正确。\n请点击菜单【设置】->【综合汇总文件】指定文件！"));
 }
 
 Message no_total_summary_file_message()
 {
-    return message(800, 300, QStringLiteral("Warning"),
+    return standardMessage(800, 300, QStringLiteral("Warning"),
                    QStringLiteral("1)【综合汇总文件】不存在或未指定，请先指定文件路径！\n\n"
                                   "2)点击【OK】指定【综合汇总文件】，右上角【X】取消！"));
 }
@@ -63,7 +51,7 @@ Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& s
     QHash<QString, QString> places;
     for (const SheetTable& sheet : sheets) {
         const auto fail = [&](const QString& reason) {
-            out.notes.push_back({message(500, 200, QStringLiteral("数据预处理错误"),
+            out.notes.push_back({standardMessage(500, 200, QStringLiteral("数据预处理错误"),
                                          QStringLiteral("%1表单处理失败：%2").arg(sheet.name, reason)),
                                  QStringLiteral("%1表单预处理异常：%2").arg(sheet.name, reason)});
         };
@@ -117,7 +105,7 @@ Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& s
         if (missing > 0)
             out.outputLines.append(QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
         if (t.rows.empty()) {
-            out.notes.push_back({message(500, 200, QStringLiteral("提示"),
+            out.notes.push_back({standardMessage(500, 200, QStringLiteral("提示"),
                                          QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
                                  QString()});
             continue;
@@ -147,12 +135,12 @@ SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const
     auto second = summarize_product_model_and_qty(financialBookPath, start, end, keyword, object);
     if (!second) {
         out.kind = SearchOutcome::Kind::BookFailed;
-        out.message = message(500, 200, QStringLiteral("Warning"), second.error());
+        out.message = standardMessage(500, 200, QStringLiteral("Warning"), second.error());
         return out;
     }
     if (second->rows.empty()) {
         out.kind = SearchOutcome::Kind::NotFound;
-        out.message = message(500, 200, QStringLiteral("Warning"),
+        out.message = standardMessage(500, 200, QStringLiteral("Warning"),
                               QStringLiteral("关键字(%1)未找到任何匹配！").arg(keyword));
         return out;
     }

@@ -35,15 +35,6 @@ QString textAt(const Row& row, int i)
     return i < int(row.size()) ? cellText(row[i]) : kNone;
 }
 
-Message message(int width, int height, const QString& title, const QString& text)
-{
-    Message m;
-    m.width = width;
-    m.height = height;
-    m.title = title;
-    m.text = text;
-    return m;
-}
 
 QString shown(const QString& path)
 {
@@ -284,12 +275,12 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     const QString warning = QStringLiteral("Warning");
     const auto kind = book_for_sheet(sheet);
     if (!kind) {
-        reporter.message(message(500, 200, warning, QStringLiteral("请先加载表单...！")));
+        reporter.message(standardMessage(500, 200, warning, QStringLiteral("请先加载表单...！")));
         return 0;
     }
     const workbook::WorkResult read = workbook::get_all_data(bookPath, {kind->sheet});
     if (!read.ok()) {
-        reporter.message(message(500, 200, warning,
+        reporter.message(standardMessage(500, 200, warning,
                                  shown(bookPath) + QStringLiteral("数据读取失败！") + QLatin1Char('\n')
                                      + QStringLiteral("（文件不存在、已损坏或没有表单【%1】）").arg(kind->sheet)));
         return 0;
@@ -300,7 +291,7 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     for (const workbook::Value& c : read.rows.front())
         header << cellText(c);
     if (!header.contains(QStringLiteral("开票"))) {
-        reporter.message(message(500, 200, warning,
+        reporter.message(standardMessage(500, 200, warning,
                                  shown(bookPath) + QStringLiteral("数据读取失败！") + QLatin1Char('\n')
                                      + QStringLiteral("（表单【%1】的第1行没有【开票】列）").arg(kind->sheet)));
         return 0;
@@ -312,7 +303,7 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     const SearchResult search = search_matches(contracts.open, invoices);
     const QString extra = notes(search, contracts, *kind);
     if (search.matches.empty()) {
-        reporter.message(message(500, 200, QStringLiteral("合同文件更新"),
+        reporter.message(standardMessage(500, 200, QStringLiteral("合同文件更新"),
                                  QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") + extra));
         return 0;
     }
@@ -350,14 +341,14 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
         ? QString()
         : QStringLiteral("\n以下合同号在合同文件中不是文本或含有半角括号，无法标记：") + unmarkable.join(QStringLiteral("、"));
     if (groups.empty()) {
-        reporter.message(message(500, 200, QStringLiteral("合同文件更新"),
+        reporter.message(standardMessage(500, 200, QStringLiteral("合同文件更新"),
                                  QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") + extra + unmarkableNote));
         return 0;
     }
     const workbook::WorkResult written =
         workbook::write_to_contract_file_kaipiao(groups, bookPath, {kind->sheet});
     if (!written.ok()) {
-        reporter.message(message(
+        reporter.message(standardMessage(
             500, 200, warning,
             QStringLiteral("发现了%1个供应商的发票与合同匹配但更新合同文件失败！ ").arg(search.matches.size())
                 + QLatin1Char('\n')
@@ -369,7 +360,7 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
         for (const workbook::ContractItem& item : group)
             lines << QStringLiteral("【%1，%2】").arg(item.contractNumbers.join(QStringLiteral("、")), item.text);
     }
-    reporter.message(message(800, 200, QStringLiteral("合同文件更新"),
+    reporter.message(standardMessage(800, 200, QStringLiteral("合同文件更新"),
                              QStringLiteral("合同文件内更新了%1份合同的记录:").arg(written.count) + QLatin1Char('\n')
                                  + QStringLiteral(" 【合同号，开票日期】") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))
                                  + QLatin1Char(' ') + extra + unmarkableNote));

@@ -18,15 +18,6 @@ namespace landuo::settlement {
 
 namespace {
 
-Message box(int width, int height, const QString& title, const QString& text)
-{
-    Message m;
-    m.width = width;
-    m.height = height;
-    m.title = title;
-    m.text = text;
-    return m;
-}
 
 void diagnose(const QString& what)
 {
@@ -70,18 +61,18 @@ void ReimbursementFlow::make_list(const QString& month, const std::vector<workbo
     const QString date = recording_date_text(hooks_.recordingDate ? hooks_.recordingDate() : QDate::currentDate());
     const classification::ExpenseClassDict dict = classification::read_the_dct();
     if (dict.isEmpty()) {
-        reporter_.message(box(500, 200, QStringLiteral("Warning"), QStringLiteral("分类字典读取失败，统计终止！")));
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"), QStringLiteral("分类字典读取失败，统计终止！")));
         return;
     }
     auto sorted = sorting_data(dict, rows, input.settlementColumn);
     if (!sorted) {
-        reporter_.message(box(500, 200, QStringLiteral("Warning"), sorted.error()));
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"), sorted.error()));
         return;
     }
     if (!sorted.value()) {
         values_.summaryfilename.clear();
         values_.total_summary_file_path.clear();
-        reporter_.message(box(500, 200, QStringLiteral("Warning"),
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
                               QStringLiteral("所指定的文件内没有找到【现金已付】付款方式，请确认所指定的【综合汇总文件】是否正确！")));
         return;
     }
@@ -90,10 +81,10 @@ void ReimbursementFlow::make_list(const QString& month, const std::vector<workbo
                                     data.company, hooks_.templatePath);
     if (!written) {
         diagnose(written.error());
-        reporter_.message(box(500, 200, QStringLiteral("Warning"), QStringLiteral("费用汇总报销文件生成失败！")));
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"), QStringLiteral("费用汇总报销文件生成失败！")));
         return;
     }
-    reporter_.message(box(500, 200, QStringLiteral("保存成功"), QStringLiteral("费用报销汇总文件生成成功！")));
+    reporter_.message(standardMessage(500, 200, QStringLiteral("保存成功"), QStringLiteral("费用报销汇总文件生成成功！")));
 }
 
 // ---- Classified reports ----------------------------------------------------------
@@ -145,7 +136,7 @@ void ClassifiedReportFlow::to_get_summary_file()
     auto months = report_months(values_.summaryfilename);
     if (!months) {
         diagnose(months.error());
-        reporter_.message(box(500, 100, QStringLiteral("文件不正确"),
+        reporter_.message(standardMessage(500, 100, QStringLiteral("文件不正确"),
                               QStringLiteral("所指定的汇总文件：") + QFileInfo(values_.summaryfilename).fileName()
                                   + QStringLiteral(" 不正确，无法进行统计！")));
         values_.summaryfilename.clear();
@@ -174,7 +165,7 @@ void ClassifiedReportFlow::make_report(const QString& month)
     auto data = read_data_first(source, kReportSheets, month);
     if (!data) {
         diagnose(data.error());
-        reporter_.message(box(500, 200, QStringLiteral("Warning"),
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
                               QStringLiteral("读取数据失败!\n1）请检查所指定的excel汇总文件是否正确？\n"
                                              "2）数据列'金额、税额和价税合计'是否包含了货币符号以外的非数字符号？")));
         return;
@@ -183,20 +174,20 @@ void ClassifiedReportFlow::make_report(const QString& month)
     switch (write_to_template(data.value(), data.value().company, values_.pathandfile, hooks_.templatePath, &prefix,
                               &error)) {
     case ReportAnswer::Done:
-        reporter_.message(box(800, 300, QStringLiteral("汇总报告创建完成"),
+        reporter_.message(standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
                               QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") + prefix
                                   + QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：")
                                   + QString(values_.pathandfile).replace(QLatin1Char('/'), QLatin1Char('\\'))));
         break;
     case ReportAnswer::Failed:
         diagnose(error);
-        reporter_.message(box(500, 100, QStringLiteral("模板写入错误"), QStringLiteral("写入模板文件时发生错误，操作终止！")));
+        reporter_.message(standardMessage(500, 100, QStringLiteral("模板写入错误"), QStringLiteral("写入模板文件时发生错误，操作终止！")));
         break;
     case ReportAnswer::TemplateMissing:
-        reporter_.message(box(300, 100, QStringLiteral("模板文件不存在"), QStringLiteral("模板文件查找失败，操作终止！")));
+        reporter_.message(standardMessage(300, 100, QStringLiteral("模板文件不存在"), QStringLiteral("模板文件查找失败，操作终止！")));
         break;
     case ReportAnswer::NoData:
-        reporter_.message(box(300, 100, QStringLiteral("汇总文件无数据"), QStringLiteral("汇总文件内表单没有数据，操作终止！")));
+        reporter_.message(standardMessage(300, 100, QStringLiteral("汇总文件无数据"), QStringLiteral("汇总文件内表单没有数据，操作终止！")));
         break;
     }
 }

@@ -8,12 +8,7 @@ namespace landuo::workbook {
 
 Message warning(int width, int height, const QString& text)
 {
-    Message m;
-    m.width = width;
-    m.height = height;
-    m.title = QStringLiteral("Warning");
-    m.text = text;
-    return m;
+    return standardMessage(width, height, QStringLiteral("Warning"), text);
 }
 
 QString quotedList(const QStringList& numbers)

@@ -113,4 +113,15 @@ int columnOf(const pugi::xml_node& c);
 pugi::xml_node cellIn(const pugi::xml_node& row, int column);
 }  // namespace detail
 
+// The helpers the sheet's units share, by their short names.
+using detail::isNamed;
+using detail::childNamed;
+using ooxml::escapeOoxmlText;
+using ooxml::firstXmlForbiddenCharacter;
+using ooxml::unescapeOoxmlText;
+using detail::cellIn;
+using detail::columnOf;
+using detail::hasValue;
+using detail::setRowOfRef;
+
 }  // namespace landuo::xlsx

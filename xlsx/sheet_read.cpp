@@ -13,16 +13,6 @@
 
 namespace landuo::xlsx {
 
-using detail::isNamed;
-using detail::childNamed;
-using ooxml::escapeOoxmlText;
-using ooxml::firstXmlForbiddenCharacter;
-using ooxml::unescapeOoxmlText;
-using detail::cellIn;
-using detail::columnOf;
-using detail::hasValue;
-using detail::setRowOfRef;
-
 namespace {
 
 // Order of the children of <worksheet>.
