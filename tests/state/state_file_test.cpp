@@ -295,7 +295,7 @@ TEST_F(StateFile, AFolderFifoOrDeviceIsNamedNeverOpened)
         ASSERT_EQ(reporter.messages.size(), 3u);
         for (const auto& m : reporter.messages) {
             EXPECT_TRUE(m.text.startsWith(QStringLiteral("设置文件【supdata.dat】不是普通文件"))) << m.text.toStdString();
-            EXPECT_TRUE(m.text.contains(QString(c.path).replace('/', '\\'))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(c.path))) << m.text.toStdString();
             EXPECT_EQ(m.title, QStringLiteral("Warning"));
         }
     }
