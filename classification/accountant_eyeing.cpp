@@ -60,6 +60,7 @@ void AccountantEyeing::start_initialization(const std::vector<landuo::workbook::
             tableWidget->setItem(r, c, item);
         }
     }
+    tableWidget->resizeColumnsToContents();  // whole invoice numbers and names
 }
 
 void AccountantEyeing::slot_functions()
