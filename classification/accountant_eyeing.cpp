@@ -16,6 +16,7 @@ namespace cls = landuo::classification;
 
 namespace {
 
+constexpr int kNumberColumn = 2;    // "发票号码"
 constexpr int kCompanyColumn = 10;  // "买方公司"
 
 }  // namespace
@@ -82,17 +83,37 @@ void AccountantEyeing::on_confirm_clicked()
     }
     if (settlementColumn_ < 0 || settlementColumn_ >= tableWidget->columnCount())
         return;
+    // The save writes every row in table order, so an unmarked copy of an invoice
+    // listed under two keywords would undo the mark: its copies are marked too.
+    std::set<int> copies;
     for (int row : rows) {
-        auto* mark = new QTableWidgetItem(cls::kOffTheBooks);
-        mark->setForeground(QBrush(Qt::red));
-        mark->setBackground(QBrush(QColor(255, 255, 0)));
-        mark->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        tableWidget->setItem(row, settlementColumn_, mark);
+        const QTableWidgetItem* number = tableWidget->item(row, kNumberColumn);
+        if (!number || number->text().isEmpty())
+            continue;
+        for (int other = 0; other < tableWidget->rowCount(); ++other) {
+            const QTableWidgetItem* otherNumber = tableWidget->item(other, kNumberColumn);
+            if (!rows.count(other) && otherNumber && otherNumber->text() == number->text())
+                copies.insert(other);
+        }
+    }
+    for (int row : copies)
+        mark_off_the_books(row);
+    for (int row : rows) {
+        mark_off_the_books(row);
         if (settlementDateColumn_ >= 0 && settlementDateColumn_ < tableWidget->columnCount()) {
             tableWidget->setCurrentCell(row, settlementDateColumn_);
             tableWidget->scrollToItem(tableWidget->item(row, settlementDateColumn_));
         }
     }
+}
+
+void AccountantEyeing::mark_off_the_books(int row)
+{
+    auto* mark = new QTableWidgetItem(cls::kOffTheBooks);
+    mark->setForeground(QBrush(Qt::red));
+    mark->setBackground(QBrush(QColor(255, 255, 0)));
+    mark->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    tableWidget->setItem(row, settlementColumn_, mark);
 }
 
 std::vector<QStringList> AccountantEyeing::read_data_from_tale() const

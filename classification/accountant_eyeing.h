@@ -36,7 +36,8 @@ public:
     std::vector<QStringList> read_data_from_tale() const;
 
 public slots:
-    // Marks the rows that hold a selected cell "账外结算".
+    // Marks the rows that hold a selected cell "账外结算", and the other rows of
+    // the same invoices (an invoice listed under two keywords).
     void on_confirm_clicked();
     // Writes the table's settlement column into the workbook.
     void save_irrelevant_confirmation();
@@ -45,6 +46,7 @@ private:
     void start_initialization(const std::vector<landuo::workbook::ValueRow>& rows, const QStringList& header,
                               const QString& month);
     void slot_functions();
+    void mark_off_the_books(int row);
 
     QString path_;
     int settlementColumn_ = -1;

@@ -165,6 +165,27 @@ TEST_F(Screening, AConfirmedInvoiceIsMarkedInTheTableThenInBothSheetsOnSave)
     EXPECT_TRUE(w->isVisible()) << "the window stays open after saving";
 }
 
+TEST_F(Screening, ConfirmingOneCopyOfAnInvoiceListedTwiceMarksBothSoTheSaveKeepsTheMark)
+{
+    AccountantEyeing* w = screen(QStringLiteral("202405"));
+    ASSERT_TRUE(w);
+    QTableWidget* table = w->tableWidget;
+    ASSERT_EQ(table->rowCount(), 3);
+    selectCell(w, 1, 3, QItemSelectionModel::ClearAndSelect);   // the beauty invoice under "美容护肤"
+    QTest::mouseClick(w->pushButton_confirm, Qt::LeftButton);
+    EXPECT_EQ(table->item(1, kSettlement)->text(), QStringLiteral("账外结算"));
+    EXPECT_EQ(table->item(2, kSettlement)->text(), QStringLiteral("账外结算")) << "its copy under \"美容\"";
+    EXPECT_EQ(table->item(0, kSettlement)->text(), QStringLiteral("现金已付"));
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), kSettlementDate);
+
+    QTest::mouseClick(w->pushButton_ok, Qt::LeftButton);
+    EXPECT_EQ(lastText(), QStringLiteral("文件保存成功！"));
+    EXPECT_EQ(settlementIn(QStringLiteral("01_进项"), kBeauty), QStringLiteral("账外结算"));
+    EXPECT_EQ(settlementIn(QStringLiteral("00_总表"), kBeauty), QStringLiteral("账外结算"));
+    EXPECT_EQ(settlementIn(QStringLiteral("03_费用"), kPetFood), QStringLiteral("现金已付"));
+}
+
 TEST_F(Screening, ConfirmingWithoutASelectionAsksForOneAndChangesNothing)
 {
     AccountantEyeing* w = screen(QStringLiteral("202405"));
