@@ -11,6 +11,7 @@
 #include "pdf_editor/pdf_merger.h"
 #include "classification/accountant_viewing_editor.h"
 #include "classification/expense_classified_20240719.h"
+#include "classification/screening_flow.h"
 #include "settlement/show_fapiao_in_tree_20240408.h"
 #include "reconciliation/compare_with_platform_file.h"
 #include "query/lookup_general_20250820.h"
@@ -117,6 +118,9 @@ MainPgm0909::MainPgm0909()
         {[this](const QString& title) { return specify_curr_mon_summary_file(title); },
          settlement::template_path(QStringLiteral("std_template_a.docx"))},
         this);
+    screening_flow = new classification::ScreeningFlow(
+        state::program_values(), *report_reporter,
+        [this](const QString& text) { textBrowser->setPlainText(text); }, this);
     show();
     start_initialization();
     slot_functions();
@@ -186,7 +190,7 @@ void MainPgm0909::set_status_tips()
 
 QList<QAction*> MainPgm0909::tools_not_yet_available() const
 {
-    return {actionIrrelevant};
+    return {};
 }
 
 void MainPgm0909::slot_functions()
@@ -222,6 +226,7 @@ void MainPgm0909::slot_functions()
             [this] { keep<QWidget>(total_summary_path_window, new query::SpecifyTotalSummaryFile()); });
     connect(actionexpense_comb, &QAction::triggered, this, &MainPgm0909::pre_reimbursement_report);
     connect(geshiqd, &QAction::triggered, this, &MainPgm0909::menutool_action_report);
+    connect(actionIrrelevant, &QAction::triggered, this, &MainPgm0909::pre_irrevelat_checking);
 
     statusbar->show();
 }
@@ -281,6 +286,11 @@ void MainPgm0909::open_platform_comparison()
 void MainPgm0909::pre_reimbursement_report()
 {
     reimbursement_flow->pre_reimbursement_report();
+}
+
+void MainPgm0909::pre_irrevelat_checking()
+{
+    screening_flow->pre_irrevelat_checking();
 }
 
 void MainPgm0909::menutool_action_report()

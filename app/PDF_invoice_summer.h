@@ -29,6 +29,9 @@ namespace settlement {
 class ReimbursementFlow;
 class ClassifiedReportFlow;
 }
+namespace classification {
+class ScreeningFlow;
+}
 
 // The month's summary workbook for the tool windows (manual entry,
 // settlement); set by the batch writer and the summary-file dialog. A view of
@@ -106,6 +109,8 @@ public slots:
     // "生成报销汇总清单" and "生成进销费三个报告".
     void pre_reimbursement_report();
     void menutool_action_report();
+    // "无关票筛选": the non-business screening of a month.
+    void pre_irrevelat_checking();
 
     // Batch run: "选择文件夹" and "开始处理", driven by the batch controller.
     void get_folder();
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<Reporter> report_reporter;
     settlement::ReimbursementFlow* reimbursement_flow = nullptr;
     settlement::ClassifiedReportFlow* report_flow = nullptr;
+    classification::ScreeningFlow* screening_flow = nullptr;
 };
 
 }  // namespace landuo

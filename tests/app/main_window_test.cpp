@@ -2,6 +2,7 @@
 // file menu's open, save and preview, and the help menu.
 #include "app/PDF_invoice_summer.h"
 #include "app/shared_variables_landuo.h"
+#include "state/program_values.h"
 #include "windows/LmsgBox.h"
 #include "tests/app/app_sandbox.h"
 
@@ -161,7 +162,7 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"与平台文件比对/添加", "", "与平台下载的（全量发票查询导出结果.xlsx）文件比对，是否有缺失发票", true},
                 {"-", "", "", true},
                 {"指定结算方式", "", "为发票指定结算方式，如公账已付、公账待付、现金已付……", true},
-                {"无关票筛选", "", "查找【当月汇总文件】内是否存在与企业经营无关的发票", false},
+                {"无关票筛选", "", "查找【当月汇总文件】内是否存在与企业经营无关的发票", true},
                 {"-", "", "", true},
                 {"生成进销费三个报告", "", "生成进项、销项和费用三个word格式的汇总报告", true},
                 {"生成报销汇总清单", "", "生成【报销汇总清单】，汇总结算方式为 现金已付 的发票", true},
@@ -487,6 +488,21 @@ TEST_F(MainWindowTest, PlatformComparisonOpensFromTheToolsMenu)
     const QList<QWidget*> windows = openWindows(QStringLiteral("widget_compare"));
     ASSERT_EQ(windows.size(), 1);
     windows.first()->close();
+}
+
+TEST_F(MainWindowTest, IrrelevantScreeningStartsFromTheToolsMenu)
+{
+    state::program_values().total_summary_file_path.clear();
+    MainPgm0909 w;
+    ASSERT_TRUE(w.actionIrrelevant->isEnabled());
+    w.actionIrrelevant->trigger();
+    const QList<QWidget*> asks = openWindows(QStringLiteral("widget_preview"));
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks.first()->windowTitle(), QStringLiteral("Warning"));
+    auto* text = asks.first()->findChild<QTextBrowser*>(QStringLiteral("textBrowser_preview"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("1)【综合汇总文件】未指定，请先指定！")));
+    asks.first()->close();
 }
 
 }  // namespace
