@@ -274,7 +274,7 @@ void ManualInputInvoice::preview_content()
             workbook::work_with_file({}, values_.curr_summary_file_path, {records::kGeneralSheet},
                                      QStringLiteral("get_file_columns"), reporter_);
         if (header.ok())
-            tell(1000, 500, QStringLiteral("输入信息"), preview_text(header.columns, record.fields));
+            tell(1000, 500, QStringLiteral("输入信息"), preview_text(header.columns, record.fields()));
     }
     pushButton_save->setEnabled(true);
 }
@@ -290,7 +290,7 @@ void ManualInputInvoice::save_all_input()
     const QStringList sheets = sheets_for_kind(comboBox_invoice_type->currentText());
     if (!check_file_and_path())
         return;
-    const Booking booking = book_record(record.fields, values_.curr_summary_file_path, sheets, reporter_);
+    const Booking booking = book_record(record.fields(), values_.curr_summary_file_path, sheets, reporter_);
     tell(booking.message);
     if (booking.outcome != Booking::Outcome::Saved)
         pushButton_save->setEnabled(true);

@@ -87,12 +87,20 @@ ManualRecord collect_all_input(const ManualInput& in)
     const QString invoiceDate = in.invoiceDate.toString(kDateFormat);
     const QString recordingDate = in.recordingDate.toString(kDateFormat);
 
+    using records::FieldValue;
+    using records::InvoiceRecord;
+    auto amountField = [](const Value& v) {
+        return v.isNumber() ? FieldValue::number(v.number()) : FieldValue::text(v.text());
+    };
     ManualRecord r;
-    r.fields = {text(in.kind),        text(in.number),           text(in.seller),
-                text(content),        amount,                    text(in.rate),
-                tax,                  total,                     text(invoiceDate),
-                text(in.buyer),       text(in.buyerId.trimmed()), text(in.sellerId.trimmed()),
-                text(QStringLiteral("/")), text(in.code),         text(recordingDate)};
+    r.record.fields = {FieldValue::text(in.kind),      FieldValue::text(in.number),
+                       FieldValue::text(in.seller),    FieldValue::text(content),
+                       amountField(amount),            FieldValue::text(in.rate),
+                       amountField(tax),               amountField(total),
+                       FieldValue::text(invoiceDate),  FieldValue::text(in.buyer),
+                       FieldValue::text(in.buyerId.trimmed()), FieldValue::text(in.sellerId.trimmed()),
+                       FieldValue::text(QStringLiteral("/")), FieldValue::text(in.code),
+                       FieldValue::text(recordingDate)};
 
     r.valid = numbers && !in.kind.contains(QStringLiteral("请选择")) && !content.trimmed().isEmpty() &&
               amount.number() != 0 && in.invoiceDate.isValid() && in.recordingDate.isValid() &&

@@ -8,6 +8,7 @@
 // lives here.
 
 #include "core/reporter.h"
+#include "workbook/summary_format.h"
 #include "workbook/work_with_summary_file.h"
 
 #include <QDate>
@@ -40,8 +41,10 @@ struct ManualInput {
 // The fifteen fields of the booked row (after the serial), in column order,
 // and whether they may be booked.
 struct ManualRecord {
-    workbook::ValueRow fields;
+    records::InvoiceRecord record;
     bool valid = false;
+    // The record as the cells of a booked row.
+    workbook::ValueRow fields() const { return workbook::recordCells(record); }
 };
 
 // Kinds the kind box offers, the first being the "choose" placeholder.

@@ -89,33 +89,44 @@ Status appendWithTotal(xlsx::Sheet& sheet, const wb::SheetSummary& before, wb::S
 
 }  // namespace
 
-std::optional<Row> paperInvoiceRow(const QStringList& basic, const QString& content)
+std::optional<records::InvoiceRecord> paperInvoiceRecord(const QStringList& basic, const QString& content)
 {
+    using records::FieldValue;
+    using records::InvoiceRecord;
     auto at = [&](int c) { return TextSheet::at(basic, c); };
     const auto amount = amountOf(at(BAmount));
     const auto tax = amountOf(at(BTax));
     const auto total = amountOf(at(BTotal));
     if (!amount || !tax || !total)
         return std::nullopt;
-    const QString kind = at(BKind) == kSpecialPaper ? kSpecialPaperKind : kOrdinaryPaperKind;
-    Row row(wb::kColumnCount);
-    auto text = [&](int col, const QString& t) { row[col] = Cell::fromText(t); };
-    text(wb::ColSerial, QString());
-    text(wb::ColKind, kind);
-    text(wb::ColNumber, at(BNumber));
-    text(wb::ColSeller, at(BSeller));
-    text(wb::ColContent, content);
-    row[wb::ColAmount] = Cell::fromNumber(*amount);
-    text(wb::ColRate, paperRate(*tax, *amount));
-    row[wb::ColTax] = Cell::fromNumber(*tax);
-    row[wb::ColTotal] = Cell::fromNumber(*total);
-    text(wb::ColDate, at(BDate).left(10));
-    text(wb::ColBuyer, at(BBuyer));
-    text(wb::ColBuyerId, at(BBuyerId));
-    text(wb::ColSellerId, at(BSellerId));
-    text(wb::ColTitle, at(BKind));
-    text(wb::ColCode, at(BCode));
-    text(wb::ColRecordingDate, today().toString(QStringLiteral("yyyy-MM-dd")));
+    InvoiceRecord r;
+    auto text = [&](InvoiceRecord::Field f, const QString& t) { r[f] = FieldValue::text(t); };
+    text(InvoiceRecord::Kind, at(BKind) == kSpecialPaper ? kSpecialPaperKind : kOrdinaryPaperKind);
+    text(InvoiceRecord::Number, at(BNumber));
+    text(InvoiceRecord::Seller, at(BSeller));
+    text(InvoiceRecord::Content, content);
+    r[InvoiceRecord::Amount] = FieldValue::number(*amount);
+    text(InvoiceRecord::Rate, paperRate(*tax, *amount));
+    r[InvoiceRecord::Tax] = FieldValue::number(*tax);
+    r[InvoiceRecord::Total] = FieldValue::number(*total);
+    text(InvoiceRecord::Date, at(BDate).left(10));
+    text(InvoiceRecord::Buyer, at(BBuyer));
+    text(InvoiceRecord::BuyerId, at(BBuyerId));
+    text(InvoiceRecord::SellerId, at(BSellerId));
+    text(InvoiceRecord::Title, at(BKind));
+    text(InvoiceRecord::Code, at(BCode));
+    text(InvoiceRecord::RecordingDate, today().toString(QStringLiteral("yyyy-MM-dd")));
+    return r;
+}
+
+std::optional<Row> paperInvoiceRow(const QStringList& basic, const QString& content)
+{
+    const auto record = paperInvoiceRecord(basic, content);
+    if (!record)
+        return std::nullopt;
+    Row row{Cell::fromText(QString())};
+    const Row cells = wb::recordCells(*record);
+    row.insert(row.end(), cells.begin(), cells.end());
     return row;
 }
 

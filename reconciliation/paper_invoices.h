@@ -10,6 +10,7 @@
 // Everything is computed before the workbook is saved (atomically), so any
 // failure leaves the file as it was.
 
+#include "records/invoice_record.h"
 #include "reconciliation/platform_export.h"
 #include "workbook/summary_format.h"
 
@@ -35,7 +36,9 @@ QString paperRate(double tax, double amount);
 // digits. Nothing when those four characters are not a number.
 std::optional<QString> resort_for_new_items(const QString& greatest, int k);
 
-// One new paper invoice as a general-sheet row (16 cells; serial still empty).
+// One new paper invoice as a record, and as a general-sheet row (16 cells;
+// serial still empty). Nothing when an amount is not a number.
+std::optional<records::InvoiceRecord> paperInvoiceRecord(const QStringList& basicRow, const QString& content);
 // `content` is the first item's name. Nothing when an amount is no number.
 std::optional<workbook::Row> paperInvoiceRow(const QStringList& basicRow, const QString& content);
 

@@ -68,28 +68,13 @@ bool sellerLess(const QString& a, const QString& b)
     return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
-Cell fieldCell(const recognition::FieldValue& v)
-{
-    if (v.isAbsent())
-        return Cell();
-    if (v.isNumber())
-        return Cell::fromNumber(v.asNumber());
-    return Cell::fromText(v.asText());
-}
-
 // The booked row: serial, then the fifteen fields; amounts as numbers, the
 // other fields as text.
 Row bookedRow(const QString& serial, const InvoiceRecord& r)
 {
-    Row row;
-    row.reserve(kColumnCount);
-    row.push_back(Cell::fromText(serial));
-    for (int f = 0; f < InvoiceRecord::FieldCount; ++f) {
-        const auto& v = r.fields[f];
-        const bool amount = f == InvoiceRecord::Amount || f == InvoiceRecord::Tax
-                            || f == InvoiceRecord::Total;
-        row.push_back(amount || v.isAbsent() ? fieldCell(v) : Cell::fromText(v.display()));
-    }
+    Row row{Cell::fromText(serial)};
+    const Row cells = recordCells(r);
+    row.insert(row.end(), cells.begin(), cells.end());
     return normaliseNewRow(std::move(row));
 }
 

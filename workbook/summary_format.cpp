@@ -11,6 +11,24 @@ const QStringList& columnTitles()
     return titles;
 }
 
+Row recordCells(const records::InvoiceRecord& r)
+{
+    using records::InvoiceRecord;
+    Row row;
+    row.reserve(InvoiceRecord::FieldCount);
+    for (int f = 0; f < InvoiceRecord::FieldCount; ++f) {
+        const records::FieldValue& v = r.fields[f];
+        const bool amount = f == InvoiceRecord::Amount || f == InvoiceRecord::Tax || f == InvoiceRecord::Total;
+        if (v.isAbsent())
+            row.push_back(Cell());
+        else if (amount && v.isNumber())
+            row.push_back(Cell::fromNumber(v.asNumber()));
+        else
+            row.push_back(Cell::fromText(v.display()));
+    }
+    return row;
+}
+
 QStringList headerOf(SheetIndex sheet)
 {
     QStringList h = columnTitles();

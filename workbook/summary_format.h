@@ -6,6 +6,7 @@
 // A table here is the invoice rows of one sheet (no header, no total row);
 // every row holds typed cells, column A first.
 
+#include "records/invoice_record.h"
 #include "records/own_company.h"
 #include "records/sheet_names.h"
 #include "xlsx/xlsx.h"
@@ -51,6 +52,10 @@ enum SheetIndex { General = 0, Input = 1, Output = 2, Expense = 3 };
 using records::sheetNames;
 // The sixteen column titles of the general sheet.
 const QStringList& columnTitles();
+// The fifteen cells of a record after the serial: amounts as the record holds
+// them (numbers or texts), the other fields as text, absent fields empty.
+Row recordCells(const records::InvoiceRecord& record);
+
 // The header of a sheet ("02_销项" has D and K exchanged).
 QStringList headerOf(SheetIndex sheet);
 // Column widths A-P in character units.

@@ -64,18 +64,18 @@ TEST(ManualRecordCollect, FifteenFieldsInColumnOrder)
 {
     const me::ManualRecord r = me::collect_all_input(goodInput());
     ASSERT_TRUE(r.valid);
-    ASSERT_EQ(r.fields.size(), 15u);
-    EXPECT_EQ(r.fields[0].text(), "铁路车票");
-    EXPECT_EQ(r.fields[3].text(), "铁路：从北京到上海");   // a one-character remark is not appended
-    EXPECT_TRUE(r.fields[4].isNumber());
-    EXPECT_EQ(r.fields[4].number(), 553);
-    EXPECT_EQ(r.fields[5].text(), "0%");
-    EXPECT_EQ(r.fields[6].number(), 0);
-    EXPECT_EQ(r.fields[7].number(), 553);
-    EXPECT_EQ(r.fields[8].text(), "2024-06-01");
-    EXPECT_EQ(r.fields[10].text(), landuo::test::kOwnId);   // trimmed
-    EXPECT_EQ(r.fields[12].text(), "/");
-    EXPECT_EQ(r.fields[14].text(), "2024-06-06");
+    ASSERT_EQ(r.fields().size(), 15u);
+    EXPECT_EQ(r.fields()[0].text(), "铁路车票");
+    EXPECT_EQ(r.fields()[3].text(), "铁路：从北京到上海");   // a one-character remark is not appended
+    EXPECT_TRUE(r.fields()[4].isNumber());
+    EXPECT_EQ(r.fields()[4].number(), 553);
+    EXPECT_EQ(r.fields()[5].text(), "0%");
+    EXPECT_EQ(r.fields()[6].number(), 0);
+    EXPECT_EQ(r.fields()[7].number(), 553);
+    EXPECT_EQ(r.fields()[8].text(), "2024-06-01");
+    EXPECT_EQ(r.fields()[10].text(), landuo::test::kOwnId);   // trimmed
+    EXPECT_EQ(r.fields()[12].text(), "/");
+    EXPECT_EQ(r.fields()[14].text(), "2024-06-06");
 }
 
 TEST(ManualRecordCollect, ValidityCases)
@@ -114,9 +114,9 @@ TEST(ManualRecordCollect, RemarkLongerThanOneCharacterIsAppended)
 {
     me::ManualInput in = goodInput();
     in.remark = "A";
-    EXPECT_EQ(me::collect_all_input(in).fields[3].text(), "铁路：从北京到上海");
+    EXPECT_EQ(me::collect_all_input(in).fields()[3].text(), "铁路：从北京到上海");
     in.remark = "二等座\n";
-    EXPECT_EQ(me::collect_all_input(in).fields[3].text(), "铁路：从北京到上海(备注：二等座)");
+    EXPECT_EQ(me::collect_all_input(in).fields()[3].text(), "铁路：从北京到上海(备注：二等座)");
 }
 
 TEST(ManualRecordKinds, PlaceholdersAndSheets)
@@ -196,7 +196,7 @@ TEST(ManualPreview, TitlesPaddedToFiveThenTabAndValue)
 {
     const me::ManualRecord r = me::collect_all_input(goodInput());
     const QStringList columns = {"参考序号", "发票种类", "发票号码", "卖方公司", "发票内容", "金额"};
-    EXPECT_EQ(me::preview_text(columns, r.fields),
+    EXPECT_EQ(me::preview_text(columns, r.fields()),
               "发票种类：\t铁路车票\n发票号码：\t/\n卖方公司：\t/\n发票内容：\t铁路：从北京到上海\n金额：  \t553.0\n");
 }
 
@@ -208,7 +208,7 @@ TEST_F(ManualBooking, AnswersWhatTheTaskGave)
     landuo::RecordingReporter reporter;
     const me::ManualRecord r = me::collect_all_input(goodInput());
 
-    me::Booking b = me::book_record(r.fields, book, me::sheets_for_kind("铁路车票"), reporter);
+    me::Booking b = me::book_record(r.fields(), book, me::sheets_for_kind("铁路车票"), reporter);
     EXPECT_EQ(b.outcome, me::Booking::Outcome::Saved);
     EXPECT_EQ(b.message.title, "保存成功");
     EXPECT_EQ(b.message.text, "文件已保存！保存路径如下：\n" + QDir::toNativeSeparators(book));
@@ -216,13 +216,13 @@ TEST_F(ManualBooking, AnswersWhatTheTaskGave)
     EXPECT_EQ(b.message.height, 200);
 
     const QByteArray before = bytes(book);
-    b = me::book_record(r.fields, book, {"00_总表", "04_其他"}, reporter);   // no such sheet
+    b = me::book_record(r.fields(), book, {"00_总表", "04_其他"}, reporter);   // no such sheet
     EXPECT_EQ(b.outcome, me::Booking::Outcome::Failed);
     EXPECT_EQ(b.message.title, "保存失败");
     EXPECT_EQ(b.message.text, "文件保存失败：文件处于打开状态或出现损坏！");
     EXPECT_EQ(bytes(book), before);
 
-    b = me::book_record(r.fields, dir.filePath("missing.xlsx"), me::sheets_for_kind("铁路车票"), reporter);
+    b = me::book_record(r.fields(), dir.filePath("missing.xlsx"), me::sheets_for_kind("铁路车票"), reporter);
     EXPECT_EQ(b.outcome, me::Booking::Outcome::Failed);
     EXPECT_TRUE(reporter.messages.empty());
 }
