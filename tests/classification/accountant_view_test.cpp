@@ -1,6 +1,6 @@
 // The non-business keyword editor driven through its real widgets; its
 // questions and the text dialog answered by scripted dialogs.
-#include "tests/state/state_sandbox.h"
+#include "tests/classification/editor_sandbox.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/windows/window_checks.h"
@@ -21,27 +21,8 @@ using namespace landuo::classification;
 
 namespace {
 
-class KeywordEditor : public test::StateSandbox {
+class KeywordEditor : public test::EditorSandbox<AccountantView> {
 protected:
-    void TearDown() override
-    {
-        if (editor)
-            editor->close();
-        test::flushDeletes();
-        test::StateSandbox::TearDown();
-    }
-
-    void store(const QString& records) { write(gbk(QStringLiteral("010600020000") + records)); }
-
-    AccountantView* open()
-    {
-        if (editor)
-            editor->close();
-        test::flushDeletes();
-        editor = new AccountantView(&reporter);
-        return editor;
-    }
-
     QListWidget* list() const { return editor->listWidget_non_business; }
     QWidget* rowWidget(int row) const { return list()->itemWidget(list()->item(row)); }
     QString keywordShown(int row) const
@@ -86,7 +67,6 @@ protected:
     }
 
     test::ScriptedDialogs dialogs;
-    QPointer<AccountantView> editor;
 };
 
 TEST_F(KeywordEditor, TheWindowAndItsWidgets)

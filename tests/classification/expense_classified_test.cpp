@@ -1,6 +1,6 @@
 // The expense-class editor driven through its real widgets, its input and
 // confirmation windows, over a state file in a temporary folder.
-#include "tests/state/state_sandbox.h"
+#include "tests/classification/editor_sandbox.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/windows/window_checks.h"
 
@@ -17,27 +17,8 @@ using namespace landuo::classification;
 
 namespace {
 
-class ExpenseEditor : public test::StateSandbox {
+class ExpenseEditor : public test::EditorSandbox<ExpenseClassied> {
 protected:
-    void TearDown() override
-    {
-        if (editor)
-            editor->close();
-        test::flushDeletes();
-        test::StateSandbox::TearDown();
-    }
-
-    void store(const QString& records) { write(gbk(QStringLiteral("010600020000") + records)); }
-
-    ExpenseClassied* open()
-    {
-        if (editor)
-            editor->close();
-        test::flushDeletes();
-        editor = new ExpenseClassied(&reporter);
-        return editor;
-    }
-
     static QStringList texts(QListWidget* list)
     {
         QStringList out;
@@ -88,7 +69,6 @@ protected:
 
     bool inputOpen() const { return editor->input_window() && editor->input_window()->isVisible(); }
 
-    QPointer<ExpenseClassied> editor;
 };
 
 TEST_F(ExpenseEditor, TheWindowAndItsWidgets)

@@ -58,7 +58,7 @@ void writeExport(const QString& path, const std::vector<PlatformInvoice>& invoic
                                          text(inv.digital), text(inv.sellerId), text(inv.seller),
                                          text(inv.buyerId), text(inv.buyer), text(inv.issued),
                                          text(QStringLiteral("1060201070000000000")), text(QString()),
-                                         text(it.name), it.spec.isEmpty() ? Cell() : text(it.spec),
+                                         text(it.name), it.model.isEmpty() ? Cell() : text(it.model),
                                          text(it.unit), text(it.quantity), num(it.price), num(it.amount),
                                          text(it.rate), num(it.tax), num(it.total),
                                          text(QStringLiteral("电子发票服务平台")), text(inv.kind),

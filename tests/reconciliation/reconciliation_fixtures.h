@@ -22,7 +22,7 @@ inline const QString kOwnId = QStringLiteral("915300007194052520");
 
 struct PlatformItem {
     QString name = QStringLiteral("*办公用品*打印纸");
-    QString spec;
+    QString model;   // 规格型号
     QString unit = QStringLiteral("箱");
     QString quantity = QStringLiteral("2");
     double price = 50;
