@@ -160,12 +160,33 @@ std::optional<QString> last_record_value(const QString& prefix)
     return std::nullopt;
 }
 
+namespace {
+
+// A setting record: a name of two or more characters without slashes, then
+// ":" (or "：") or "@" — "综合汇总:", "Company@ ", and the prefixes tools add.
+// A folder's first colon follows its one drive letter.
+bool is_setting_record(const QString& line)
+{
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char(':') || c == QChar(0xFF1A) || c == QLatin1Char('@'))
+            return i >= 2;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool is_working_folder_record(const QString& line)
 {
     for (const QString& prefix : {kCompanyPrefix, kTotalSummaryPrefix, kNonBusinessPrefix, kExpenseClassPrefix}) {
         if (line.startsWith(prefix))
             return false;
     }
+    if (is_setting_record(line))
+        return false;
     return line.contains(QLatin1String(":/")) || line.startsWith(QLatin1Char('/'));
 }
 

@@ -62,8 +62,9 @@ Status append_records(const QStringList& texts, Reporter& reporter);
 std::optional<QString> last_record_value(const QString& prefix);
 
 // True for a line that is a working-folder record: an absolute folder path,
-// Windows form (contains ":/") or Unix form (starts with "/"), that is not
-// one of the prefixed records.
+// Windows form (contains ":/") or Unix form (starts with "/"), that is not a
+// setting record (a name of two or more characters, then ":" or "@"; so the
+// settings tools add under their own prefixes are never taken for folders).
 bool is_working_folder_record(const QString& line);
 // The newest working-folder record, or nothing.
 std::optional<QString> last_working_folder();
