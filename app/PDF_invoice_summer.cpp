@@ -80,8 +80,8 @@ QString MainPgm0909::get_time_suffix() { return now().toString(QStringLiteral("y
 QString MainPgm0909::clock_text(const QTime& time)
 {
     return QStringLiteral("当前时间：") + time.toString(QStringLiteral("HH:mm:ss")) +
-           QStringLiteral("  |  软件版本 ") + QString::fromUtf8(software_version) +
-           QStringLiteral("  |  ") + QString::fromUtf8(slogan);
+           QStringLiteral("  |  软件版本 ") + QString::fromUtf8(software_version) + QStringLiteral("  |  ") +
+           QString::fromUtf8(slogan);
 }
 
 QString MainPgm0909::dialog_start_folder()
@@ -100,19 +100,20 @@ MainPgm0909::MainPgm0909()
     init_resources();
     setupUi(this);
     batch_controller = new batch::BatchController(
-        {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun, checkBox_rename,
-         checkBox_merge, lineEdit_totalqty, textBrowser},
+        {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun, checkBox_rename, checkBox_merge,
+         lineEdit_totalqty, textBrowser},
         {&state::program_values(),
          [this] { return specify_curr_mon_summary_file(QStringLiteral("请选择【发票汇总文件】")); }},
         this);
     setWindowTitle(QStringLiteral("岚朵-发票管理(") + QString::fromUtf8(software_version) +
                    QStringLiteral(")"));
     report_reporter = shell::make_reporter();
-    reimbursement_flow = new settlement::ReimbursementFlow(
-        state::program_values(), *report_reporter,
-        {[this] { return dateEdit->date(); }, [this](const QString& text) { textBrowser->setPlainText(text); },
-         settlement::template_path(QStringLiteral("std_template_b.docx"))},
-        this);
+    reimbursement_flow =
+        new settlement::ReimbursementFlow(state::program_values(), *report_reporter,
+                                          {[this] { return dateEdit->date(); },
+                                           [this](const QString& text) { textBrowser->setPlainText(text); },
+                                           settlement::template_path(QStringLiteral("std_template_b.docx"))},
+                                          this);
     report_flow = new settlement::ClassifiedReportFlow(
         state::program_values(), *report_reporter,
         {[this](const QString& title) { return specify_curr_mon_summary_file(title); },
@@ -188,10 +189,7 @@ void MainPgm0909::set_status_tips()
     }
 }
 
-QList<QAction*> MainPgm0909::tools_not_yet_available() const
-{
-    return {};
-}
+QList<QAction*> MainPgm0909::tools_not_yet_available() const { return {}; }
 
 void MainPgm0909::slot_functions()
 {
@@ -218,7 +216,8 @@ void MainPgm0909::slot_functions()
     connect(actionmanual_input, &QAction::triggered, this, &MainPgm0909::open_manual_input);
     connect(action_expense_classified, &QAction::triggered, this, &MainPgm0909::open_expense_classified);
     connect(action_non_business, &QAction::triggered, this, &MainPgm0909::open_non_business_editor);
-    connect(actionpayment_method, &QAction::triggered, this, &MainPgm0909::menutool_action_choose_payment_method);
+    connect(actionpayment_method, &QAction::triggered, this,
+            &MainPgm0909::menutool_action_choose_payment_method);
     connect(addplfm, &QAction::triggered, this, &MainPgm0909::open_platform_comparison);
     connect(actionchaxun, &QAction::triggered, this,
             [this] { keep<QWidget>(lookup_window, new query::LookUpGeneral()); });
@@ -238,24 +237,17 @@ void MainPgm0909::show_current_time()
     statusbar->showMessage(clock_text(now().time()));
 }
 
-void MainPgm0909::on_menu_hovered(const QString& /*tip: Qt shows it itself*/)
-{
-    is_menu_hovered = true;
-}
+void MainPgm0909::on_menu_hovered(const QString& /*tip: Qt shows it itself*/) { is_menu_hovered = true; }
 
 void MainPgm0909::on_menu_left() { is_menu_hovered = false; }
 
-template <class W>
-W* MainPgm0909::keep(QPointer<W>& member, W* window)
+template <class W> W* MainPgm0909::keep(QPointer<W>& member, W* window)
 {
     member = window;
     return window;
 }
 
-void MainPgm0909::open_pdf_editor()
-{
-    keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show();
-}
+void MainPgm0909::open_pdf_editor() { keep<QWidget>(pdf_editor_window, new PDFMergerApp())->show(); }
 
 void MainPgm0909::open_manual_input()
 {
@@ -268,10 +260,7 @@ void MainPgm0909::open_expense_classified()
     keep<QWidget>(expense_classified_window, new ExpenseClassied());
 }
 
-void MainPgm0909::open_non_business_editor()
-{
-    keep<QWidget>(non_business_window, new AccountantView());
-}
+void MainPgm0909::open_non_business_editor() { keep<QWidget>(non_business_window, new AccountantView()); }
 
 void MainPgm0909::menutool_action_choose_payment_method()
 {
@@ -283,20 +272,11 @@ void MainPgm0909::open_platform_comparison()
     keep<QWidget>(platform_comparison_window, new reconciliation::Compare_with_platform());
 }
 
-void MainPgm0909::pre_reimbursement_report()
-{
-    reimbursement_flow->pre_reimbursement_report();
-}
+void MainPgm0909::pre_reimbursement_report() { reimbursement_flow->pre_reimbursement_report(); }
 
-void MainPgm0909::pre_irrevelat_checking()
-{
-    screening_flow->pre_irrevelat_checking();
-}
+void MainPgm0909::pre_irrevelat_checking() { screening_flow->pre_irrevelat_checking(); }
 
-void MainPgm0909::menutool_action_report()
-{
-    report_flow->menutool_action_report();
-}
+void MainPgm0909::menutool_action_report() { report_flow->menutool_action_report(); }
 
 void MainPgm0909::menufile_action_open()
 {
@@ -326,10 +306,9 @@ void MainPgm0909::menufile_action_save()
                                                  QStringLiteral("汇总结果未能保存！\n") + written.error()));
         return;
     }
-    keep(msg_window, shell::show_information(
-                         500, 200, QStringLiteral("Warning"),
-                         QStringLiteral("本次汇总操作的结果已保存！\n文件名称：")
-                             + QDir::toNativeSeparators(fileName)));
+    keep(msg_window, shell::show_information(500, 200, QStringLiteral("Warning"),
+                                             QStringLiteral("本次汇总操作的结果已保存！\n文件名称：") +
+                                                 QDir::toNativeSeparators(fileName)));
 }
 
 void MainPgm0909::menufile_action_preview()
@@ -345,8 +324,8 @@ void MainPgm0909::menufile_action_preview()
 
 void MainPgm0909::menuhelp_action_userguide()
 {
-    keep(userguide_window, shell::show_preview(750, 500, QStringLiteral("岚朵—使用说明"),
-                                               QString::fromUtf8(userguidetext)));
+    keep(userguide_window,
+         shell::show_preview(750, 500, QStringLiteral("岚朵—使用说明"), QString::fromUtf8(userguidetext)));
 }
 
 void MainPgm0909::show_operation_manual()
@@ -360,19 +339,19 @@ void MainPgm0909::show_operation_manual()
         return;
     }
     if (!open_with_associated_application(manual)) {
-        keep(msg_window, shell::show_information(
-                             500, 200, QStringLiteral("文件打开失败"),
-                             QStringLiteral("系统没有能打开PDF文件的程序，软件使用说明未能打开。\n"
-                                            "请安装PDF阅读器后再试，或直接打开文件：\n")
-                                 + QDir::toNativeSeparators(manual)));
+        keep(msg_window,
+             shell::show_information(500, 200, QStringLiteral("文件打开失败"),
+                                     QStringLiteral("系统没有能打开PDF文件的程序，软件使用说明未能打开。\n"
+                                                    "请安装PDF阅读器后再试，或直接打开文件：\n") +
+                                         QDir::toNativeSeparators(manual)));
     }
 }
 
 void MainPgm0909::menuhelp_action_version()
 {
     keep(msg_window, shell::show_information(600, 300, QStringLiteral("Software Version"),
-                                             QString::fromUtf8(version_brief),
-                                             QStringLiteral("确定"), QStringLiteral("宋体"), 11));
+                                             QString::fromUtf8(version_brief), QStringLiteral("确定"),
+                                             QStringLiteral("宋体"), 11));
 }
 
 void MainPgm0909::menuhelp_action_contact()
@@ -390,8 +369,8 @@ bool MainPgm0909::specify_curr_mon_summary_file(const QString& title)
     summaryfilename = chosen;
     curr_summary_file_path = chosen;
     pathandfile = QFileInfo(chosen).path();
-    textBrowser->setPlainText(QStringLiteral("所指定的汇总文件的路径及名称是：\n")
-                              + QDir::toNativeSeparators(chosen));
+    textBrowser->setPlainText(QStringLiteral("所指定的汇总文件的路径及名称是：\n") +
+                              QDir::toNativeSeparators(chosen));
     return true;
 }
 

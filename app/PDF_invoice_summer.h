@@ -28,7 +28,7 @@ class BatchController;
 namespace settlement {
 class ReimbursementFlow;
 class ClassifiedReportFlow;
-}
+}  // namespace settlement
 namespace classification {
 class ScreeningFlow;
 }
@@ -54,7 +54,7 @@ public:
     // Opens a file with the application the system associates with its type;
     // false when the system cannot. Tests replace it.
     using FileOpener = std::function<bool(const QString& path)>;
-    static void set_file_opener(FileOpener opener);   // empty: the system's
+    static void set_file_opener(FileOpener opener);  // empty: the system's
     static bool open_with_associated_application(const QString& path);
 
     // The folder the program file lies in, where mylib/ ships. Tests replace

@@ -16,9 +16,9 @@ extern const char version_brief[];
 extern const char slogan[];
 
 // Contact details (configure-time settings; see app/CMakeLists.txt).
-extern const char contact_account[];   // messaging-service account
-extern const char contact_message[];   // short inquiry message to send it
-extern const char contact_email[];     // e-mail address
+extern const char contact_account[];  // messaging-service account
+extern const char contact_message[];  // short inquiry message to send it
+extern const char contact_email[];    // e-mail address
 // The two lines of the contact window: "方法一、…" and "方法二、…".
 extern const char contact_line_1[];
 extern const char contact_line_2[];

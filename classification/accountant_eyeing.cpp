@@ -21,8 +21,9 @@ constexpr int kCompanyColumn = 10;  // "买方公司"
 
 }  // namespace
 
-AccountantEyeing::AccountantEyeing(const std::vector<landuo::workbook::ValueRow>& rows, const QStringList& header,
-                                   const QString& month, const QString& path, landuo::Reporter* reporter)
+AccountantEyeing::AccountantEyeing(const std::vector<landuo::workbook::ValueRow>& rows,
+                                   const QStringList& header, const QString& month, const QString& path,
+                                   landuo::Reporter* reporter)
     : path_(path), reporter_(cls::reporter_or_windows(reporter, ownReporter_))
 {
     setupUi(this);
@@ -55,7 +56,8 @@ void AccountantEyeing::start_initialization(const std::vector<landuo::workbook::
     for (int r = 0; r < int(rows.size()); ++r) {
         const landuo::workbook::ValueRow& row = rows[size_t(r)];
         for (int c = 0; c < columnCount; ++c) {
-            auto* item = new QTableWidgetItem(c < int(row.size()) ? cls::review_text(row[size_t(c)]) : QString());
+            auto* item =
+                new QTableWidgetItem(c < int(row.size()) ? cls::review_text(row[size_t(c)]) : QString());
             if (c != settlementDateColumn_)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             tableWidget->setItem(r, c, item);
@@ -77,8 +79,8 @@ void AccountantEyeing::on_confirm_clicked()
     for (const QModelIndex& index : tableWidget->selectionModel()->selectedIndexes())
         rows.insert(index.row());
     if (rows.empty()) {
-        reporter_->message(
-            landuo::workbook::warning(500, 200, QStringLiteral("请先选择记录，然后点击【账外结算确认】和【保存】！")));
+        reporter_->message(landuo::workbook::warning(
+            500, 200, QStringLiteral("请先选择记录，然后点击【账外结算确认】和【保存】！")));
         return;
     }
     if (settlementColumn_ < 0 || settlementColumn_ >= tableWidget->columnCount())

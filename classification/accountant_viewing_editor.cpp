@@ -150,8 +150,9 @@ void AccountantView::delete_current_item()
         warn(QStringLiteral("请先选择要删除的项目"));
         return;
     }
-    const int answer = landuo::dialogs().question(QStringLiteral("确认删除"), QStringLiteral("确定要删除这个项目吗？"),
-                                                  {QStringLiteral("Yes"), QStringLiteral("No")}, 1);
+    const int answer =
+        landuo::dialogs().question(QStringLiteral("确认删除"), QStringLiteral("确定要删除这个项目吗？"),
+                                   {QStringLiteral("Yes"), QStringLiteral("No")}, 1);
     if (answer != 0)
         return;
     if (editingRow_ == row)
@@ -164,7 +165,8 @@ void AccountantView::delete_current_item()
 
 void AccountantView::add_new_item()
 {
-    const auto text = landuo::dialogs().getText(QStringLiteral("新增项目"), QStringLiteral("请输入新项目名称:"));
+    const auto text =
+        landuo::dialogs().getText(QStringLiteral("新增项目"), QStringLiteral("请输入新项目名称:"));
     if (!text || cls::is_blank(*text))
         return;
     save_changes();

@@ -60,7 +60,8 @@ Status rename_category(ExpenseClassDict& dict, int index, const QString& name)
     if (is_blank(name))
         return Status::failure(kBlankCategory);
     if (category_index(dict, name) >= 0)
-        return Status::failure(QStringLiteral("修改后的分类名称【") + name + QStringLiteral("】已经存在，不可重复！"));
+        return Status::failure(QStringLiteral("修改后的分类名称【") + name +
+                               QStringLiteral("】已经存在，不可重复！"));
     dict[index].first = name;
     sort_by_code_points(dict);
     return Status::success();
@@ -83,8 +84,9 @@ Status add_keywords(ExpenseClassDict& dict, int index, const QString& input)
     for (const auto& category : dict) {
         for (const QString& word : words) {
             if (category.second.contains(word))
-                return Status::failure(QStringLiteral("新输入的关键词【") + word + QStringLiteral("】在费用分类【")
-                                       + category.first + QStringLiteral("】里面已经存在！不可重复索引！"));
+                return Status::failure(QStringLiteral("新输入的关键词【") + word +
+                                       QStringLiteral("】在费用分类【") + category.first +
+                                       QStringLiteral("】里面已经存在！不可重复索引！"));
         }
     }
     dict[index].second << words;
@@ -99,8 +101,8 @@ Status rename_keyword(ExpenseClassDict& dict, int category, int keyword, const Q
         return Status::failure(kBlankKeyword);
     const int holder = category_holding(dict, text);
     if (holder >= 0)
-        return Status::failure(QStringLiteral("修改后的关键词【") + text + QStringLiteral("】在费用分类【")
-                               + dict.at(holder).first + QStringLiteral("】里面已经存在！不可重复索引！"));
+        return Status::failure(QStringLiteral("修改后的关键词【") + text + QStringLiteral("】在费用分类【") +
+                               dict.at(holder).first + QStringLiteral("】里面已经存在！不可重复索引！"));
     dict[category].second[keyword] = text;
     return Status::success();
 }

@@ -97,12 +97,13 @@ void ExpenseClassied::modify_category()
     if (!current)
         return;
     const QString name = *current;
-    ask_text(QStringLiteral("修改费用种类"), QStringLiteral("请输入新名称："), name, [this, name](const QString& text) {
-        landuo::Status s = cls::rename_category(dict_, cls::category_index(dict_, name), text);
-        if (s.ok())
-            refresh(0);
-        return s;
-    });
+    ask_text(QStringLiteral("修改费用种类"), QStringLiteral("请输入新名称："), name,
+             [this, name](const QString& text) {
+                 landuo::Status s = cls::rename_category(dict_, cls::category_index(dict_, name), text);
+                 if (s.ok())
+                     refresh(0);
+                 return s;
+             });
 }
 
 void ExpenseClassied::remove_category()
@@ -112,7 +113,8 @@ void ExpenseClassied::remove_category()
         return;
     const QString name = *current;
     ask_confirmation(QStringLiteral("删除费用"), QStringLiteral("正在删除费用种类"),
-                     QStringLiteral("所选费用种类将被删除！\n点击【确定】以删除；点击【取消】则返回"), [this, name] {
+                     QStringLiteral("所选费用种类将被删除！\n点击【确定】以删除；点击【取消】则返回"),
+                     [this, name] {
                          cls::remove_category(dict_, cls::category_index(dict_, name));
                          refresh(0);
                          return true;

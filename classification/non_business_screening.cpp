@@ -50,9 +50,9 @@ std::vector<workbook::ValueRow> checking_non_business_ralated(const QStringList&
     return out;
 }
 
-std::optional<std::vector<workbook::ValueRow>> irrelevant_checking(const NonBusinessKeywordList& list,
-                                                                   const std::vector<workbook::ValueRow>& monthRows,
-                                                                   Reporter& reporter)
+std::optional<std::vector<workbook::ValueRow>>
+irrelevant_checking(const NonBusinessKeywordList& list, const std::vector<workbook::ValueRow>& monthRows,
+                    Reporter& reporter)
 {
     const QStringList keywords = active_keywords(list);
     if (keywords.isEmpty() || monthRows.empty()) {
@@ -71,7 +71,8 @@ Result<QStringList> review_header(const QString& workbookPath)
 {
     workbook::WorkResult read = workbook::get_file_columns(workbookPath, {QStringLiteral("01_进项")});
     if (!read.ok())
-        return Result<QStringList>::failure(QStringLiteral("cannot read the header row of 01_进项 in ") + workbookPath);
+        return Result<QStringList>::failure(QStringLiteral("cannot read the header row of 01_进项 in ") +
+                                            workbookPath);
     return Result<QStringList>::success(read.columns);
 }
 

@@ -35,9 +35,9 @@ std::vector<workbook::ValueRow> checking_non_business_ralated(const QStringList&
 // irrelevant_checking: the suspicious rows of the month, or nothing after a
 // message: "No Data Available!" when no keyword is switched on or the month has
 // no row, "检查结束，无发现！" when nothing matches.
-std::optional<std::vector<workbook::ValueRow>> irrelevant_checking(const NonBusinessKeywordList& list,
-                                                                   const std::vector<workbook::ValueRow>& monthRows,
-                                                                   Reporter& reporter);
+std::optional<std::vector<workbook::ValueRow>>
+irrelevant_checking(const NonBusinessKeywordList& list, const std::vector<workbook::ValueRow>& monthRows,
+                    Reporter& reporter);
 
 // The header row of the review: the first row of "01_进项" of the workbook.
 Result<QStringList> review_header(const QString& workbookPath);

@@ -16,29 +16,35 @@ ScreeningFlow::ScreeningFlow(state::ProgramValues& values, Reporter& reporter,
       reporter_(reporter),
       reviewReporter_(reviewReporter),
       showInMessageArea_(std::move(showInMessageArea)),
-      selection_(values, reporter,
-                 [this] { return settlement::specify_total_summary_file(values_, showInMessageArea_); }, this)
+      selection_(
+          values, reporter,
+          [this] { return settlement::specify_total_summary_file(values_, showInMessageArea_); }, this)
 {
 }
 
 void ScreeningFlow::pre_irrevelat_checking()
 {
-    selection_.start([this](const QString& month, const std::vector<workbook::ValueRow>& rows,
-                            const settlement::TotalSummaryInput& input) { irrelevant_checking(month, rows, input); });
+    selection_.start(
+        [this](const QString& month, const std::vector<workbook::ValueRow>& rows,
+               const settlement::TotalSummaryInput& input) { irrelevant_checking(month, rows, input); });
 }
 
-void ScreeningFlow::irrelevant_checking(const QString& month, const std::vector<workbook::ValueRow>& monthRows,
+void ScreeningFlow::irrelevant_checking(const QString& month,
+                                        const std::vector<workbook::ValueRow>& monthRows,
                                         const settlement::TotalSummaryInput& input)
 {
-    std::optional<std::vector<workbook::ValueRow>> found = classification::irrelevant_checking(reading_keywords(), monthRows, reporter_);
+    std::optional<std::vector<workbook::ValueRow>> found =
+        classification::irrelevant_checking(reading_keywords(), monthRows, reporter_);
     if (!found)
         return;
     Result<QStringList> header = review_header(input.path);
     if (!header) {
         // The workbook changed or went away since the month was chosen.
         std::fprintf(stderr, "%s\n", header.error().toLocal8Bit().constData());
-        reporter_.message(workbook::warning(
-            800, 400, QStringLiteral("文件") + input.path + QStringLiteral("打开失败，无法统计！\n请重新指定【综合汇总文件】")));
+        reporter_.message(
+            workbook::warning(800, 400,
+                              QStringLiteral("文件") + input.path +
+                                  QStringLiteral("打开失败，无法统计！\n请重新指定【综合汇总文件】")));
         return;
     }
     review_ = new AccountantEyeing(*found, header.value(), month, input.path, reviewReporter_);

@@ -11,7 +11,7 @@ namespace {
 
 class CliReporter final : public Reporter {
 public:
-    explicit CliReporter(Io& io) : io_(io) {}
+    explicit CliReporter(Io& io) : io_(io) { }
     void message(const Message& m) override
     {
         io_.err << m.title << ": " << m.text << '\n';
@@ -29,7 +29,7 @@ private:
 
 class CliHooks final : public workbook::BatchHooks {
 public:
-    explicit CliHooks(Io& io) : io_(io) {}
+    explicit CliHooks(Io& io) : io_(io) { }
     void showReport(const QString& report) override
     {
         io_.out << report << '\n';
@@ -48,10 +48,7 @@ private:
     Io& io_;
 };
 
-void usage(Io& io)
-{
-    io.err << "usage: landuo-cli batch FOLDER [--no-rename] [--no-merge]\n";
-}
+void usage(Io& io) { io.err << "usage: landuo-cli batch FOLDER [--no-rename] [--no-merge]\n"; }
 
 }  // namespace
 
@@ -94,7 +91,7 @@ int runBatchCommand(const QStringList& args)
     QTextStream out(stdout), err(stderr);
     out.setCodec("UTF-8");
     err.setCodec("UTF-8");
-    Io io{out, err};
+    Io io {out, err};
     return runBatchCommand(args, io);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 class ErrReporter final : public Reporter {
 public:
-    explicit ErrReporter(QTextStream& err) : err_(err) {}
+    explicit ErrReporter(QTextStream& err) : err_(err) { }
     void message(const Message& m) override { err_ << m.title << ": " << m.text << '\n'; }
     void progress(const QString& line) override { err_ << line << '\n'; }
 
@@ -45,7 +45,7 @@ int runCompanyCommand(const QStringList& args)
     QTextStream out(stdout), err(stderr);
     out.setCodec("UTF-8");
     err.setCodec("UTF-8");
-    Io io{out, err};
+    Io io {out, err};
     return runCompanyCommand(args, io);
 }
 

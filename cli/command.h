@@ -12,14 +12,14 @@ namespace landuo::cli {
 inline constexpr int kBadUsage = 2;
 
 struct Io {
-    QTextStream& out;   // results, UTF-8
-    QTextStream& err;   // messages for the user and usage
+    QTextStream& out;  // results, UTF-8
+    QTextStream& err;  // messages for the user and usage
 };
 
 struct Command {
     const char* name;
-    const char* usage;     // arguments after the name, for the usage text
-    const char* summary;   // one line on what it does
+    const char* usage;    // arguments after the name, for the usage text
+    const char* summary;  // one line on what it does
     int (*run)(const QStringList& args, Io& io);
 };
 

@@ -12,13 +12,20 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
         {"recognise", "FILE...", "recognise each PDF and print one JSON object per file", runRecognise},
-        {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them", runLines},
-        {"batch", "FOLDER [--no-rename] [--no-merge]", "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},
+        {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them",
+         runLines},
+        {"batch", "FOLDER [--no-rename] [--no-merge]",
+         "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},
         {"company", "NAME TAX_ID", "store the own company as the company window does", runCompanyCommand},
-        {"compare", "RECEIVED_EXPORT SUMMARY [--issued ISSUED_EXPORT]", "compare the month's summary workbook with the tax platform's export, as 仅比对 does", runCompareCommand},
-        {"query", "WORKBOOK --from YYYY-MM-DD --to YYYY-MM-DD --object 全部|进项|销项|费用 --condition TEXT [--keyword TEXT]",
+        {"compare", "RECEIVED_EXPORT SUMMARY [--issued ISSUED_EXPORT]",
+         "compare the month's summary workbook with the tax platform's export, as 仅比对 does",
+         runCompareCommand},
+        {"query",
+         "WORKBOOK --from YYYY-MM-DD --to YYYY-MM-DD --object 全部|进项|销项|费用 --condition TEXT "
+         "[--keyword TEXT]",
          "the query of the 综合查询 window over a total summary workbook", runQueryCommand},
-        {"financial-book", "[PATH]", "show (or store, then show) the FinancialBook the keyword search reads", runFinancialBookCommand},
+        {"financial-book", "[PATH]", "show (or store, then show) the FinancialBook the keyword search reads",
+         runFinancialBookCommand},
     };
     return table;
 }
@@ -27,7 +34,8 @@ void printUsage(QTextStream& err)
 {
     err << "usage: landuo-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
     for (const Command& c : commands())
-        err << "  " << c.name << ' ' << QString::fromUtf8(c.usage) << "\n      " << QString::fromUtf8(c.summary) << '\n';
+        err << "  " << c.name << ' ' << QString::fromUtf8(c.usage) << "\n      "
+            << QString::fromUtf8(c.summary) << '\n';
 }
 
 }  // namespace landuo::cli

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setCodec("UTF-8");
     err.setCodec("UTF-8");
-    landuo::cli::Io io{out, err};
+    landuo::cli::Io io {out, err};
 
     QStringList args = app.arguments();
     args.removeFirst();

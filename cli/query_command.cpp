@@ -66,8 +66,9 @@ int runQueryCommand(const QStringList& args, Io& io)
     if (!query::query_objects().contains(object))
         return fail(QStringLiteral("查询对象错误：%1（可选：全部、进项、销项、费用）").arg(object));
     if (!query::conditions_of_object(object).contains(condition))
-        return fail(QStringLiteral("查询对象“%1”没有条件“%2”（可选：%3）")
-                        .arg(object, condition, query::conditions_of_object(object).join(QStringLiteral("、"))));
+        return fail(
+            QStringLiteral("查询对象“%1”没有条件“%2”（可选：%3）")
+                .arg(object, condition, query::conditions_of_object(object).join(QStringLiteral("、"))));
     if (hasKeyword && condition != query::CONDITION_KEYWORD_SEARCH)
         return fail(QStringLiteral("--keyword 只用于条件“%1”").arg(query::CONDITION_KEYWORD_SEARCH));
 
@@ -91,16 +92,21 @@ int runQueryCommand(const QStringList& args, Io& io)
         return 1;
     }
     if (condition == query::CONDITION_KEYWORD_SEARCH) {
-        const query::SearchOutcome found = query::search_with_keyword(prepared.tables, keyword, p.start, p.end,
-                                                                      object, query::financial_book_path());
+        const query::SearchOutcome found = query::search_with_keyword(
+            prepared.tables, keyword, p.start, p.end, object, query::financial_book_path());
         switch (found.kind) {
         case query::SearchOutcome::Kind::FirstPass:
-        case query::SearchOutcome::Kind::SecondPass: io.out << query::table_as_text(found.table); return 0;
+        case query::SearchOutcome::Kind::SecondPass:
+            io.out << query::table_as_text(found.table);
+            return 0;
         case query::SearchOutcome::Kind::NotFound:
             print(io.err, found.message);
             io.err.flush();
             return 0;
-        case query::SearchOutcome::Kind::BookFailed: print(io.err, found.message); io.err.flush(); return 1;
+        case query::SearchOutcome::Kind::BookFailed:
+            print(io.err, found.message);
+            io.err.flush();
+            return 1;
         }
     }
     classification::ExpenseClassDict dict;

@@ -18,19 +18,26 @@ using recognition::InvoiceRecord;
 
 QJsonValue jsonValue(const FieldValue& v)
 {
-    if (v.isText()) return v.asText();
-    if (v.isNumber()) return v.asNumber();
+    if (v.isText())
+        return v.asText();
+    if (v.isNumber())
+        return v.asNumber();
     return QJsonValue::Null;
 }
 
 QString outcomeName(FileRecognition::Outcome o)
 {
     switch (o) {
-    case FileRecognition::Outcome::Record: return QStringLiteral("record");
-    case FileRecognition::Outcome::Merged: return QStringLiteral("merged");
-    case FileRecognition::Outcome::NotRecognised: return QStringLiteral("not_recognised");
-    case FileRecognition::Outcome::CannotRead: return QStringLiteral("cannot_read");
-    case FileRecognition::Outcome::Error: return QStringLiteral("error");
+    case FileRecognition::Outcome::Record:
+        return QStringLiteral("record");
+    case FileRecognition::Outcome::Merged:
+        return QStringLiteral("merged");
+    case FileRecognition::Outcome::NotRecognised:
+        return QStringLiteral("not_recognised");
+    case FileRecognition::Outcome::CannotRead:
+        return QStringLiteral("cannot_read");
+    case FileRecognition::Outcome::Error:
+        return QStringLiteral("error");
     }
     return QString();
 }
@@ -39,9 +46,17 @@ QString outcomeName(FileRecognition::Outcome o)
 // JSON object per line.
 class StderrReporter final : public Reporter {
 public:
-    explicit StderrReporter(QTextStream& err) : err_(err) {}
-    void message(const Message& m) override { err_ << m.title << ": " << m.text << '\n'; err_.flush(); }
-    void progress(const QString& line) override { err_ << line << '\n'; err_.flush(); }
+    explicit StderrReporter(QTextStream& err) : err_(err) { }
+    void message(const Message& m) override
+    {
+        err_ << m.title << ": " << m.text << '\n';
+        err_.flush();
+    }
+    void progress(const QString& line) override
+    {
+        err_ << line << '\n';
+        err_.flush();
+    }
 
 private:
     QTextStream& err_;
@@ -55,13 +70,13 @@ namespace {
 // objects stand alone in a document, so the value is wrapped and unwrapped).
 QString jsonText(const QJsonValue& v)
 {
-    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray {v}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
 // A compact JSON object whose members keep the order given (QJsonObject sorts
 // its keys, which would scatter the record's fields out of column order).
-using Members = std::vector<std::pair<QString, QString>>;   // key, value as JSON text
+using Members = std::vector<std::pair<QString, QString>>;  // key, value as JSON text
 QString objectText(const Members& members)
 {
     QStringList parts;
@@ -74,8 +89,8 @@ QString objectText(const Members& members)
 
 QString recognitionJson(const QString& file, const FileRecognition& r)
 {
-    Members o{{QStringLiteral("file"), jsonText(file)},
-              {QStringLiteral("outcome"), jsonText(outcomeName(r.outcome))}};
+    Members o {{QStringLiteral("file"), jsonText(file)},
+               {QStringLiteral("outcome"), jsonText(outcomeName(r.outcome))}};
     switch (r.outcome) {
     case FileRecognition::Outcome::Record: {
         Members record;

@@ -39,10 +39,7 @@ bool syncToDisk(int handle)
 #endif
 }
 
-std::filesystem::path fsPath(const QString& path)
-{
-    return std::filesystem::u8path(path.toStdString());
-}
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::u8path(path.toStdString()); }
 
 // The file a write to `path` replaces: a symbolic link's target, so the link stays.
 QString resolvedTarget(const QString& path)
@@ -54,13 +51,13 @@ QString resolvedTarget(const QString& path)
 }  // namespace
 
 SaveFile::SaveFile(const QString& target)
-    : QTemporaryFile(QFileInfo(resolvedTarget(target)).absolutePath() + QLatin1Char('/') + kTemporaryPrefix
-                     + QStringLiteral("XXXXXX") + kTemporarySuffix),
+    : QTemporaryFile(QFileInfo(resolvedTarget(target)).absolutePath() + QLatin1Char('/') + kTemporaryPrefix +
+                     QStringLiteral("XXXXXX") + kTemporarySuffix),
       target_(resolvedTarget(target))
 {
 }
 
-SaveFile::~SaveFile() = default;   // an uncommitted temporary file is removed
+SaveFile::~SaveFile() = default;  // an uncommitted temporary file is removed
 
 bool SaveFile::open(OpenMode mode)
 {
@@ -74,9 +71,10 @@ bool SaveFile::open(OpenMode mode)
     if (!QTemporaryFile::open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     const QFileInfo existing(target_);
-    setPermissions(existing.exists() ? existing.permissions()
-                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                           | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    setPermissions(existing.exists()
+                       ? existing.permissions()
+                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return true;
 }
 
@@ -124,7 +122,7 @@ bool SaveFile::commit()
         reason = QString::fromLocal8Bit(ec.message().c_str());
     }
     cancelWriting();
-    setFailure(reason);   // removing the temporary file cleared it
+    setFailure(reason);  // removing the temporary file cleared it
     return false;
 }
 
@@ -141,9 +139,9 @@ void SaveFile::cancelWriting()
 
 bool isOwnTemporaryFile(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^%1[A-Za-z0-9]{6}%2$")
-                                                .arg(QRegularExpression::escape(kTemporaryPrefix),
-                                                     QRegularExpression::escape(kTemporarySuffix)));
+    static const QRegularExpression pattern(
+        QStringLiteral("^%1[A-Za-z0-9]{6}%2$")
+            .arg(QRegularExpression::escape(kTemporaryPrefix), QRegularExpression::escape(kTemporarySuffix)));
     return pattern.match(fileName).hasMatch();
 }
 
@@ -153,7 +151,8 @@ int removeStaleTemporaryFiles(const QString& folder, const QDateTime& before)
     const QFileInfoList entries = QDir(folder).entryInfoList(
         {kTemporaryPrefix + QLatin1Char('*') + kTemporarySuffix}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& e : entries) {
-        if (isOwnTemporaryFile(e.fileName()) && e.lastModified() < before && QFile::remove(e.absoluteFilePath()))
+        if (isOwnTemporaryFile(e.fileName()) && e.lastModified() < before &&
+            QFile::remove(e.absoluteFilePath()))
             ++removed;
     }
     return removed;
@@ -166,11 +165,11 @@ QString writeFailureReason(const QString& folder, const QString& systemReason, q
     if (systemSaysDiskFull)
         return diskFull;
     const QStorageInfo storage(folder);
-    if (storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0
-        && storage.bytesAvailable() < std::max<qint64>(needed, 1))
+    if (storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 &&
+        storage.bytesAvailable() < std::max<qint64>(needed, 1))
         return diskFull;
-    if (systemReason.isEmpty() || systemReason == QLatin1String("Unknown error")
-        || systemReason == QCoreApplication::translate("QIODevice", "Unknown error"))
+    if (systemReason.isEmpty() || systemReason == QLatin1String("Unknown error") ||
+        systemReason == QCoreApplication::translate("QIODevice", "Unknown error"))
         return QStringLiteral("系统未说明原因");
     return systemReason;
 }
@@ -192,9 +191,8 @@ Status writeFileAtomically(const QString& path, const std::function<bool(QIODevi
 
 Status writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    return writeFileAtomically(path, [&bytes](QIODevice& device) {
-        return device.write(bytes) == bytes.size();
-    });
+    return writeFileAtomically(path,
+                               [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
 }  // namespace landuo

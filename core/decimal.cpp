@@ -49,7 +49,7 @@ mpz_class divRound(const mpz_class& n, const mpz_class& d, Decimal::Rounding mod
 
 Decimal::Decimal() = default;
 
-Decimal::Decimal(mpz_class coef, int scale) : coef_(std::move(coef)), scale_(scale) {}
+Decimal::Decimal(mpz_class coef, int scale) : coef_(std::move(coef)), scale_(scale) { }
 
 std::optional<Decimal> Decimal::parse(const QString& text)
 {
@@ -186,7 +186,8 @@ std::optional<Decimal> Decimal::divide(const Decimal& d, int significantDigits) 
         const unsigned long fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
         if (rest == 1) {
             // Dividing by 2^a 5^b needs at most max(a, b) more decimals.
-            long s = std::max<long>(idealScale, static_cast<long>(scale_) - d.scale_ + static_cast<long>(std::max(twos, fives)));
+            long s = std::max<long>(idealScale, static_cast<long>(scale_) - d.scale_ +
+                                                    static_cast<long>(std::max(twos, fives)));
             mpz_class rem;
             auto [q, den] = scaledQuotient(s, rem);
             (void)den;

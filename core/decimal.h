@@ -22,8 +22,9 @@ public:
     // The shortest decimal that reads back as v (0.1 -> 0.1, 100.0 -> 100).
     // NaN and infinities have no decimal value: they give 0.
     static Decimal fromDouble(double v);
-    // The exact value of the binary double (0.1 -> 0.1000000000000000055511151231257827021181583404541015625),
-    // with no trailing zeros. NaN and infinities give 0.
+    // The exact value of the binary double (0.1 ->
+    // 0.1000000000000000055511151231257827021181583404541015625), with no trailing zeros. NaN and infinities
+    // give 0.
     static Decimal exactFromDouble(double v);
 
     enum class Rounding { HalfAwayFromZero, HalfEven };
@@ -48,7 +49,7 @@ public:
     // The result holds exactly max(places, 0) decimals: 100 rounded(2) -> "100.00".
     Decimal rounded(int places, Rounding mode = Rounding::HalfAwayFromZero) const;
 
-    int scale() const { return scale_; }          // digits after the point as held
+    int scale() const { return scale_; }  // digits after the point as held
     const mpz_class& coefficient() const { return coef_; }
     // Same value with trailing zeros after the point removed ("100.00" -> "100").
     Decimal normalized() const;

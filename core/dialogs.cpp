@@ -11,7 +11,10 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString existingDirectory(const QString&, const QString&) override { return {}; }
     int question(const QString&, const QString&, const QStringList&, int) override { return -1; }
-    std::optional<QString> getText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> getText(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 };
 
 CancellingDialogs g_cancelling;

@@ -24,8 +24,8 @@ Sci scientific(double v, int precision)
 {
     char buf[800];
     const auto res = precision < 0
-        ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
-        : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
+                         ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
+                         : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision);
     const std::string s(buf, res.ptr);
     Sci out;
     const auto e = s.find('e');
@@ -64,7 +64,8 @@ std::string fixedText(const Sci& s)
         if (len <= s.exp + 1) {
             out = s.digits + std::string(static_cast<size_t>(s.exp + 1 - len), '0');
         } else {
-            out = s.digits.substr(0, static_cast<size_t>(s.exp + 1)) + "." + s.digits.substr(static_cast<size_t>(s.exp + 1));
+            out = s.digits.substr(0, static_cast<size_t>(s.exp + 1)) + "." +
+                  s.digits.substr(static_cast<size_t>(s.exp + 1));
         }
     } else {
         out = "0." + std::string(static_cast<size_t>(-s.exp - 1), '0') + s.digits;
@@ -193,7 +194,8 @@ std::optional<double> parseNumber(const QString& text)
         while (k < rest.size()) {
             if (isDigit(rest[k])) {
                 clean += rest[k++];
-            } else if (rest[k] == '_' && clean.size() > start && k + 1 < rest.size() && isDigit(rest[k + 1])) {
+            } else if (rest[k] == '_' && clean.size() > start && k + 1 < rest.size() &&
+                       isDigit(rest[k + 1])) {
                 ++k;
             } else {
                 break;
@@ -233,8 +235,8 @@ std::optional<double> parseNumber(const QString& text)
         const std::string intPart = mant.substr(0, point);
         const auto firstNonZero = intPart.find_first_not_of('0');
         const bool big = firstNonZero != std::string::npos
-            ? static_cast<long>(intPart.size() - firstNonZero) + exp > 0
-            : exp > 0;
+                             ? static_cast<long>(intPart.size() - firstNonZero) + exp > 0
+                             : exp > 0;
         v = big ? HUGE_VAL : 0.0;
     } else if (res.ec != std::errc() || res.ptr != clean.data() + clean.size()) {
         return std::nullopt;

@@ -11,8 +11,8 @@ namespace landuo {
 
 struct Message {
     enum class Style {
-        Standard,   // the standard message window (non-modal, caller goes on)
-        Modal,      // a modal Qt message box
+        Standard,  // the standard message window (non-modal, caller goes on)
+        Modal,     // a modal Qt message box
     };
     Style style = Style::Standard;
     int width = 400;
@@ -47,8 +47,8 @@ public:
 // Drops everything.
 class NullReporter final : public Reporter {
 public:
-    void message(const Message&) override {}
-    void progress(const QString&) override {}
+    void message(const Message&) override { }
+    void progress(const QString&) override { }
 };
 
 // Keeps everything, for tests and for callers that show messages later.

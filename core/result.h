@@ -10,11 +10,20 @@ namespace landuo {
 
 // E is the failure's type: by default its description; a typed failure where
 // callers branch on what went wrong.
-template <class T, class E = QString>
-class Result {
+template <class T, class E = QString> class Result {
 public:
-    static Result success(T value) { Result r; r.value_ = std::move(value); return r; }
-    static Result failure(E error) { Result r; r.error_ = std::move(error); return r; }
+    static Result success(T value)
+    {
+        Result r;
+        r.value_ = std::move(value);
+        return r;
+    }
+    static Result failure(E error)
+    {
+        Result r;
+        r.error_ = std::move(error);
+        return r;
+    }
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -28,14 +37,20 @@ public:
 private:
     Result() = default;
     std::optional<T> value_;
-    E error_{};
+    E error_ {};
 };
 
 // A success or failure without a value.
 class Status {
 public:
     static Status success() { return Status(); }
-    static Status failure(QString error) { Status s; s.failed_ = true; s.error_ = std::move(error); return s; }
+    static Status failure(QString error)
+    {
+        Status s;
+        s.failed_ = true;
+        s.error_ = std::move(error);
+        return s;
+    }
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     const QString& error() const { return error_; }

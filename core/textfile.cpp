@@ -59,14 +59,12 @@ QString normalizeLineEnds(const QString& text)
     return out;
 }
 
-QString shown(const QString& path)
-{
-    return QStringLiteral("【%1】").arg(QDir::toNativeSeparators(path));
-}
+QString shown(const QString& path) { return QStringLiteral("【%1】").arg(QDir::toNativeSeparators(path)); }
 
 Status notEncodable(const QString& path)
 {
-    return Status::failure(QStringLiteral("文件%1的内容含有GBK编码无法表示的字符，未写入。").arg(shown(path)));
+    return Status::failure(
+        QStringLiteral("文件%1的内容含有GBK编码无法表示的字符，未写入。").arg(shown(path)));
 }
 
 Status saveAtomically(const QString& path, const QByteArray& bytes)
@@ -93,7 +91,8 @@ QByteArray encodeGbk(const QString& text, bool* ok)
     // Character by character, "?" for what cannot be written.
     bytes.clear();
     for (int i = 0; i < text.size();) {
-        const int len = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const int len =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         QByteArray one;
         if (encodeAgreed(text.mid(i, len), one))
             bytes += one;
@@ -136,10 +135,12 @@ Result<QString> readText(const QString& path)
     if (!QFileInfo(path).isFile())
         return Result<QString>::failure(QStringLiteral("文件%1不存在。").arg(shown(path)));
     if (!file.open(QIODevice::ReadOnly))
-        return Result<QString>::failure(QStringLiteral("无法读取文件%1：%2").arg(shown(path), file.errorString()));
+        return Result<QString>::failure(
+            QStringLiteral("无法读取文件%1：%2").arg(shown(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Result<QString>::failure(QStringLiteral("无法读取文件%1：%2").arg(shown(path), file.errorString()));
+        return Result<QString>::failure(
+            QStringLiteral("无法读取文件%1：%2").arg(shown(path), file.errorString()));
     return Result<QString>::success(decodeGbk(bytes));
 }
 

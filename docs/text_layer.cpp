@@ -31,9 +31,8 @@ std::map<QString, QString> parseCMap(const QString& cmap)
         return text;
     };
     std::map<QString, QString> map;
-    static const QRegularExpression section(
-        QStringLiteral("begin(bfchar|bfrange)(.*?)endbf(?:char|range)"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)endbf(?:char|range)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]"));
     for (auto s = section.globalMatch(cmap); s.hasNext();) {
         const auto m = s.next();
@@ -42,7 +41,8 @@ std::map<QString, QString> parseCMap(const QString& cmap)
         QStringList tokens;
         for (auto t = hex.globalMatch(m.captured(2)); t.hasNext();) {
             const auto tm = t.next();
-            tokens << (tm.captured(0).startsWith(QLatin1Char('<')) ? tm.captured(1).toUpper() : tm.captured(0));
+            tokens << (tm.captured(0).startsWith(QLatin1Char('<')) ? tm.captured(1).toUpper()
+                                                                   : tm.captured(0));
         }
         int i = 0;
         while (i < tokens.size()) {
@@ -60,12 +60,14 @@ std::map<QString, QString> parseCMap(const QString& cmap)
             const uint last = tokens[i + 1].toUInt(nullptr, 16);
             const int width = low.size();
             i += 2;
-            auto codeText = [&](uint c) { return QStringLiteral("%1").arg(c, width, 16, QLatin1Char('0')).toUpper(); };
+            auto codeText = [&](uint c) {
+                return QStringLiteral("%1").arg(c, width, 16, QLatin1Char('0')).toUpper();
+            };
             if (tokens[i] == QLatin1String("[")) {
                 ++i;
                 for (uint c = first; i < tokens.size() && tokens[i] != QLatin1String("]"); ++c, ++i)
                     map[codeText(c)] = utf16(tokens[i]);
-                ++i;   // "]"
+                ++i;  // "]"
             } else {
                 const QString start = utf16(tokens[i++]);
                 for (uint c = first; c <= last && !start.isEmpty(); ++c) {
@@ -81,11 +83,10 @@ std::map<QString, QString> parseCMap(const QString& cmap)
 
 std::string toUnicodeCMap(const std::map<QString, QString>& map)
 {
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     auto it = map.begin();
     while (it != map.end()) {
         std::size_t chunk = 0;
@@ -126,7 +127,7 @@ using TextObject = std::vector<Glyph>;
 
 class TextObjects : public QPDFObjectHandle::ParserCallbacks {
 public:
-    TextObjects(QPDFObjectHandle fonts, std::vector<TextObject>& out) : fonts_(fonts), out_(out) {}
+    TextObjects(QPDFObjectHandle fonts, std::vector<TextObject>& out) : fonts_(fonts), out_(out) { }
 
     void handleObject(QPDFObjectHandle object) override
     {
@@ -138,10 +139,11 @@ public:
         if (op == "BT") {
             out_.emplace_back();
         } else if (op == "Tf" && !operands_.empty() && operands_.front().isName()) {
-            const QPDFObjectHandle f = fonts_.isDictionary() ? fonts_.getKey(operands_.front().getName())
-                                                              : QPDFObjectHandle();
+            const QPDFObjectHandle f =
+                fonts_.isDictionary() ? fonts_.getKey(operands_.front().getName()) : QPDFObjectHandle();
             font_ = f.isIndirect() ? f.getObjGen() : QPDFObjGen();
-        } else if ((op == "Tj" || op == "'" || op == "\"") && !operands_.empty() && operands_.back().isString()) {
+        } else if ((op == "Tj" || op == "'" || op == "\"") && !operands_.empty() &&
+                   operands_.back().isString()) {
             take(operands_.back().getStringValue());
         } else if (op == "TJ" && !operands_.empty() && operands_.front().isArray()) {
             for (QPDFObjectHandle item : operands_.front().getArrayAsVector()) {
@@ -151,7 +153,7 @@ public:
         }
         operands_.clear();
     }
-    void handleEOF() override {}
+    void handleEOF() override { }
 
 private:
     void take(const std::string& bytes)
@@ -181,7 +183,8 @@ void nameUnknownGlyphs(QPDF& pdf, Maps& maps, const QString& documentText, std::
     std::vector<TextObject> objects;
     for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-        TextObjects collector(resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle(), objects);
+        TextObjects collector(resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle(),
+                              objects);
         page.parseContents(&collector);
     }
     for (const TextObject& object : objects) {
@@ -238,7 +241,8 @@ QByteArray preferIdeographsInToUnicode(const QByteArray& pdfBytes, const FontRes
 
         const auto data = toUnicode.getStreamData(qpdf_dl_generalized);
         std::map<QString, QString>& map = maps[object.getObjGen()];
-        map = parseCMap(QString::fromLatin1(reinterpret_cast<const char*>(data->getBuffer()), int(data->getSize())));
+        map = parseCMap(
+            QString::fromLatin1(reinterpret_cast<const char*>(data->getBuffer()), int(data->getSize())));
         bool radicals = false;
         for (const auto& entry : map)
             radicals = radicals || (entry.second.size() == 1 && isRadical(entry.second.at(0).unicode()));
@@ -261,13 +265,15 @@ QByteArray preferIdeographsInToUnicode(const QByteArray& pdfBytes, const FontRes
     if (!documentText.isEmpty())
         nameUnknownGlyphs(pdf, maps, documentText, changed);
     for (const QPDFObjGen& font : changed)
-        pdf.getObjectByObjGen(font).replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, toUnicodeCMap(maps[font])));
+        pdf.getObjectByObjGen(font).replaceKey("/ToUnicode",
+                                               QPDFObjectHandle::newStream(&pdf, toUnicodeCMap(maps[font])));
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.setCompressStreams(true);
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<int>(buffer->getSize()));
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      static_cast<int>(buffer->getSize()));
 }
 
 }  // namespace landuo::docs

@@ -20,7 +20,8 @@ namespace {
 const char* const kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const char* const kStrictWordNs = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 const char* const kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-const char* const kStylesContentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+const char* const kStylesContentType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
 
 // The style of a plain grid of single lines, as Word defines "Table Grid"; "@"
 // stands for the prefix of the main namespace.
@@ -61,8 +62,8 @@ void collectText(const pugi::xml_node& node, QString& out)
             out += QLatin1Char('\t');
         else if (std::strcmp(local, "br") == 0 || std::strcmp(local, "cr") == 0)
             out += QLatin1Char('\n');
-        else if (std::strcmp(local, "pPr") != 0 && std::strcmp(local, "rPr") != 0
-                 && std::strcmp(local, "delText") != 0 && std::strcmp(local, "del") != 0)
+        else if (std::strcmp(local, "pPr") != 0 && std::strcmp(local, "rPr") != 0 &&
+                 std::strcmp(local, "delText") != 0 && std::strcmp(local, "del") != 0)
             collectText(n, out);
     }
 }
@@ -86,7 +87,7 @@ std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node& parent, const ch
 }  // namespace
 
 struct Document::Data {
-    ooxml::Package package{QStringLiteral("Word")};
+    ooxml::Package package {QStringLiteral("Word")};
     QString what;
     QString documentPart = QStringLiteral("word/document.xml");
     QString documentRelsPart;
@@ -118,7 +119,8 @@ struct Document::Data {
             a = node.append_attribute(name.c_str());
         a.set_value(value);
     }
-    void appendRun(pugi::xml_node p, const QString& text, const RunFormat& format, pugi::xml_node fonts) const;
+    void appendRun(pugi::xml_node p, const QString& text, const RunFormat& format,
+                   pugi::xml_node fonts) const;
     Status shapeError(const QString& detail) const
     {
         return Status::failure(QStringLiteral("%1 的格式与要求不符：%2").arg(what, detail));
@@ -182,16 +184,16 @@ Status Document::Data::ensureStyles()
     stylesPart = ooxml::directoryOf(documentPart) + QStringLiteral("styles.xml");
     if (package.contains(stylesPart))
         return Status::failure(QStringLiteral("%1 已损坏：%2 未被文档引用").arg(what, stylesPart));
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + w + "styles xmlns:"
-                      + w.substr(0, w.size() - 1) + "=\"" + kWordNs + "\"/>";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + w +
+                      "styles xmlns:" + w.substr(0, w.size() - 1) + "=\"" + kWordNs + "\"/>";
     styles = ooxml::parseTemplate(xml.c_str());
-    ooxml::addRelationship(*documentRels, ooxml::freeRelationshipId(*documentRels), QString::fromLatin1(kStylesType),
-                           QStringLiteral("styles.xml"));
+    ooxml::addRelationship(*documentRels, ooxml::freeRelationshipId(*documentRels),
+                           QString::fromLatin1(kStylesType), QStringLiteral("styles.xml"));
     ooxml::addContentTypeOverride(*contentTypes, stylesPart, kStylesContentType);
     return Status::success();
 }
 
-Document::Document() : d(new Data) {}
+Document::Document() : d(new Data) { }
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
@@ -220,23 +222,23 @@ Result<Document> Document::open(const QString& path, const ooxml::Limits& limits
     d.documentXml = std::move(xml.value());
     pugi::xml_node root = d.documentXml->doc.document_element();
     if (!isNamed(root, "document"))
-        return fail(QStringLiteral("%1 不是 Word 文档（其主体部件 %2 不是文档正文）").arg(d.what, d.documentPart));
+        return fail(
+            QStringLiteral("%1 不是 Word 文档（其主体部件 %2 不是文档正文）").arg(d.what, d.documentPart));
     if (!childNamed(root, "body"))
         return fail(QStringLiteral("%1 已损坏：文档没有正文").arg(d.what));
     // The prefix bound to the WordprocessingML namespace; one is declared when the
     // document uses it as its default namespace.
     d.w.clear();
     for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute())
-        if (std::strncmp(a.name(), "xmlns:", 6) == 0
-            && (std::strcmp(a.value(), kWordNs) == 0 || std::strcmp(a.value(), kStrictWordNs) == 0)) {
+        if (std::strncmp(a.name(), "xmlns:", 6) == 0 &&
+            (std::strcmp(a.value(), kWordNs) == 0 || std::strcmp(a.value(), kStrictWordNs) == 0)) {
             d.w = std::string(a.name() + 6) + ":";
             break;
         }
     if (d.w.empty()) {
         if (ooxml::prefixOf(root).empty()) {
-            root.append_attribute("xmlns:w").set_value(std::strcmp(root.attribute("xmlns").value(), kStrictWordNs) == 0
-                                                           ? kStrictWordNs
-                                                           : kWordNs);
+            root.append_attribute("xmlns:w").set_value(
+                std::strcmp(root.attribute("xmlns").value(), kStrictWordNs) == 0 ? kStrictWordNs : kWordNs);
             d.w = "w:";
         } else {
             return fail(QStringLiteral("%1 不是 Word 文档（命名空间不符）").arg(d.what));
@@ -277,7 +279,8 @@ Status Document::setParagraphRuns(int k, const std::vector<Run>& runs)
 {
     pugi::xml_node p = d->paragraph(k);
     if (!p)
-        return d->shapeError(QStringLiteral("找不到第 %1 段（文档正文共 %2 段）").arg(k).arg(paragraphCount()));
+        return d->shapeError(
+            QStringLiteral("找不到第 %1 段（文档正文共 %2 段）").arg(k).arg(paragraphCount()));
     // The font family of the paragraph's first run stays with the new runs.
     pugi::xml_document keep;
     pugi::xml_node fonts;
@@ -331,12 +334,14 @@ Status Document::appendTableRow(int k, const QStringList& cells, const RunFormat
 {
     pugi::xml_node tbl = d->table(k);
     if (!tbl)
-        return d->shapeError(QStringLiteral("找不到第 %1 个表格（文档共 %2 个表格）").arg(k).arg(tableCount()));
+        return d->shapeError(
+            QStringLiteral("找不到第 %1 个表格（文档共 %2 个表格）").arg(k).arg(tableCount()));
     auto grid = childrenNamed(childNamed(tbl, "tblGrid"), "gridCol");
     if (grid.empty())
         return d->shapeError(QStringLiteral("第 %1 个表格没有列定义").arg(k));
     if (cells.size() > int(grid.size()))
-        return d->shapeError(QStringLiteral("第 %1 个表格只有 %2 列，需要 %3 列").arg(k).arg(grid.size()).arg(cells.size()));
+        return d->shapeError(
+            QStringLiteral("第 %1 个表格只有 %2 列，需要 %3 列").arg(k).arg(grid.size()).arg(cells.size()));
     auto rows = childrenNamed(tbl, "tr");
     pugi::xml_node tr = rows.empty() ? tbl.append_child(d->tag("tr").c_str())
                                      : tbl.insert_child_after(d->tag("tr").c_str(), rows.back());
@@ -362,7 +367,8 @@ Status Document::setTableGridStyle(int k)
 {
     pugi::xml_node tbl = d->table(k);
     if (!tbl)
-        return d->shapeError(QStringLiteral("找不到第 %1 个表格（文档共 %2 个表格）").arg(k).arg(tableCount()));
+        return d->shapeError(
+            QStringLiteral("找不到第 %1 个表格（文档共 %2 个表格）").arg(k).arg(tableCount()));
     if (Status s = d->ensureStyles(); !s)
         return s;
     // The style named "Table Grid", whatever its id; added when missing.
@@ -375,12 +381,14 @@ Status Document::setTableGridStyle(int k)
         const char* id = s.attribute(idAttr.c_str()).value();
         if (std::strcmp(id, "TableNormal") == 0)
             hasTableNormal = true;
-        if (styleId.empty() && std::strcmp(childNamed(s, "name").attribute(valAttr.c_str()).value(), "Table Grid") == 0)
+        if (styleId.empty() &&
+            std::strcmp(childNamed(s, "name").attribute(valAttr.c_str()).value(), "Table Grid") == 0)
             styleId = id;
     }
     if (styleId.empty()) {
         std::string xml = withPrefix(kTableGridStyle, sp);
-        std::string based = hasTableNormal ? "<" + sp + "basedOn " + sp + "val=\"TableNormal\"/>" : std::string();
+        std::string based =
+            hasTableNormal ? "<" + sp + "basedOn " + sp + "val=\"TableNormal\"/>" : std::string();
         xml.replace(xml.find("%BASED%"), 7, based);
         if (!stylesRoot.append_buffer(xml.data(), xml.size(), ooxml::kParseOptions))
             return Status::failure(QStringLiteral("无法在 %1 中添加表格样式").arg(d->what));
@@ -410,7 +418,8 @@ Status Document::save(const QString& path)
     addIfModified(d->documentXml.get(), d->documentPart);
     addIfModified(d->documentRels.get(), d->documentRelsPart);
     addIfModified(d->styles.get(), d->stylesPart);
-    auto write = [&](ooxml::ZipWriter& writer, const QString& name, const QString& key) -> std::optional<Status> {
+    auto write = [&](ooxml::ZipWriter& writer, const QString& name,
+                     const QString& key) -> std::optional<Status> {
         auto it = replaced.constFind(key);
         if (it == replaced.constEnd())
             return std::nullopt;

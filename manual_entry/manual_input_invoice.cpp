@@ -89,8 +89,8 @@ void ManualInputInvoice::cal_tax_and_total_amnt()
     pushButton_save->setEnabled(true);
     if (lineEdit_amount->text().isEmpty())
         return;
-    if (const auto computed = manual_entry::cal_tax_and_total_amnt(lineEdit_amount->text(),
-                                                                   comboBox_tax_rate->currentText())) {
+    if (const auto computed =
+            manual_entry::cal_tax_and_total_amnt(lineEdit_amount->text(), comboBox_tax_rate->currentText())) {
         lineEdit_tax_amount->setText(computed->tax);
         lineEdit_total_amount->setText(computed->total);
     }
@@ -100,8 +100,9 @@ void ManualInputInvoice::make_invoice_no()
 {
     if (!check_file_and_path())
         return;
-    const workbook::WorkResult rows = workbook::work_with_file(
-        {}, values_.curr_summary_file_path, {records::kGeneralSheet}, QStringLiteral("get_all_data"), reporter_);
+    const workbook::WorkResult rows =
+        workbook::work_with_file({}, values_.curr_summary_file_path, {records::kGeneralSheet},
+                                 QStringLiteral("get_all_data"), reporter_);
     const auto proposed = rows.ok() ? default_invoice_number(rows.rows) : std::nullopt;
     if (!proposed) {
         tell(500, 200, QStringLiteral("Warning"), QString::fromUtf8(kDefaultNumberFailed));

@@ -36,18 +36,18 @@ QString defaultMark() { return QStringLiteral("（默认）"); }
 
 const QStringList& invoice_kinds()
 {
-    static const QStringList kinds = {
-        QStringLiteral("请选择..."), QStringLiteral("铁路车票"), QStringLiteral("出租车票"),
-        QStringLiteral("电子普票"),  QStringLiteral("数电普票"), QStringLiteral("数电专票"),
-        QStringLiteral("航空专票"),  QStringLiteral("纸质专票"), QStringLiteral("专利缴费"),
-        QStringLiteral("手工输入")};
+    static const QStringList kinds = {QStringLiteral("请选择..."), QStringLiteral("铁路车票"),
+                                      QStringLiteral("出租车票"),  QStringLiteral("电子普票"),
+                                      QStringLiteral("数电普票"),  QStringLiteral("数电专票"),
+                                      QStringLiteral("航空专票"),  QStringLiteral("纸质专票"),
+                                      QStringLiteral("专利缴费"),  QStringLiteral("手工输入")};
     return kinds;
 }
 
 const QStringList& tax_rates()
 {
-    static const QStringList rates = {QStringLiteral("0%"), QStringLiteral("1%"),  QStringLiteral("3%"),
-                                      QStringLiteral("5%"), QStringLiteral("6%"),  QStringLiteral("10%"),
+    static const QStringList rates = {QStringLiteral("0%"), QStringLiteral("1%"), QStringLiteral("3%"),
+                                      QStringLiteral("5%"), QStringLiteral("6%"), QStringLiteral("10%"),
                                       QStringLiteral("13%")};
     return rates;
 }
@@ -70,7 +70,7 @@ std::optional<TaxAndTotal> cal_tax_and_total_amnt(const QString& amount, const Q
     const double total = floatfmt::roundHalfEven(*a + tax, 2);
     if (!std::isfinite(tax) || !std::isfinite(total))
         return std::nullopt;
-    return TaxAndTotal{floatfmt::shortestWithPoint(tax), floatfmt::shortestWithPoint(total)};
+    return TaxAndTotal {floatfmt::shortestWithPoint(tax), floatfmt::shortestWithPoint(total)};
 }
 
 ManualRecord collect_all_input(const ManualInput& in)
@@ -93,13 +93,20 @@ ManualRecord collect_all_input(const ManualInput& in)
         return v.isNumber() ? FieldValue::number(v.number()) : FieldValue::text(v.text());
     };
     ManualRecord r;
-    r.record.fields = {FieldValue::text(in.kind),      FieldValue::text(in.number),
-                       FieldValue::text(in.seller),    FieldValue::text(content),
-                       amountField(amount),            FieldValue::text(in.rate),
-                       amountField(tax),               amountField(total),
-                       FieldValue::text(invoiceDate),  FieldValue::text(in.buyer),
-                       FieldValue::text(in.buyerId.trimmed()), FieldValue::text(in.sellerId.trimmed()),
-                       FieldValue::text(QStringLiteral("/")), FieldValue::text(in.code),
+    r.record.fields = {FieldValue::text(in.kind),
+                       FieldValue::text(in.number),
+                       FieldValue::text(in.seller),
+                       FieldValue::text(content),
+                       amountField(amount),
+                       FieldValue::text(in.rate),
+                       amountField(tax),
+                       amountField(total),
+                       FieldValue::text(invoiceDate),
+                       FieldValue::text(in.buyer),
+                       FieldValue::text(in.buyerId.trimmed()),
+                       FieldValue::text(in.sellerId.trimmed()),
+                       FieldValue::text(QStringLiteral("/")),
+                       FieldValue::text(in.code),
                        FieldValue::text(recordingDate)};
 
     r.valid = numbers && !in.kind.contains(QStringLiteral("请选择")) && !content.trimmed().isEmpty() &&
@@ -144,7 +151,8 @@ std::optional<DefaultNumber> default_invoice_number(const std::vector<workbook::
     if (!ok)
         return std::nullopt;
     const QString next = QString::number(counter + 101).right(2);
-    return DefaultNumber{l.left(4) + l.mid(5, 2) + next + defaultMark(), l.left(std::max(0, int(l.size()) - 3)) + defaultMark()};
+    return DefaultNumber {l.left(4) + l.mid(5, 2) + next + defaultMark(),
+                          l.left(std::max(0, int(l.size()) - 3)) + defaultMark()};
 }
 
 NewBuyer parse_new_buyer(const QString& typed)
@@ -159,7 +167,8 @@ NewBuyer parse_new_buyer(const QString& typed)
     b.name = all.size() > records::kTaxIdLength ? all.left(all.size() - records::kTaxIdLength) : QString();
     if (b.name.isEmpty()) {
         b.outcome = NewBuyer::Outcome::NoName;
-        b.message = QStringLiteral("统一社会代码不正确！\n") + QStringLiteral("未输入公司名称，或税号不足18位");
+        b.message =
+            QStringLiteral("统一社会代码不正确！\n") + QStringLiteral("未输入公司名称，或税号不足18位");
         return b;
     }
     if (b.name.back().isDigit()) {
@@ -192,8 +201,8 @@ QString preview_text(const QStringList& columns, const workbook::ValueRow& field
 Booking book_record(const workbook::ValueRow& fields, const QString& workbookPath, const QStringList& sheets,
                     Reporter& reporter)
 {
-    const workbook::WorkResult r = workbook::work_with_file(fields, workbookPath, sheets,
-                                                            QStringLiteral("write_to_summary_file"), reporter);
+    const workbook::WorkResult r = workbook::work_with_file(
+        fields, workbookPath, sheets, QStringLiteral("write_to_summary_file"), reporter);
     Booking b;
     b.message.width = 500;
     b.message.height = 200;
@@ -201,7 +210,8 @@ Booking book_record(const workbook::ValueRow& fields, const QString& workbookPat
     case workbook::WorkResult::Status::Success:
         b.outcome = Booking::Outcome::Saved;
         b.message.title = QStringLiteral("保存成功");
-        b.message.text = QStringLiteral("文件已保存！保存路径如下：\n") + QDir::toNativeSeparators(workbookPath);
+        b.message.text =
+            QStringLiteral("文件已保存！保存路径如下：\n") + QDir::toNativeSeparators(workbookPath);
         break;
     case workbook::WorkResult::Status::DataAnomaly:
         b.outcome = Booking::Outcome::DataAnomaly;

@@ -21,21 +21,21 @@ namespace landuo::manual_entry {
 
 // What the window's fields hold, as typed.
 struct ManualInput {
-    QString kind;          // the kind box's text
-    QString number;        // 发票号码
-    QString seller;        // 开票单位
-    QString content;       // 发票内容
-    QString remark;        // 备注信息 (plain text)
-    QString amount;        // 金额
-    QString rate;          // "6%"
-    QString tax;           // 税额
-    QString total;         // 价税合计
-    QDate invoiceDate;     // 开票日期
-    QString buyer;         // the buyer box's text
+    QString kind;       // the kind box's text
+    QString number;     // 发票号码
+    QString seller;     // 开票单位
+    QString content;    // 发票内容
+    QString remark;     // 备注信息 (plain text)
+    QString amount;     // 金额
+    QString rate;       // "6%"
+    QString tax;        // 税额
+    QString total;      // 价税合计
+    QDate invoiceDate;  // 开票日期
+    QString buyer;      // the buyer box's text
     QString buyerId;
     QString sellerId;
-    QString code;          // 发票代码
-    QDate recordingDate;   // 录入日期
+    QString code;         // 发票代码
+    QDate recordingDate;  // 录入日期
 };
 
 // The fifteen fields of the booked row (after the serial), in column order,
@@ -94,9 +94,9 @@ std::optional<DefaultNumber> default_invoice_number(const std::vector<workbook::
 struct NewBuyer {
     enum class Outcome {
         Accepted,
-        NameEndsWithDigit,   // "公司名称不正确或社会统一代码不正确！ …"
-        BadId,               // "输入的统一社会代码不正确！ …"
-        NoName,              // "统一社会代码不正确！\n…"
+        NameEndsWithDigit,  // "公司名称不正确或社会统一代码不正确！ …"
+        BadId,              // "输入的统一社会代码不正确！ …"
+        NoName,             // "统一社会代码不正确！\n…"
     };
     Outcome outcome = Outcome::NoName;
     QString name;
@@ -119,8 +119,8 @@ struct Booking {
 };
 // Books the fields into the listed sheets of the workbook with the task
 // "write_to_summary_file": all or nothing.
-Booking book_record(const workbook::ValueRow& fields, const QString& workbookPath,
-                    const QStringList& sheets, Reporter& reporter);
+Booking book_record(const workbook::ValueRow& fields, const QString& workbookPath, const QStringList& sheets,
+                    Reporter& reporter);
 
 // Message texts.
 inline const char* const kInvalidInput =
@@ -129,7 +129,8 @@ inline const char* const kInvalidInput =
 inline const char* const kNoSummaryFile = "1）汇总文件的路径不存在!\n2）请指定路径后再重新操作！";
 inline const char* const kDefaultNumberFailed =
     "默认发票号码生成失败，请检查指定的汇总文件及其表单（00_总表）是否存在？";
-inline const char* const kDataAnomalyMessage = "当前汇总文件内的数据有非数字字符，无法正确汇总。本次记录未保存！";
+inline const char* const kDataAnomalyMessage =
+    "当前汇总文件内的数据有非数字字符，无法正确汇总。本次记录未保存！";
 inline const char* const kSaveFailed = "文件保存失败：文件处于打开状态或出现损坏！";
 
 }  // namespace landuo::manual_entry

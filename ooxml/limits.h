@@ -13,7 +13,7 @@ struct Limits {
     // Parts that claim more than this many bytes per compressed byte are refused
     // (only checked for parts above 1 MiB uncompressed).
     double maxCompressionRatio = 1000;
-    int maxEntries = 20000;                   // zip entries
+    int maxEntries = 20000;  // zip entries
 };
 
 }  // namespace landuo::ooxml

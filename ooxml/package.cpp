@@ -33,7 +33,8 @@ QString resolve(const QString& baseDir, const QString& target)
 
 QString relsPartOf(const QString& part)
 {
-    return directoryOf(part) + QStringLiteral("_rels/") + part.mid(directoryOf(part).size()) + QStringLiteral(".rels");
+    return directoryOf(part) + QStringLiteral("_rels/") + part.mid(directoryOf(part).size()) +
+           QStringLiteral(".rels");
 }
 
 QString partKey(const QString& part)
@@ -99,7 +100,8 @@ bool removeContentTypeOverride(XmlPart& types, const QString& partName)
 {
     pugi::xml_node root = types.doc.document_element();
     for (pugi::xml_node o = root.first_child(); o; o = o.next_sibling())
-        if (isNamed(o, "Override") && partKey(QString::fromUtf8(o.attribute("PartName").value())) == partKey(partName)) {
+        if (isNamed(o, "Override") &&
+            partKey(QString::fromUtf8(o.attribute("PartName").value())) == partKey(partName)) {
             root.remove_child(o);
             types.modified = true;
             return true;
@@ -116,7 +118,8 @@ Status Package::open(const QString& path, const Limits& limits)
     if (!info.isFile())
         return Status::failure(QStringLiteral("%1 不是文件").arg(what_));
     if (info.size() > limits.maxFileSize)
-        return Status::failure(QStringLiteral("文件过大（%1 MB），已拒绝打开：%2").arg(info.size() >> 20).arg(what_));
+        return Status::failure(
+            QStringLiteral("文件过大（%1 MB），已拒绝打开：%2").arg(info.size() >> 20).arg(what_));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("无法读取文件 %1：%2").arg(what_, file.errorString()));
@@ -133,7 +136,8 @@ Result<QByteArray> Package::readPart(const QString& part)
 {
     int index = zip_.isOpen() ? zip_.find(part) : -1;
     if (index < 0)
-        return Result<QByteArray>::failure(QStringLiteral("%1 不是有效的 %2 文件：缺少 %3").arg(what_, kind_, part));
+        return Result<QByteArray>::failure(
+            QStringLiteral("%1 不是有效的 %2 文件：缺少 %3").arg(what_, kind_, part));
     return zip_.read(index);
 }
 
@@ -205,8 +209,8 @@ Status savePackage(const QByteArray& bytes, const QString& path)
         return Status::failure(QStringLiteral("无法保存到 %1：文件是只读的").arg(what));
     landuo::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(
-            QStringLiteral("无法保存到 %1：无法在所在文件夹中创建临时文件（%2）").arg(what, file.errorString()));
+        return Status::failure(QStringLiteral("无法保存到 %1：无法在所在文件夹中创建临时文件（%2）")
+                                   .arg(what, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         QString error = file.errorString();
         file.cancelWriting();
@@ -217,7 +221,8 @@ Status savePackage(const QByteArray& bytes, const QString& path)
         const QString reason = file.errorString();
         if (reason == QStringLiteral("磁盘空间不足"))
             return Status::failure(QStringLiteral("无法保存到 %1：写入失败（%2）").arg(what, reason));
-        return Status::failure(QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, reason));
+        return Status::failure(
+            QStringLiteral("无法保存到 %1：文件可能正被其他程序打开（%2）").arg(what, reason));
     }
     return Status::success();
 }

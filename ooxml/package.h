@@ -61,7 +61,7 @@ bool removeContentTypeOverride(XmlPart& types, const QString& partName);
 class Package {
 public:
     // `kind` names the kind of document in error texts ("xlsx", "Word").
-    explicit Package(QString kind = QString()) : kind_(std::move(kind)) {}
+    explicit Package(QString kind = QString()) : kind_(std::move(kind)) { }
 
     // Reads `path` into memory (the file is closed at once). Failure, with a
     // description fit for the user that names the file, for a missing, unreadable,
@@ -87,8 +87,8 @@ public:
 
     // Writes a part anew: a status when the writer added the part `name` (key: its
     // partKey), nothing when the part is not its to write.
-    using PartWriter = std::function<std::optional<Status>(ZipWriter& writer, const QString& name,
-                                                           const QString& key)>;
+    using PartWriter =
+        std::function<std::optional<Status>(ZipWriter& writer, const QString& name, const QString& key)>;
     // The bytes of a new package: every entry of the opened file in its order, written
     // by `write` or else copied unchanged, except those whose key is in `dropped`; then
     // the parts of `newParts` (in order) that are not in the file, through `write`.

@@ -13,9 +13,9 @@ bool isHex(QChar c)
 // "_xHHHH_" at text[i]?
 bool escapeAt(const QString& text, int i)
 {
-    return i + 6 < text.size() && text[i] == QLatin1Char('_') && text[i + 1] == QLatin1Char('x')
-           && isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])
-           && text[i + 6] == QLatin1Char('_');
+    return i + 6 < text.size() && text[i] == QLatin1Char('_') && text[i + 1] == QLatin1Char('x') &&
+           isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) &&
+           text[i + 6] == QLatin1Char('_');
 }
 
 // "_x", one to eight hex digits and "_" at text[i]: Excel reads only four
@@ -53,7 +53,10 @@ bool mustEscape(const QString& text, int i)
 const unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
-void ByteArrayOutput::write(const void* data, size_t size) { out.append(static_cast<const char*>(data), int(size)); }
+void ByteArrayOutput::write(const void* data, size_t size)
+{
+    out.append(static_cast<const char*>(data), int(size));
+}
 
 Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what, const QString& part)
 {
@@ -142,8 +145,8 @@ bool needsPreserve(const std::string& utf8)
     if (utf8.empty())
         return false;
     auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    return ws(utf8.front()) || ws(utf8.back()) || utf8.find('\n') != std::string::npos
-           || utf8.find("  ") != std::string::npos;
+    return ws(utf8.front()) || ws(utf8.back()) || utf8.find('\n') != std::string::npos ||
+           utf8.find("  ") != std::string::npos;
 }
 
 std::string escapeOoxmlText(const QString& text)

@@ -20,10 +20,7 @@ QString normalised(QString name)
     return name.toLower();
 }
 
-QString zipErrorText(zip_error_t* error)
-{
-    return QString::fromLocal8Bit(zip_error_strerror(error));
-}
+QString zipErrorText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
 
 }  // namespace
 
@@ -50,12 +47,14 @@ Status ZipReader::open(QByteArray bytes, const QString& what, const QString& kin
     if (!za_) {
         zip_source_free(src);
         zip_error_fini(&error);
-        return Status::failure(QStringLiteral("%1 不是有效的 %2 文件（无法作为 zip 压缩包打开）").arg(what_, kind));
+        return Status::failure(
+            QStringLiteral("%1 不是有效的 %2 文件（无法作为 zip 压缩包打开）").arg(what_, kind));
     }
     zip_error_fini(&error);
     zip_int64_t n = zip_get_num_entries(za_, 0);
     if (n < 0 || n > limits_.maxEntries)
-        return Status::failure(QStringLiteral("%1 含有过多的压缩条目（%2 个），已拒绝打开").arg(what_).arg(n));
+        return Status::failure(
+            QStringLiteral("%1 含有过多的压缩条目（%2 个），已拒绝打开").arg(what_).arg(n));
     names_.reserve(size_t(n));
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* raw = zip_get_name(za_, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -68,10 +67,7 @@ Status ZipReader::open(QByteArray bytes, const QString& what, const QString& kin
     return Status::success();
 }
 
-int ZipReader::find(const QString& partName) const
-{
-    return index_.value(normalised(partName), -1);
-}
+int ZipReader::find(const QString& partName) const { return index_.value(normalised(partName), -1); }
 
 Result<QByteArray> ZipReader::read(int index)
 {
@@ -92,8 +88,8 @@ Result<QByteArray> ZipReader::read(int index)
     };
     if (declared > limit)
         return tooLarge(declared);
-    if (declared > (1 << 20) && compressed >= 0
-        && double(declared) > limits_.maxCompressionRatio * double(std::max<qint64>(compressed, 1)))
+    if (declared > (1 << 20) && compressed >= 0 &&
+        double(declared) > limits_.maxCompressionRatio * double(std::max<qint64>(compressed, 1)))
         return Result<QByteArray>::failure(
             QStringLiteral("%1 中的 %2 压缩比异常（%3 倍），疑为压缩炸弹，已拒绝打开")
                 .arg(what_, name)
@@ -101,8 +97,8 @@ Result<QByteArray> ZipReader::read(int index)
 
     zip_file_t* file = zip_fopen_index(za_, zip_uint64_t(index), 0);
     if (!file)
-        return Result<QByteArray>::failure(
-            QStringLiteral("%1 已损坏：无法解压 %2（%3）").arg(what_, name, QString::fromLocal8Bit(zip_strerror(za_))));
+        return Result<QByteArray>::failure(QStringLiteral("%1 已损坏：无法解压 %2（%3）")
+                                               .arg(what_, name, QString::fromLocal8Bit(zip_strerror(za_))));
     // Read straight into the buffer. The declared size may lie: past it, grow in
     // steps and stop at the limit whatever it said.
     QByteArray out;
@@ -121,7 +117,8 @@ Result<QByteArray> ZipReader::read(int index)
         if (got < 0) {
             QString text = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
             zip_fclose(file);
-            return Result<QByteArray>::failure(QStringLiteral("%1 已损坏：无法解压 %2（%3）").arg(what_, name, text));
+            return Result<QByteArray>::failure(
+                QStringLiteral("%1 已损坏：无法解压 %2（%3）").arg(what_, name, text));
         }
         if (got == 0)
             break;
@@ -266,8 +263,8 @@ zip_int64_t pieceCallback(void* state, void* data, zip_uint64_t len, zip_source_
         delete src;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
         zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;

@@ -53,7 +53,10 @@ auto rowKey(const RawChar& c, const Place& p)
 
 class DisjointSets {
 public:
-    explicit DisjointSets(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+    explicit DisjointSets(std::size_t n) : parent_(n)
+    {
+        std::iota(parent_.begin(), parent_.end(), std::size_t {0});
+    }
     std::size_t find(std::size_t i)
     {
         while (parent_[i] != i) {
@@ -99,7 +102,8 @@ public:
             std::size_t i;
             bool operator<(const Key& o) const
             {
-                return std::tie(top, base, exactTop, exactBase, i) < std::tie(o.top, o.base, o.exactTop, o.exactBase, o.i);
+                return std::tie(top, base, exactTop, exactBase, i) <
+                       std::tie(o.top, o.base, o.exactTop, o.exactBase, o.i);
             }
         };
         std::vector<Key> keys;
@@ -179,13 +183,15 @@ private:
             if (k + 1 == a.last)
                 bestBase_[j] = base;
             else
-                bestBase_[j] = dBase > 0 ? std::max(bestBase_[j + 1], base) : std::min(bestBase_[j + 1], base);
+                bestBase_[j] =
+                    dBase > 0 ? std::max(bestBase_[j + 1], base) : std::min(bestBase_[j + 1], base);
         }
         for (std::size_t k = b.first; k < b.last; ++k) {
             const Place& q = places_[members_[k]];
-            const auto from = std::lower_bound(members_.begin() + static_cast<std::ptrdiff_t>(a.first),
-                                               members_.begin() + static_cast<std::ptrdiff_t>(a.last), q.top - kTol,
-                                               [&](std::size_t i, float top) { return places_[i].top < top; });
+            const auto from =
+                std::lower_bound(members_.begin() + static_cast<std::ptrdiff_t>(a.first),
+                                 members_.begin() + static_cast<std::ptrdiff_t>(a.last), q.top - kTol,
+                                 [&](std::size_t i, float top) { return places_[i].top < top; });
             if (from == members_.begin() + static_cast<std::ptrdiff_t>(a.last))
                 continue;
             const float base = bestBase_[static_cast<std::size_t>(from - members_.begin()) - a.first];
@@ -208,9 +214,9 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
     // Coordinates from a damaged file may be anything; they must not upset the sorting.
     chars.erase(std::remove_if(chars.begin(), chars.end(),
                                [](const RawChar& c) {
-                                   return !(std::isfinite(c.x0) && std::isfinite(c.x1) && std::isfinite(c.y0)
-                                            && std::isfinite(c.y1) && std::isfinite(c.oy)
-                                            && std::isfinite(c.size));
+                                   return !(std::isfinite(c.x0) && std::isfinite(c.x1) &&
+                                            std::isfinite(c.y0) && std::isfinite(c.y1) &&
+                                            std::isfinite(c.oy) && std::isfinite(c.size));
                                }),
                 chars.end());
     const std::size_t n = chars.size();
@@ -303,7 +309,7 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
     for (std::size_t k = 0; k < n; ++k)
         order[k] = rows[k].i;
     struct Span {
-        std::size_t first, last, lead;   // range in `order`; the top-first character of the line
+        std::size_t first, last, lead;  // range in `order`; the top-first character of the line
     };
     std::vector<Span> spans;
     for (std::size_t k = 0; k < n; ++k) {
@@ -314,7 +320,8 @@ LineRanges groupIntoLines(std::vector<RawChar>& chars)
         if (before(order[k], span.lead))
             span.lead = order[k];
     }
-    std::sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) { return before(a.lead, b.lead); });
+    std::sort(spans.begin(), spans.end(),
+              [&](const Span& a, const Span& b) { return before(a.lead, b.lead); });
 
     std::vector<RawChar> sorted;
     sorted.reserve(n);

@@ -15,7 +15,7 @@ namespace {
 
 const char kNeedsPassword[] = "文件已加密，需要密码才能打开";
 
-void quiet(void*, const char*) {}
+void quiet(void*, const char*) { }
 
 // A context of this thread's own: made at the first call on the thread and
 // dropped when the thread ends. Contexts made apart share nothing, so they
@@ -30,8 +30,7 @@ struct ThreadContext {
             return;
         fz_set_warning_callback(ctx, quiet, nullptr);
         fz_set_error_callback(ctx, quiet, nullptr);
-        fz_try(ctx)
-            fz_register_document_handlers(ctx);
+        fz_try(ctx) fz_register_document_handlers(ctx);
         fz_catch(ctx)
         {
             fz_drop_context(ctx);
@@ -88,8 +87,8 @@ fz_document* openDocument(fz_context* ctx, const QString& path, bool pdfOnly)
     // MuPDF takes UTF-8 file names on every system (on Windows it converts them
     // to wide characters itself).
     const QByteArray name = path.toUtf8();
-    fz_document* doc = pdfOnly ? &pdf_open_document(ctx, name.constData())->super
-                               : fz_open_document(ctx, name.constData());
+    fz_document* doc =
+        pdfOnly ? &pdf_open_document(ctx, name.constData())->super : fz_open_document(ctx, name.constData());
     if (fz_needs_password(ctx, doc)) {
         fz_drop_document(ctx, doc);
         fz_throw(ctx, FZ_ERROR_GENERIC, "%s", kNeedsPassword);

@@ -72,10 +72,7 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
         handles.page = nullptr;
         handles.doc = nullptr;
     }
-    fz_catch(ctx)
-    {
-        error = cannotRead(path, caughtMessage(ctx));
-    }
+    fz_catch(ctx) { error = cannotRead(path, caughtMessage(ctx)); }
     return error;
 }
 

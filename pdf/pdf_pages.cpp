@@ -43,65 +43,63 @@ std::unique_ptr<Source> load(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件不存在").arg(native(path))};
+        throw PageError {QStringLiteral("无法读取 PDF 文件 %1：文件不存在").arg(native(path))};
     if (!info.isFile())
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：不是文件").arg(native(path))};
+        throw PageError {QStringLiteral("无法读取 PDF 文件 %1：不是文件").arg(native(path))};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), file.errorString())};
+        throw PageError {QStringLiteral("无法读取 PDF 文件 %1：%2").arg(native(path), file.errorString())};
     auto source = std::make_unique<Source>();
     source->bytes = file.readAll();
     if (source->bytes.isEmpty())
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件为空").arg(native(path))};
+        throw PageError {QStringLiteral("无法读取 PDF 文件 %1：文件为空").arg(native(path))};
     try {
         source->pdf.setSuppressWarnings(true);
         source->pdf.processMemoryFile(path.toUtf8().constData(), source->bytes.constData(),
                                       static_cast<size_t>(source->bytes.size()));
         QPDFPageDocumentHelper(source->pdf).pushInheritedAttributesToPage();
         if (QPDFPageDocumentHelper(source->pdf).getAllPages().empty())
-            throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件没有页面").arg(native(path))};
+            throw PageError {QStringLiteral("无法读取 PDF 文件 %1：文件没有页面").arg(native(path))};
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
-            throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已加密，需要密码才能打开").arg(native(path))};
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已损坏或不是 PDF 文件（%2）")
-                            .arg(native(path), QString::fromStdString(e.getMessageDetail()))};
+            throw PageError {
+                QStringLiteral("无法读取 PDF 文件 %1：文件已加密，需要密码才能打开").arg(native(path))};
+        throw PageError {QStringLiteral("无法读取 PDF 文件 %1：文件已损坏或不是 PDF 文件（%2）")
+                             .arg(native(path), QString::fromStdString(e.getMessageDetail()))};
     } catch (const std::exception& e) {
-        throw PageError{QStringLiteral("无法读取 PDF 文件 %1：文件已损坏或不是 PDF 文件（%2）")
-                            .arg(native(path), QString::fromUtf8(e.what()))};
+        throw PageError {QStringLiteral("无法读取 PDF 文件 %1：文件已损坏或不是 PDF 文件（%2）")
+                             .arg(native(path), QString::fromUtf8(e.what()))};
     }
     return source;
 }
 
-std::vector<QPDFPageObjectHelper> pagesOf(QPDF& pdf)
-{
-    return QPDFPageDocumentHelper(pdf).getAllPages();
-}
+std::vector<QPDFPageObjectHelper> pagesOf(QPDF& pdf) { return QPDFPageDocumentHelper(pdf).getAllPages(); }
 
 // Writes `pdf` to `outPath` through a temporary file in the same folder that
 // replaces the target only when complete.
 void save(QPDF& pdf, const QString& outPath)
 {
-    std::shared_ptr<Buffer> buffer;   // the written file
+    std::shared_ptr<Buffer> buffer;  // the written file
     try {
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();
         buffer = writer.getBufferSharedPointer();
     } catch (const std::exception& e) {
-        throw PageError{QStringLiteral("无法生成 PDF 文件 %1：%2").arg(native(outPath), QString::fromUtf8(e.what()))};
+        throw PageError {
+            QStringLiteral("无法生成 PDF 文件 %1：%2").arg(native(outPath), QString::fromUtf8(e.what()))};
     }
     landuo::SaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly))
-        throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
+        throw PageError {QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
     const auto size = static_cast<qint64>(buffer->getSize());
-    if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size || !file.flush()
-        || !file.commit())  // flush first: commit() in Qt 5 misses a failed flush
-        throw PageError{QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
+    if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size || !file.flush() ||
+        !file.commit())  // flush first: commit() in Qt 5 misses a failed flush
+        throw PageError {QStringLiteral("无法写入 PDF 文件 %1：%2").arg(native(outPath), file.errorString())};
 }
 
 // Runs an operation, turning every failure into a Status.
-template <class Op>
-Status guarded(const QString& target, Op op)
+template <class Op> Status guarded(const QString& target, Op op)
 {
     try {
         op();
@@ -109,7 +107,8 @@ Status guarded(const QString& target, Op op)
     } catch (const PageError& e) {
         return Status::failure(e.text);
     } catch (const std::exception& e) {
-        return Status::failure(QStringLiteral("PDF 文件 %1 处理失败：%2").arg(native(target), QString::fromUtf8(e.what())));
+        return Status::failure(
+            QStringLiteral("PDF 文件 %1 处理失败：%2").arg(native(target), QString::fromUtf8(e.what())));
     } catch (...) {
         return Status::failure(QStringLiteral("PDF 文件 %1 处理失败").arg(native(target)));
     }
@@ -140,7 +139,10 @@ void appendAllPages(QPDF& out, QPDF& from)
 
 QString badPage(const QString& file, int pageIndex, std::size_t count)
 {
-    return QStringLiteral("PDF 文件 %1 没有第 %2 页（共 %3 页）").arg(native(file)).arg(pageIndex + 1).arg(count);
+    return QStringLiteral("PDF 文件 %1 没有第 %2 页（共 %3 页）")
+        .arg(native(file))
+        .arg(pageIndex + 1)
+        .arg(count);
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ Status writePages(const std::vector<PageRef>& pages, const QString& outPath)
 {
     return guarded(outPath, [&] {
         if (pages.empty())
-            throw PageError{QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(outPath))};
+            throw PageError {QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(outPath))};
         Sources sources;
         QPDF out;
         out.emptyPDF();
@@ -157,7 +159,7 @@ Status writePages(const std::vector<PageRef>& pages, const QString& outPath)
         for (const PageRef& ref : pages) {
             auto all = pagesOf(sources.get(ref.file).pdf);
             if (ref.pageIndex < 0 || static_cast<std::size_t>(ref.pageIndex) >= all.size())
-                throw PageError{badPage(ref.file, ref.pageIndex, all.size())};
+                throw PageError {badPage(ref.file, ref.pageIndex, all.size())};
             helper.addPage(all[static_cast<std::size_t>(ref.pageIndex)], false);
         }
         save(out, outPath);
@@ -168,7 +170,7 @@ Status concatenate(const QStringList& files, const QString& outPath)
 {
     return guarded(outPath, [&] {
         if (files.isEmpty())
-            throw PageError{QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(outPath))};
+            throw PageError {QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(outPath))};
         Sources sources;
         QPDF out;
         out.emptyPDF();
@@ -196,7 +198,7 @@ Status appendPages(const QString& target, const QStringList& files)
         for (const QString& file : files)
             appendAllPages(*out, sources.get(file).pdf);
         if (pagesOf(*out).empty())
-            throw PageError{QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(target))};
+            throw PageError {QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(target))};
         save(*out, target);
     });
 }
@@ -207,9 +209,9 @@ Status deletePage(const QString& file, int pageIndex)
         auto source = load(file);
         auto all = pagesOf(source->pdf);
         if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= all.size())
-            throw PageError{badPage(file, pageIndex, all.size())};
+            throw PageError {badPage(file, pageIndex, all.size())};
         if (all.size() == 1)
-            throw PageError{QStringLiteral("PDF 文件 %1 只有一页，不能删除").arg(native(file))};
+            throw PageError {QStringLiteral("PDF 文件 %1 只有一页，不能删除").arg(native(file))};
         QPDFPageDocumentHelper(source->pdf).removePage(all[static_cast<std::size_t>(pageIndex)]);
         save(source->pdf, file);
     });
@@ -222,7 +224,7 @@ Status insertPdfBefore(const QString& file, int beforePageIndex, const QString& 
         auto insertedPdf = load(inserted);
         auto all = pagesOf(target->pdf);
         if (beforePageIndex < 0 || static_cast<std::size_t>(beforePageIndex) > all.size())
-            throw PageError{badPage(file, beforePageIndex, all.size())};
+            throw PageError {badPage(file, beforePageIndex, all.size())};
         QPDFPageDocumentHelper helper(target->pdf);
         if (static_cast<std::size_t>(beforePageIndex) == all.size()) {
             appendAllPages(target->pdf, insertedPdf->pdf);
@@ -240,23 +242,25 @@ namespace {
 // Lays page overlayPageOf(i) of the overlay over page i of the input, unscaled,
 // the overlay's lower-left corner on the point boxOf(page) gives.
 template <class PageChoice, class Corner>
-void layOver(const QString& input, const QString& overlayPdf, const QString& outPath, PageChoice overlayPageOf,
-             Corner corner)
+void layOver(const QString& input, const QString& overlayPdf, const QString& outPath,
+             PageChoice overlayPageOf, Corner corner)
 {
     auto target = load(input);
     auto overlay = load(overlayPdf);
     const std::vector<QPDFPageObjectHelper> overlayPages = pagesOf(overlay->pdf);
-    std::map<int, QPDFObjectHandle> forms;   // overlay page → its form in the target
+    std::map<int, QPDFObjectHandle> forms;  // overlay page → its form in the target
     int index = 0;
     for (auto& page : pagesOf(target->pdf)) {
         const int which = overlayPageOf(index++);
         if (which < 0 || which >= int(overlayPages.size()))
-            throw PageError{QStringLiteral("PDF 文件 %1 没有第 %2 页").arg(native(overlayPdf)).arg(which + 1)};
+            throw PageError {
+                QStringLiteral("PDF 文件 %1 没有第 %2 页").arg(native(overlayPdf)).arg(which + 1)};
         auto found = forms.find(which);
         if (found == forms.end()) {
             QPDFPageObjectHelper overlayPage = overlayPages[which];
-            found = forms.emplace(which, target->pdf.copyForeignObject(overlayPage.getFormXObjectForPage(false)))
-                        .first;
+            found =
+                forms.emplace(which, target->pdf.copyForeignObject(overlayPage.getFormXObjectForPage(false)))
+                    .first;
         }
         QPDFObjectHandle form = found->second;
         const QPDFObjectHandle::Rectangle formBox = form.getDict().getKey("/BBox").getArrayAsRectangle();
@@ -296,10 +300,12 @@ QRectF visibleBox(QPDFPageObjectHelper& page)
 Status overlayOnEveryPage(const QString& input, const QString& overlayPdf, const QString& outPath)
 {
     return guarded(outPath, [&] {
-        layOver(input, overlayPdf, outPath, [](int) { return 0; }, [](QPDFPageObjectHelper& page) {
-            const QPDFObjectHandle::Rectangle box = page.getMediaBox(false).getArrayAsRectangle();
-            return QPointF(box.llx, box.lly);
-        });
+        layOver(
+            input, overlayPdf, outPath, [](int) { return 0; },
+            [](QPDFPageObjectHelper& page) {
+                const QPDFObjectHandle::Rectangle box = page.getMediaBox(false).getArrayAsRectangle();
+                return QPointF(box.llx, box.lly);
+            });
     });
 }
 
@@ -316,15 +322,16 @@ Result<std::vector<QRectF>> pageBoxes(const QString& path)
     return Result<std::vector<QRectF>>::success(std::move(boxes));
 }
 
-Status overlayOnEachPageBox(const QString& input, const QString& overlayPdf, const std::vector<int>& overlayPageOf,
-                            const QString& outPath)
+Status overlayOnEachPageBox(const QString& input, const QString& overlayPdf,
+                            const std::vector<int>& overlayPageOf, const QString& outPath)
 {
     return guarded(outPath, [&] {
         layOver(
             input, overlayPdf, outPath,
             [&](int i) {
                 if (i >= int(overlayPageOf.size()))
-                    throw PageError{QStringLiteral("PDF 文件 %1 的页数与水印页的安排不符").arg(native(input))};
+                    throw PageError {
+                        QStringLiteral("PDF 文件 %1 的页数与水印页的安排不符").arg(native(input))};
                 return overlayPageOf[i];
             },
             [](QPDFPageObjectHelper& page) { return visibleBox(page).topLeft(); });

@@ -17,7 +17,7 @@ namespace landuo::pdf {
 
 struct PageRef {
     QString file;
-    int pageIndex = 0;   // 0-based
+    int pageIndex = 0;  // 0-based
 };
 
 // A new PDF from pages of several PDFs, in the order given.
@@ -52,7 +52,7 @@ Result<std::vector<QRectF>> pageBoxes(const QString& path);
 // input: on top, unscaled, the overlay page's lower-left corner on the
 // lower-left corner of the page's visible box. So an overlay drawn to each
 // page's box covers exactly that box. Writes the result to outPath.
-Status overlayOnEachPageBox(const QString& input, const QString& overlayPdf, const std::vector<int>& overlayPageOf,
-                            const QString& outPath);
+Status overlayOnEachPageBox(const QString& input, const QString& overlayPdf,
+                            const std::vector<int>& overlayPageOf, const QString& outPath);
 
 }  // namespace landuo::pdf

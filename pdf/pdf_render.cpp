@@ -49,7 +49,8 @@ Result<QImage> renderPage(const QString& path, int pageIndex, double dpi)
     if (count <= 0)
         return R::failure(detail::cannotRead(path, QStringLiteral("文件没有页面")));
     if (pageIndex < 0 || pageIndex >= count)
-        return R::failure(detail::cannotRead(path, QStringLiteral("没有第 %1 页（共 %2 页）").arg(pageIndex + 1).arg(count)));
+        return R::failure(detail::cannotRead(
+            path, QStringLiteral("没有第 %1 页（共 %2 页）").arg(pageIndex + 1).arg(count)));
     if (image.isNull())
         return R::failure(detail::cannotRead(path, QStringLiteral("内存不足")));
     return R::success(std::move(image));

@@ -16,13 +16,13 @@ namespace {
 // Characters exactly as the PDF maps them: ligatures and whitespace are not
 // rewritten, MuPDF adds no blanks of its own (the gaps are judged here), and
 // characters outside the page are dropped.
-constexpr int kTextFlags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE
-                           | FZ_STEXT_INHIBIT_SPACES | FZ_STEXT_MEDIABOX_CLIP;
+constexpr int kTextFlags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE |
+                           FZ_STEXT_INHIBIT_SPACES | FZ_STEXT_MEDIABOX_CLIP;
 
 // Inside fz_try: every character of every text block of the page.
 void collectChars(fz_context* ctx, fz_page* page, std::vector<RawChar>& out)
 {
-    fz_stext_options options{};
+    fz_stext_options options {};
     options.flags = kTextFlags;
     fz_stext_page* text = fz_new_stext_page_from_page(ctx, page, &options);
     for (fz_stext_block* block = text->first_block; block; block = block->next) {
@@ -82,7 +82,8 @@ Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages)
     if (count <= 0)
         return R::failure(detail::cannotRead(path, QStringLiteral("文件没有页面")));
     if (pageIndex >= count)
-        return R::failure(detail::cannotRead(path, QStringLiteral("没有第 %1 页（共 %2 页）").arg(pageIndex + 1).arg(count)));
+        return R::failure(detail::cannotRead(
+            path, QStringLiteral("没有第 %1 页（共 %2 页）").arg(pageIndex + 1).arg(count)));
     result.pageCount = count;
     return R::success(std::move(result));
 }

@@ -72,13 +72,12 @@ inline constexpr double kMinBlankGap = 1.5;
 
 struct FirstPageText {
     int pageCount = 0;
-    QStringList lines;   // text lines of page 1, top to bottom; empty when pageCount > maxPages
+    QStringList lines;  // text lines of page 1, top to bottom; empty when pageCount > maxPages
 };
 
 // Opens the file once: page count, and the lines of page 1 when pageCount <= maxPages.
 // A damaged/encrypted/empty/non-PDF file is a failure with a clear description.
-Result<FirstPageText> readFirstPageText(const QString& path,
-                                        int maxPages = std::numeric_limits<int>::max());
+Result<FirstPageText> readFirstPageText(const QString& path, int maxPages = std::numeric_limits<int>::max());
 
 // Number of pages, without extracting any text.
 Result<int> pageCount(const QString& path);
@@ -87,8 +86,8 @@ Result<int> pageCount(const QString& path);
 struct TextChar {
     char32_t code = 0;
     QRectF box;
-    QPointF origin;      // where the glyph stands on its baseline
-    double size = 0;     // font size in points
+    QPointF origin;   // where the glyph stands on its baseline
+    double size = 0;  // font size in points
 };
 
 // One line as this layer groups it: its text (blanks included), the union of

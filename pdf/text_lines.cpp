@@ -7,7 +7,12 @@ namespace landuo::pdf::detail {
 bool isBlankCode(char32_t c)
 {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0D: case 0x20: case 0xA0: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200B;
@@ -76,7 +81,7 @@ TextLine makeLine(const std::vector<RawChar>& chars, std::pair<std::size_t, std:
         appendCode(line.text, c.code);
         const QRectF box(QPointF(c.x0, c.y0), QPointF(c.x1, c.y1));
         line.box = line.chars.empty() ? box : line.box.united(box);
-        line.chars.push_back(TextChar{c.code, box, QPointF(c.ox, c.oy), c.size});
+        line.chars.push_back(TextChar {c.code, box, QPointF(c.ox, c.oy), c.size});
     });
     return line;
 }

@@ -14,11 +14,11 @@ namespace landuo::pdf::detail {
 
 struct RawChar {
     char32_t code = 0;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // box, points from the page's top-left
-    float ox = 0, oy = 0;                    // origin on the baseline
-    float size = 0;                          // font size
-    bool blank = false;                      // a blank the PDF places
-    bool upright = true;                     // written left to right, not rotated
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box, points from the page's top-left
+    float ox = 0, oy = 0;                  // origin on the baseline
+    float size = 0;                        // font size
+    bool blank = false;                    // a blank the PDF places
+    bool upright = true;                   // written left to right, not rotated
 };
 
 // Half-open ranges [first, last) of `chars` that form lines, top to bottom.

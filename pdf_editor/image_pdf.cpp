@@ -29,10 +29,7 @@ void initMagick()
     });
 }
 
-QString magickError(const std::exception& e)
-{
-    return QString::fromLocal8Bit(e.what()).trimmed();
-}
+QString magickError(const std::exception& e) { return QString::fromLocal8Bit(e.what()).trimmed(); }
 
 }  // namespace
 
@@ -65,7 +62,8 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
     // Read through Qt so that paths in any script work on every system.
     QFile in(imagePath);
     if (!in.open(QIODevice::ReadOnly))
-        return Result<qint64>::failure(QStringLiteral("无法打开图像文件【%1】：%2").arg(name, in.errorString()));
+        return Result<qint64>::failure(
+            QStringLiteral("无法打开图像文件【%1】：%2").arg(name, in.errorString()));
     const QByteArray bytes = in.readAll();
     in.close();
 
@@ -79,12 +77,12 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
         if (to != from) {
             image.filterType(Magick::LanczosFilter);
             Magick::Geometry geometry(unsigned(to.width()), unsigned(to.height()));
-            geometry.aspect(true);   // exactly this size: the aspect is already kept by fitWithin
+            geometry.aspect(true);  // exactly this size: the aspect is already kept by fitWithin
             image.resize(geometry);
         }
 
         image.colorSpace(Magick::RGBColorspace);
-        image.matte(false);                      // transparency is dropped
+        image.matte(false);  // transparency is dropped
         image.type(Magick::TrueColorType);
         image.compressType(Magick::JPEGCompression);
         image.quality(kJpegQuality);
@@ -93,17 +91,19 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
         image.magick("PDF");
         image.write(&pdf);
     } catch (const Magick::Exception& e) {
-        return Result<qint64>::failure(QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
+        return Result<qint64>::failure(
+            QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
     } catch (const std::exception& e) {
-        return Result<qint64>::failure(QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
+        return Result<qint64>::failure(
+            QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
     }
 
     landuo::SaveFile out(pdfPath);
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(static_cast<const char*>(pdf.data()), qint64(pdf.length())) != qint64(pdf.length())
-        || !out.flush() || !out.commit()) {  // commit() in Qt 5 misses a failed flush
-        return Result<qint64>::failure(QStringLiteral("无法写入文件【%1】：%2")
-                                           .arg(QFileInfo(pdfPath).fileName(), out.errorString()));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(static_cast<const char*>(pdf.data()), qint64(pdf.length())) != qint64(pdf.length()) ||
+        !out.flush() || !out.commit()) {  // commit() in Qt 5 misses a failed flush
+        return Result<qint64>::failure(
+            QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), out.errorString()));
     }
     return Result<qint64>::success(QFileInfo(pdfPath).size());
 }
@@ -114,14 +114,13 @@ QString conversionReportLine(const QString& pdfPath, qint64 bytes)
     // integer (ties to even) rounds the kilobytes exactly like a decimal round.
     const double hundredths = std::nearbyint(double(bytes) * 100.0 / 1024.0);
     QString kb = QString::number(hundredths / 100.0, 'f', 2);
-    while (kb.endsWith(QLatin1Char('0'))) kb.chop(1);
-    if (kb.endsWith(QLatin1Char('.'))) kb.chop(1);
+    while (kb.endsWith(QLatin1Char('0')))
+        kb.chop(1);
+    if (kb.endsWith(QLatin1Char('.')))
+        kb.chop(1);
     return QFileInfo(pdfPath).fileName() + QStringLiteral(": ") + kb + QStringLiteral("KB\n");
 }
 
-int conversionReportHeight(int fileCount)
-{
-    return int(std::lround(11.0 * fileCount * 1.2 + 20.0));
-}
+int conversionReportHeight(int fileCount) { return int(std::lround(11.0 * fileCount * 1.2 + 20.0)); }
 
 }  // namespace landuo::pdfedit

@@ -42,8 +42,7 @@ QPushButton* makeButton(const QString& objectName, const QString& text, const QS
 
 }  // namespace
 
-PDFMergerApp::PDFMergerApp(landuo::Reporter* reporter)
-    : reporter_(reporter)
+PDFMergerApp::PDFMergerApp(landuo::Reporter* reporter) : reporter_(reporter)
 {
     if (!reporter_) {
         ownReporter_ = std::make_unique<landuo::windows::WindowReporter>();
@@ -65,7 +64,7 @@ void PDFMergerApp::initUI()
     setObjectName(QStringLiteral("PDFMergerApp"));
     setWindowTitle(QStringLiteral("PDF 文件合并工具"));
     setGeometry(100, 100, 800, 600);
-    setAttribute(Qt::WA_DeleteOnClose);   // closing discards the list
+    setAttribute(Qt::WA_DeleteOnClose);  // closing discards the list
     landuo::windows::apply_program_icon(this);
 
     auto* left = new QVBoxLayout;
@@ -110,7 +109,7 @@ void PDFMergerApp::initUI()
     // otherwise every render would let the window grow by the frame.
     labelPreview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     labelPreview_->setMinimumSize(1, 1);
-    labelPreview_->setWordWrap(true);   // messages in place of a page
+    labelPreview_->setWordWrap(true);  // messages in place of a page
     right->addWidget(labelPreview_, 1);
 
     labelPage_ = new QLabel(QStringLiteral("页码：0/0"));
@@ -142,11 +141,13 @@ void PDFMergerApp::slot_function_buttons()
     connect(button("pushButton_add_png"), &QPushButton::clicked, this, &PDFMergerApp::add_png_files);
     connect(button("pushButton_move_up"), &QPushButton::clicked, this, &PDFMergerApp::move_up);
     connect(button("pushButton_move_down"), &QPushButton::clicked, this, &PDFMergerApp::move_down);
-    connect(button("pushButton_delete_page"), &QPushButton::clicked, this, &PDFMergerApp::delete_current_page);
+    connect(button("pushButton_delete_page"), &QPushButton::clicked, this,
+            &PDFMergerApp::delete_current_page);
     connect(button("pushButton_insert_pdf"), &QPushButton::clicked, this, &PDFMergerApp::insert_pdf_file);
     connect(button("pushButton_png_to_pdf"), &QPushButton::clicked, this, &PDFMergerApp::convert_png_to_pdf);
     connect(button("pushButton_merge"), &QPushButton::clicked, this, &PDFMergerApp::merge_pdf_files);
-    connect(button("pushButton_watermark"), &QPushButton::clicked, this, &PDFMergerApp::input_for_watermark_to_pdf);
+    connect(button("pushButton_watermark"), &QPushButton::clicked, this,
+            &PDFMergerApp::input_for_watermark_to_pdf);
     connect(button("pushButton_return"), &QPushButton::clicked, this, &QWidget::close);
     connect(buttonPrevious_, &QPushButton::clicked, this, &PDFMergerApp::previous_page);
     connect(buttonNext_, &QPushButton::clicked, this, &PDFMergerApp::next_page);
@@ -272,8 +273,8 @@ void PDFMergerApp::render_page()
         return show_preview_failure(image.error());
 
     const QSize area = labelPreview_->contentsRect().size();
-    labelPreview_->setPixmap(QPixmap::fromImage(image.value())
-                                 .scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    labelPreview_->setPixmap(
+        QPixmap::fromImage(image.value()).scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     labelPage_->setText(QStringLiteral("页码：%1/%2").arg(currentPage_ + 1).arg(pageCount_));
     buttonPrevious_->setEnabled(currentPage_ > 0);
     buttonNext_->setEnabled(currentPage_ < pageCount_ - 1);
@@ -332,8 +333,9 @@ void PDFMergerApp::delete_current_page()
 {
     if (currentFile_.isEmpty() || pageCount_ <= 1)
         return;
-    const int answer = landuo::dialogs().question(QStringLiteral("确认删除"), QStringLiteral("确定要删除当前页吗？"),
-                                                  {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
+    const int answer =
+        landuo::dialogs().question(QStringLiteral("确认删除"), QStringLiteral("确定要删除当前页吗？"),
+                                   {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
     if (answer != 0)
         return;
     const landuo::Status deleted = landuo::pdf::deletePage(currentFile_, currentPage_);
@@ -414,9 +416,11 @@ void PDFMergerApp::convert_png_to_pdf()
         if (written.ok())
             report += landuo::pdfedit::conversionReportLine(pdf, written.value());
         else
-            report += QFileInfo(image).fileName() + QStringLiteral(": 转换失败（") + written.error() + QStringLiteral("）\n");
+            report += QFileInfo(image).fileName() + QStringLiteral(": 转换失败（") + written.error() +
+                      QStringLiteral("）\n");
     }
-    tell(QStringLiteral("转换结果"), report, 500, landuo::pdfedit::conversionReportHeight(int(files_.size())));
+    tell(QStringLiteral("转换结果"), report, 500,
+         landuo::pdfedit::conversionReportHeight(int(files_.size())));
 }
 
 void PDFMergerApp::input_for_watermark_to_pdf()
@@ -449,15 +453,13 @@ void PDFMergerApp::add_watermark()
         warn(QStringLiteral("无法给【%1】添加水印：\n%2").arg(QFileInfo(input).fileName(), done.error()));
         return;
     }
-    tell(QStringLiteral("消息框"), QStringLiteral("成功添加水印到: ") + QDir::toNativeSeparators(output), 500, 200);
+    tell(QStringLiteral("消息框"), QStringLiteral("成功添加水印到: ") + QDir::toNativeSeparators(output), 500,
+         200);
 }
 
 // ---- messages ---------------------------------------------------------------
 
-void PDFMergerApp::warn(const QString& text)
-{
-    tell(QStringLiteral("Warning"), text, 500, 200);
-}
+void PDFMergerApp::warn(const QString& text) { tell(QStringLiteral("Warning"), text, 500, 200); }
 
 void PDFMergerApp::tell(const QString& title, const QString& text, int width, int height)
 {

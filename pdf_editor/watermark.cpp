@@ -26,15 +26,20 @@ namespace {
 
 // Helvetica-Bold first; where it is missing, fonts with the same metrics.
 const QStringList kLatinFamilies = {
-    QStringLiteral("Helvetica"), QStringLiteral("Arial"),
-    QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+    QStringLiteral("Helvetica"),
+    QStringLiteral("Arial"),
+    QStringLiteral("Nimbus Sans"),
+    QStringLiteral("Liberation Sans"),
 };
 
 // Bold sans fonts with the Chinese glyphs, as Windows and Linux name them.
 const QStringList kCjkFamilies = {
-    QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
-    QStringLiteral("SimHei"), QStringLiteral("黑体"),
-    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+    QStringLiteral("Microsoft YaHei"),
+    QStringLiteral("微软雅黑"),
+    QStringLiteral("SimHei"),
+    QStringLiteral("黑体"),
+    QStringLiteral("Noto Sans CJK SC"),
+    QStringLiteral("Source Han Sans SC"),
     QStringLiteral("WenQuanYi Zen Hei"),
 };
 
@@ -52,8 +57,10 @@ QFont watermarkFont(int pointSize)
 {
     const QStringList installed = QFontDatabase().families();
     QStringList families;
-    for (const QString& f : {firstInstalled(kLatinFamilies, installed), firstInstalled(kCjkFamilies, installed)}) {
-        if (!f.isEmpty()) families << f;
+    for (const QString& f :
+         {firstInstalled(kLatinFamilies, installed), firstInstalled(kCjkFamilies, installed)}) {
+        if (!f.isEmpty())
+            families << f;
     }
     QFont font(families.isEmpty() ? QStringLiteral("Helvetica") : families.first());
     font.setFamilies(families);
@@ -65,14 +72,16 @@ QFont watermarkFont(int pointSize)
 
 bool isA4(const QSizeF& size)
 {
-    return std::abs(size.width() - kWatermarkPageWidth) <= 0.5 && std::abs(size.height() - kWatermarkPageHeight) <= 0.5;
+    return std::abs(size.width() - kWatermarkPageWidth) <= 0.5 &&
+           std::abs(size.height() - kWatermarkPageHeight) <= 0.5;
 }
 
 // A page of the watermark's size, without margins.
 QPageLayout pageLayoutFor(const QSizeF& size)
 {
-    const QPageSize pageSize = isA4(size) ? QPageSize(QSizeF(210.0, 297.0), QPageSize::Millimeter)
-                                          : QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    const QPageSize pageSize = isA4(size)
+                                   ? QPageSize(QSizeF(210.0, 297.0), QPageSize::Millimeter)
+                                   : QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch);
     return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
@@ -83,7 +92,7 @@ Status drawInto(const WatermarkSettings& settings, QIODevice& device, std::vecto
         sizes.emplace_back(kWatermarkPageWidth, kWatermarkPageHeight);
     QPdfWriter writer(&device);
     writer.setPageLayout(pageLayoutFor(sizes.front()));
-    writer.setResolution(72);   // one device unit is one point
+    writer.setResolution(72);  // one device unit is one point
     writer.setCreator(QStringLiteral("岚朵发票管理"));
 
     QPainter painter;
@@ -105,11 +114,11 @@ Status drawInto(const WatermarkSettings& settings, QIODevice& device, std::vecto
         // Qt draws from the top-left corner; the anchors are measured from the
         // lower-left corner of the page as written.
         const double pageHeight = QRectF(writer.pageLayout().fullRectPoints()).height();
-        for (const QPointF& anchor : watermarkAnchors(settings.rows, settings.columns, sizes[i].width(),
-                                                      sizes[i].height())) {
+        for (const QPointF& anchor :
+             watermarkAnchors(settings.rows, settings.columns, sizes[i].width(), sizes[i].height())) {
             painter.save();
             painter.translate(anchor.x(), pageHeight - anchor.y());
-            painter.rotate(-settings.rotation);   // counter-clockwise on the page
+            painter.rotate(-settings.rotation);  // counter-clockwise on the page
             // Baseline at half the text height below the anchor: y grows downwards here.
             painter.drawText(QPointF(-width / 2.0, settings.fontSize / 2.0), settings.text);
             painter.restore();
@@ -127,7 +136,8 @@ std::unique_ptr<QFile> createTemporaryPage(const QDir& folder)
     auto plain = std::make_unique<QFile>(folder.filePath(QString::fromLatin1(kTempWatermarkName)));
     if (plain->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return plain;
-    auto unique = std::make_unique<QTemporaryFile>(folder.filePath(QStringLiteral("temp_watermark_XXXXXX.pdf")));
+    auto unique =
+        std::make_unique<QTemporaryFile>(folder.filePath(QStringLiteral("temp_watermark_XXXXXX.pdf")));
     unique->setAutoRemove(false);
     if (unique->open())
         return unique;
@@ -162,21 +172,24 @@ Status drawWatermarkPage(const WatermarkSettings& settings, const QString& pdfPa
 {
     landuo::SaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
+        return Status::failure(
+            QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
     const Status drawn = drawInto(settings, file, pageSizes);
     if (!drawn || !file.flush()) {  // commit() in Qt 5 misses a failed flush
         file.cancelWriting();
         if (drawn)
-            return Status::failure(QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
+            return Status::failure(QStringLiteral("无法写入文件【%1】：%2")
+                                       .arg(QFileInfo(pdfPath).fileName(), file.errorString()));
         return drawn;
     }
     if (!file.commit())
-        return Status::failure(QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
+        return Status::failure(
+            QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), file.errorString()));
     return Status::success();
 }
 
-Status addWatermark(const QString& inputPdf, const WatermarkSettings& settings,
-                    const QString& outputPdf, const QString& tempFolder)
+Status addWatermark(const QString& inputPdf, const WatermarkSettings& settings, const QString& outputPdf,
+                    const QString& tempFolder)
 {
     // One watermark page per size of the input's pages, in order of appearance.
     const Result<std::vector<QRectF>> boxes = landuo::pdf::pageBoxes(inputPdf);
@@ -196,21 +209,22 @@ Status addWatermark(const QString& inputPdf, const WatermarkSettings& settings,
 
     const std::unique_ptr<QFile> page = createTemporaryPage(QDir(tempFolder));
     if (!page) {
-        return Status::failure(QStringLiteral("无法在文件夹【%1】中写入临时文件。")
-                                   .arg(QDir::toNativeSeparators(tempFolder)));
+        return Status::failure(
+            QStringLiteral("无法在文件夹【%1】中写入临时文件。").arg(QDir::toNativeSeparators(tempFolder)));
     }
     const QString pagePath = page->fileName();
     struct RemoveAfterUse {
         QFile& file;
         ~RemoveAfterUse() { file.remove(); }
-    } removeAfterUse{*page};
+    } removeAfterUse {*page};
 
     const Status drawn = drawInto(settings, *page, sizes);
     page->close();
     if (!drawn)
         return drawn;
     if (page->error() != QFileDevice::NoError)
-        return Status::failure(QStringLiteral("无法写入临时文件【%1】：%2").arg(QFileInfo(pagePath).fileName(), page->errorString()));
+        return Status::failure(QStringLiteral("无法写入临时文件【%1】：%2")
+                                   .arg(QFileInfo(pagePath).fileName(), page->errorString()));
     return landuo::pdf::overlayOnEachPageBox(inputPdf, pagePath, pageOf, outputPdf);
 }
 

@@ -35,11 +35,11 @@ namespace landuo::pdfedit {
 
 struct WatermarkSettings {
     QString text;
-    int fontSize = 40;     // points, 5 … 99
-    int rows = 1;          // 1 … 99
-    int columns = 1;       // 1 … 99
-    int rotation = 45;     // degrees counter-clockwise, 0 … 99
-    int depth = 30;        // opacity in percent, 0 … 99
+    int fontSize = 40;  // points, 5 … 99
+    int rows = 1;       // 1 … 99
+    int columns = 1;    // 1 … 99
+    int rotation = 45;  // degrees counter-clockwise, 0 … 99
+    int depth = 30;     // opacity in percent, 0 … 99
 };
 
 // A4 in points (210 × 297 mm at 72 points per inch).
@@ -70,7 +70,7 @@ Status drawWatermarkPage(const WatermarkSettings& settings, const QString& pdfPa
 // file is replaced). The temporary page goes into tempFolder as
 // "temp_watermark.pdf", or under a unique name when a file of that name is
 // already there, and is removed afterwards whatever happens.
-Status addWatermark(const QString& inputPdf, const WatermarkSettings& settings,
-                    const QString& outputPdf, const QString& tempFolder);
+Status addWatermark(const QString& inputPdf, const WatermarkSettings& settings, const QString& outputPdf,
+                    const QString& tempFolder);
 
 }  // namespace landuo::pdfedit

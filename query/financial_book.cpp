@@ -22,7 +22,7 @@ QString default_financial_book_path(const QString& workingFolder)
     if (parent.endsWith(QLatin1Char(':')))
         parent += QLatin1Char('/');
     return parent.endsWith(QLatin1Char('/')) ? parent + kFinancialBookFileName
-                                              : parent + QLatin1Char('/') + kFinancialBookFileName;
+                                             : parent + QLatin1Char('/') + kFinancialBookFileName;
 }
 
 QString financial_book_path()

@@ -13,7 +13,8 @@ namespace landuo::query {
 
 QRegularExpression keyword_expression(const QString& keyword, bool ignoreCase)
 {
-    const auto options = ignoreCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
+    const auto options =
+        ignoreCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption;
     QRegularExpression re(keyword, options);
     if (!re.isValid())
         re = QRegularExpression(QRegularExpression::escape(keyword), options);
@@ -36,7 +37,9 @@ bool is_plain(const QString& keyword)
 
 struct Matcher {
     Matcher(const QString& keyword, bool ignoreCase)
-        : plain(is_plain(keyword)), text(keyword), re(keyword_expression(keyword, ignoreCase)),
+        : plain(is_plain(keyword)),
+          text(keyword),
+          re(keyword_expression(keyword, ignoreCase)),
           sensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive)
     {
     }
@@ -84,8 +87,8 @@ Table add_summarization_row(const Table& table, const QStringList& columns)
         }
         total[size_t(c)] = Value::number(floatfmt::roundScaledHalfEven(sum, 2));
     }
-    for (const QString& label : {QStringLiteral("发票内容"), QStringLiteral("货物或应税劳务名称"),
-                                 QStringLiteral("发票种类")}) {
+    for (const QString& label :
+         {QStringLiteral("发票内容"), QStringLiteral("货物或应税劳务名称"), QStringLiteral("发票种类")}) {
         const int c = out.column(label);
         if (c >= 0) {
             total[size_t(c)] = Value::text(QStringLiteral("合计："));
@@ -142,8 +145,8 @@ std::optional<QDateTime> date_of(const Value& v)
     if (v.isEmpty())
         return QDateTime();  // no date: never in a period
     const QString t = v.toText().trimmed();
-    for (const char* f : {"yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy/M/d", "yyyy/M/d h:mm:ss",
-                          "yyyy-M-d", "yyyyMMdd", "yyyy\u5e74M\u6708d\u65e5"}) {
+    for (const char* f : {"yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy/M/d",
+                          "yyyy/M/d h:mm:ss", "yyyy-M-d", "yyyyMMdd", "yyyy\u5e74M\u6708d\u65e5"}) {
         const QString format = QString::fromUtf8(f);
         const QDateTime dt = QDateTime::fromString(t, format);
         if (dt.isValid())
@@ -170,11 +173,20 @@ Table table_of(const xlsx::Sheet& sheet)
             const xlsx::Cell c = raw.cached();
             Value v;
             switch (c.type()) {
-            case xlsx::CellType::Empty: break;
-            case xlsx::CellType::Text: v = c.text().isEmpty() ? Value() : Value::text(c.text()); break;
-            case xlsx::CellType::Number: v = Value::number(c.number()); break;
-            case xlsx::CellType::Date: v = Value::dateTime(c.dateTime()); break;
-            default: v = Value::text(c.toText(xlsx::Cell::FormulaAs::CachedValue)); break;
+            case xlsx::CellType::Empty:
+                break;
+            case xlsx::CellType::Text:
+                v = c.text().isEmpty() ? Value() : Value::text(c.text());
+                break;
+            case xlsx::CellType::Number:
+                v = Value::number(c.number());
+                break;
+            case xlsx::CellType::Date:
+                v = Value::dateTime(c.dateTime());
+                break;
+            default:
+                v = Value::text(c.toText(xlsx::Cell::FormulaAs::CachedValue));
+                break;
             }
             any = any || !v.isEmpty();
             row.push_back(v);
@@ -187,8 +199,9 @@ Table table_of(const xlsx::Sheet& sheet)
 
 }  // namespace
 
-Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QString& start, const QString& end,
-                                              const QString& keyword, const QString& object)
+Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QString& start,
+                                              const QString& end, const QString& keyword,
+                                              const QString& object)
 {
     const auto failed = [] {
         return Result<Table>::failure(QStringLiteral("文件打开时发生错误，文件不存在或已损坏！"));
@@ -219,8 +232,9 @@ Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QSt
                 r.resize(std::max(r.size(), size_t(t.columns.size())));
                 QString text = r[size_t(col)].toText();
                 text.remove(QChar(0x00A5)).remove(QChar(0xFFE5));
-                const auto n = r[size_t(col)].isNumeric() ? std::optional<double>(r[size_t(col)].numberValue())
-                                                           : floatfmt::parseNumber(text);
+                const auto n = r[size_t(col)].isNumeric()
+                                   ? std::optional<double>(r[size_t(col)].numberValue())
+                                   : floatfmt::parseNumber(text);
                 r[size_t(col)] = Value::number(n && std::isfinite(*n) ? *n : 0);
             }
         }
@@ -238,8 +252,8 @@ Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QSt
         }
         if (kept.rows.empty())
             continue;
-        kept = add_summarization_row(kept, {QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("税额"),
-                                            QStringLiteral("价税合计")});
+        kept = add_summarization_row(kept, {QStringLiteral("数量"), QStringLiteral("金额"),
+                                            QStringLiteral("税额"), QStringLiteral("价税合计")});
         // Put together with the sheets before, under the union of their columns.
         if (out.columns.isEmpty())
             out.columns = kept.columns;

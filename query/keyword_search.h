@@ -38,7 +38,8 @@ QStringList financial_book_sheets(const QString& object);
 // followed by its own total row. Fails, with "文件打开时发生错误，文件不存在或
 // 已损坏！", for a missing or unreadable book, a missing sheet or column, or a
 // "开票日期" that is not a date.
-Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QString& start, const QString& end,
-                                              const QString& keyword, const QString& object);
+Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QString& start,
+                                              const QString& end, const QString& keyword,
+                                              const QString& object);
 
 }  // namespace landuo::query

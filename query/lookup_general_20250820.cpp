@@ -19,7 +19,6 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
-
 namespace landuo::query {
 
 namespace {
@@ -29,9 +28,9 @@ const char kSelectedStyle[] = "background-color: rgb(0, 255, 0);";
 // "保存成功" of the stored path, shown in its role.
 class RoleReporter final : public Reporter {
 public:
-    explicit RoleReporter(std::function<void(const Message&)> show) : show_(std::move(show)) {}
+    explicit RoleReporter(std::function<void(const Message&)> show) : show_(std::move(show)) { }
     void message(const Message& m) override { show_(m); }
-    void progress(const QString&) override {}
+    void progress(const QString&) override { }
 
 private:
     std::function<void(const Message&)> show_;
@@ -41,8 +40,8 @@ private:
 
 std::optional<QString> specify_total_summary_file(const std::function<void(const Message&)>& show)
 {
-    const QString path = dialogs().openFileName(QStringLiteral("指定【综合汇总文件】"), QStringLiteral("C:\\"),
-                                                QStringLiteral("excel文件(*.xlsx)"));
+    const QString path = dialogs().openFileName(QStringLiteral("指定【综合汇总文件】"),
+                                                QStringLiteral("C:\\"), QStringLiteral("excel文件(*.xlsx)"));
     if (path.isEmpty())
         return std::nullopt;
     const Status checked = check_total_summary_workbook(path);
@@ -81,22 +80,23 @@ void LookUpGeneral::initializing_dates()
     opened_on_ = today();
     ui_->dateEdit_end->setDate(opened_on_);
     ui_->dateEdit_start->setDate(opened_on_.addMonths(-1));  // a missing day becomes the month's last
-    for (QRadioButton* r : {ui_->radioButton_month, ui_->radioButton_month3, ui_->radioButton_year,
-                            ui_->radioButton_no_limit})
+    for (QRadioButton* r :
+         {ui_->radioButton_month, ui_->radioButton_month3, ui_->radioButton_year, ui_->radioButton_no_limit})
         r->setChecked(false);
 }
 
 void LookUpGeneral::slot_function_buttons()
 {
-    for (QPushButton* b : {ui_->pushButton_all, ui_->pushButton_buyIn_VAT, ui_->pushButton_Sales_VAT,
-                           ui_->pushButton_expense})
+    for (QPushButton* b :
+         {ui_->pushButton_all, ui_->pushButton_buyIn_VAT, ui_->pushButton_Sales_VAT, ui_->pushButton_expense})
         connect(b, &QPushButton::clicked, this, [this, b] { on_button_clicked(b); });
     const std::pair<QRadioButton*, int> presets[] = {{ui_->radioButton_month, 1},
                                                      {ui_->radioButton_month3, 3},
                                                      {ui_->radioButton_year, 12},
                                                      {ui_->radioButton_no_limit, 1200}};
     for (const auto& p : presets)
-        connect(p.first, &QRadioButton::clicked, this, [this, p] { on_radio_button_clicked(p.first, p.second); });
+        connect(p.first, &QRadioButton::clicked, this,
+                [this, p] { on_radio_button_clicked(p.first, p.second); });
     ui_->dateEdit_start->installEventFilter(this);
     for (QLineEdit* edit : ui_->dateEdit_start->findChildren<QLineEdit*>())
         edit->installEventFilter(this);
@@ -106,8 +106,8 @@ void LookUpGeneral::slot_function_buttons()
 
 void LookUpGeneral::on_button_clicked(QPushButton* button)
 {
-    for (QPushButton* b : {ui_->pushButton_all, ui_->pushButton_buyIn_VAT, ui_->pushButton_Sales_VAT,
-                           ui_->pushButton_expense})
+    for (QPushButton* b :
+         {ui_->pushButton_all, ui_->pushButton_buyIn_VAT, ui_->pushButton_Sales_VAT, ui_->pushButton_expense})
         b->setStyleSheet(b == button ? QString::fromLatin1(kSelectedStyle) : QString());
     selected_ = button;
     ui_->comboBox_conditions->clear();
@@ -138,8 +138,8 @@ void LookUpGeneral::on_date_edit_clicked()
 
 bool LookUpGeneral::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == ui_->dateEdit_start || watched->parent() == ui_->dateEdit_start))
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == ui_->dateEdit_start || watched->parent() == ui_->dateEdit_start))
         on_date_edit_clicked();
     return QWidget::eventFilter(watched, event);  // the date edit handles the press as usual
 }
@@ -153,15 +153,17 @@ void LookUpGeneral::keep(Role role, QWidget* window)
 
 QWidget* LookUpGeneral::show_message(Role role, const Message& m)
 {
-    auto* w = new windows::Information(m.width, m.height, m.title, m.text, m.button, m.fontFamily, m.fontSize);
+    auto* w =
+        new windows::Information(m.width, m.height, m.title, m.text, m.button, m.fontFamily, m.fontSize);
     keep(role, w);
     return w;
 }
 
 void LookUpGeneral::confirm_button_clicked()
 {
-    const QueryParameters p = make_query_parameters(ui_->dateEdit_start->date(), ui_->dateEdit_end->date(),
-                                                    selected_->text(), ui_->comboBox_conditions->currentText());
+    const QueryParameters p =
+        make_query_parameters(ui_->dateEdit_start->date(), ui_->dateEdit_end->date(), selected_->text(),
+                              ui_->comboBox_conditions->currentText());
     if (auto wrong = check_query_dates(p)) {
         show_message(RoleQuery, *wrong);
         return;
@@ -219,7 +221,8 @@ void LookUpGeneral::confirm_button_clicked()
     }
 }
 
-std::vector<SheetTable> LookUpGeneral::get_data_from_total_summary_file(const QStringList& sheets, bool* noPath)
+std::vector<SheetTable> LookUpGeneral::get_data_from_total_summary_file(const QStringList& sheets,
+                                                                        bool* noPath)
 {
     *noPath = false;
     if (!is_specified_manually_)
@@ -233,16 +236,19 @@ std::vector<SheetTable> LookUpGeneral::get_data_from_total_summary_file(const QS
         return std::move(read).value();
     }
     *noPath = true;
-    auto* message = static_cast<windows::Information*>(show_message(RoleLoad, no_total_summary_file_message()));
-    connect(message->pushButton_return, &QPushButton::clicked, this, &LookUpGeneral::need_to_specify_manually);
+    auto* message =
+        static_cast<windows::Information*>(show_message(RoleLoad, no_total_summary_file_message()));
+    connect(message->pushButton_return, &QPushButton::clicked, this,
+            &LookUpGeneral::need_to_specify_manually);
     return {};
 }
 
 void LookUpGeneral::need_to_specify_manually()
 {
     is_specified_manually_ = true;
-    file_path_ = specify_total_summary_file([this](const Message& m) { show_message(RoleFile, m); })
-                     .value_or(QString());
+    file_path_ = specify_total_summary_file([this](const Message& m) {
+                     show_message(RoleFile, m);
+                 }).value_or(QString());
 }
 
 void LookUpGeneral::ask_for_keyword(const std::vector<SheetTable>& prepared, const QueryParameters& p)
@@ -266,8 +272,8 @@ void LookUpGeneral::ask_for_keyword(const std::vector<SheetTable>& prepared, con
 void LookUpGeneral::run_search(const std::vector<SheetTable>& prepared, const QueryParameters& p,
                                const QString& keyword)
 {
-    const SearchOutcome found = search_with_keyword(prepared, keyword, p.start, p.end, p.object,
-                                                    financial_book_path());
+    const SearchOutcome found =
+        search_with_keyword(prepared, keyword, p.start, p.end, p.object, financial_book_path());
     switch (found.kind) {
     case SearchOutcome::Kind::FirstPass: {
         auto* viewer = new DataFrameTable(found.table);
@@ -281,8 +287,12 @@ void LookUpGeneral::run_search(const std::vector<SheetTable>& prepared, const Qu
         viewer->show();
         break;
     }
-    case SearchOutcome::Kind::NotFound: show_message(RoleNotFound, found.message); break;
-    case SearchOutcome::Kind::BookFailed: show_message(RoleFile, found.message); break;
+    case SearchOutcome::Kind::NotFound:
+        show_message(RoleNotFound, found.message);
+        break;
+    case SearchOutcome::Kind::BookFailed:
+        show_message(RoleFile, found.message);
+        break;
     }
 }
 

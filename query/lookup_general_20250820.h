@@ -71,7 +71,8 @@ private:
     std::vector<SheetTable> get_data_from_total_summary_file(const QStringList& sheets, bool* noPath);
     void need_to_specify_manually();
     void ask_for_keyword(const std::vector<SheetTable>& prepared, const QueryParameters& p);
-    void run_search(const std::vector<SheetTable>& prepared, const QueryParameters& p, const QString& keyword);
+    void run_search(const std::vector<SheetTable>& prepared, const QueryParameters& p,
+                    const QString& keyword);
 
     QWidget* show_message(Role role, const Message& m);
     void keep(Role role, QWidget* window);

@@ -25,20 +25,22 @@ std::optional<Message> check_query_dates(const QueryParameters& p)
     if (p.end > p.start)
         return std::nullopt;
     return standardMessage(500, 200, QStringLiteral("Warning"),
-                   QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
+                           QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
 }
 
 Message no_data_message()
 {
-    return standardMessage(500, 200, QStringLiteral("提示"),
-                   QStringLiteral("未读取到任何数据，【综合汇总文件】不正确。\n请点击菜单【设置】->【综合汇总文件】指定文件！"));
+    return standardMessage(
+        500, 200, QStringLiteral("提示"),
+        QStringLiteral(
+            "未读取到任何数据，【综合汇总文件】不正确。\n请点击菜单【设置】->【综合汇总文件】指定文件！"));
 }
 
 Message no_total_summary_file_message()
 {
     return standardMessage(800, 300, QStringLiteral("Warning"),
-                   QStringLiteral("1)【综合汇总文件】不存在或未指定，请先指定文件路径！\n\n"
-                                  "2)点击【OK】指定【综合汇总文件】，右上角【X】取消！"));
+                           QStringLiteral("1)【综合汇总文件】不存在或未指定，请先指定文件路径！\n\n"
+                                          "2)点击【OK】指定【综合汇总文件】，右上角【X】取消！"));
 }
 
 Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end)
@@ -51,9 +53,10 @@ Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& s
     QHash<QString, QString> places;
     for (const SheetTable& sheet : sheets) {
         const auto fail = [&](const QString& reason) {
-            out.notes.push_back({standardMessage(500, 200, QStringLiteral("数据预处理错误"),
-                                         QStringLiteral("%1表单处理失败：%2").arg(sheet.name, reason)),
-                                 QStringLiteral("%1表单预处理异常：%2").arg(sheet.name, reason)});
+            out.notes.push_back(
+                {standardMessage(500, 200, QStringLiteral("数据预处理错误"),
+                                 QStringLiteral("%1表单处理失败：%2").arg(sheet.name, reason)),
+                 QStringLiteral("%1表单预处理异常：%2").arg(sheet.name, reason)});
         };
         const Table& in = sheet.table;
         if (in.rows.empty()) {
@@ -103,10 +106,11 @@ Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& s
             t.rows.push_back(std::move(row));
         }
         if (missing > 0)
-            out.outputLines.append(QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
+            out.outputLines.append(
+                QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
         if (t.rows.empty()) {
             out.notes.push_back({standardMessage(500, 200, QStringLiteral("提示"),
-                                         QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
+                                                 QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
                                  QString()});
             continue;
         }
@@ -128,8 +132,8 @@ SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const
     const Table found = search_in_tables(prepared, keyword);
     if (!found.rows.empty()) {
         out.kind = SearchOutcome::Kind::FirstPass;
-        out.table = add_summarization_row(found, {QStringLiteral("金额"), QStringLiteral("税额"),
-                                                  QStringLiteral("价税合计")});
+        out.table = add_summarization_row(
+            found, {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")});
         return out;
     }
     auto second = summarize_product_model_and_qty(financialBookPath, start, end, keyword, object);
@@ -141,7 +145,7 @@ SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const
     if (second->rows.empty()) {
         out.kind = SearchOutcome::Kind::NotFound;
         out.message = standardMessage(500, 200, QStringLiteral("Warning"),
-                              QStringLiteral("关键字(%1)未找到任何匹配！").arg(keyword));
+                                      QStringLiteral("关键字(%1)未找到任何匹配！").arg(keyword));
         return out;
     }
     out.kind = SearchOutcome::Kind::SecondPass;

@@ -46,9 +46,9 @@ struct PreparationNote {
 };
 
 struct Prepared {
-    std::vector<SheetTable> tables;    // the sheets that remain, in order
+    std::vector<SheetTable> tables;  // the sheets that remain, in order
     std::vector<PreparationNote> notes;
-    QStringList outputLines;           // diagnostic lines for standard output
+    QStringList outputLines;  // diagnostic lines for standard output
 };
 
 // Serials unified, the period's rows kept (with "prefix"), "开票城市" added;

@@ -34,15 +34,20 @@ static QString dateTimeText(const QDateTime& dt)
 QString Value::toText() const
 {
     switch (kind_) {
-    case Kind::Empty: return QString();
-    case Kind::Text: return text_;
-    case Kind::Integer: return QString::number(qint64(number_));
+    case Kind::Empty:
+        return QString();
+    case Kind::Text:
+        return text_;
+    case Kind::Integer:
+        return QString::number(qint64(number_));
     case Kind::Number:
         // Whole numbers, the common case, without the general conversion.
-        if (number_ == std::trunc(number_) && std::fabs(number_) < 1e15 && !(number_ == 0 && std::signbit(number_)))
+        if (number_ == std::trunc(number_) && std::fabs(number_) < 1e15 &&
+            !(number_ == 0 && std::signbit(number_)))
             return QString::number(qint64(number_));
         return floatfmt::shortest(number_);
-    case Kind::DateTime: return dateTimeText(dateTimeValue());
+    case Kind::DateTime:
+        return dateTimeText(dateTimeValue());
     }
     return QString();
 }
@@ -67,9 +72,12 @@ const Value& Table::at(size_t row, int column) const
 QString viewer_text(const Value& v)
 {
     switch (v.kind()) {
-    case Value::Kind::Empty: return QStringLiteral(" ");
-    case Value::Kind::Text: return v.textValue();
-    case Value::Kind::Integer: return QString::number(qint64(v.numberValue()));
+    case Value::Kind::Empty:
+        return QStringLiteral(" ");
+    case Value::Kind::Text:
+        return v.textValue();
+    case Value::Kind::Integer:
+        return QString::number(qint64(v.numberValue()));
     case Value::Kind::Number: {
         const double d = v.numberValue();
         if (!std::isfinite(d))
@@ -78,7 +86,8 @@ QString viewer_text(const Value& v)
             return QString::number(qint64(d));
         return floatfmt::shortestWithPoint(floatfmt::roundHalfEven(d, 2));
     }
-    case Value::Kind::DateTime: return dateTimeText(v.dateTimeValue());
+    case Value::Kind::DateTime:
+        return dateTimeText(v.dateTimeValue());
     }
     return QStringLiteral(" ");
 }

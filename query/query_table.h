@@ -16,9 +16,27 @@ public:
     enum class Kind : unsigned char { Empty, Text, Integer, Number, DateTime };
 
     Value() = default;
-    static Value text(QString t) { Value v; v.kind_ = Kind::Text; v.text_ = std::move(t); return v; }
-    static Value integer(qint64 i) { Value v; v.kind_ = Kind::Integer; v.number_ = double(i); return v; }
-    static Value number(double d) { Value v; v.kind_ = Kind::Number; v.number_ = d; return v; }
+    static Value text(QString t)
+    {
+        Value v;
+        v.kind_ = Kind::Text;
+        v.text_ = std::move(t);
+        return v;
+    }
+    static Value integer(qint64 i)
+    {
+        Value v;
+        v.kind_ = Kind::Integer;
+        v.number_ = double(i);
+        return v;
+    }
+    static Value number(double d)
+    {
+        Value v;
+        v.kind_ = Kind::Number;
+        v.number_ = d;
+        return v;
+    }
     static Value dateTime(const QDateTime& dt);
 
     Kind kind() const { return kind_; }

@@ -24,8 +24,9 @@ QString unify_serial(const QString& serial)
             return QString();
         const QString month = rest.left(underscore);
         const QString sequence = rest.mid(underscore + 1);
-        return year.left(4).rightJustified(4, QLatin1Char('0')) + month.left(2).rightJustified(2, QLatin1Char('0'))
-               + sequence.rightJustified(4, QLatin1Char('0'));
+        return year.left(4).rightJustified(4, QLatin1Char('0')) +
+               month.left(2).rightJustified(2, QLatin1Char('0')) +
+               sequence.rightJustified(4, QLatin1Char('0'));
     }
     if (allDigits(s))
         return s.rightJustified(10, QLatin1Char('0'));

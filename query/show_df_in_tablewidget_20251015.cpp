@@ -16,7 +16,7 @@ namespace {
 // Cells sort by their text, character by character ("100" before "20").
 class TextItem : public QTableWidgetItem {
 public:
-    explicit TextItem(const QString& text) : QTableWidgetItem(text) {}
+    explicit TextItem(const QString& text) : QTableWidgetItem(text) { }
     bool operator<(const QTableWidgetItem& other) const override { return text() < other.text(); }
 };
 }  // namespace
@@ -33,19 +33,21 @@ void DataFrameTable::init_ui(const QString& title)
 {
     setWindowTitle(title);
     windows::apply_program_icon(this);
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     tableWidget = new QTableWidget(central);
     tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section{background-color:rgb(155,194,230);font:11pt'宋体';color:black;};"));
+    tableWidget->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section{background-color:rgb(155,194,230);font:11pt'宋体';color:black;};"));
     tableWidget->setAlternatingRowColors(true);
     tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget->horizontalHeader()->setSectionsClickable(true);
-    connect(tableWidget->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataFrameTable::on_header_clicked);
-    connect(tableWidget->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &DataFrameTable::mysort);
+    connect(tableWidget->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &DataFrameTable::on_header_clicked);
+    connect(tableWidget->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &DataFrameTable::mysort);
     layout->addWidget(tableWidget);
     setCentralWidget(central);
 }

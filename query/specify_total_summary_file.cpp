@@ -13,12 +13,13 @@ namespace landuo::query {
 namespace {
 class WindowMessages final : public Reporter {
 public:
-    explicit WindowMessages(QPointer<QWidget>* last) : last_(last) {}
+    explicit WindowMessages(QPointer<QWidget>* last) : last_(last) { }
     void message(const Message& m) override
     {
-        *last_ = new windows::Information(m.width, m.height, m.title, m.text, m.button, m.fontFamily, m.fontSize);
+        *last_ =
+            new windows::Information(m.width, m.height, m.title, m.text, m.button, m.fontFamily, m.fontSize);
     }
-    void progress(const QString&) override {}
+    void progress(const QString&) override { }
 
 private:
     QPointer<QWidget>* last_;
@@ -39,7 +40,8 @@ SpecifyTotalSummaryFile::SpecifyTotalSummaryFile() : ui_(new ui_specify_total_su
     ui_->label_2->setText(QStringLiteral("当前路径"));
     ui_->pushButton_return->setText(QStringLiteral("取消"));
     f_path_before_ = state::read_the_file_path_of_total_summary_frm_file();
-    ui_->lineEdit->setText(f_path_before_.isEmpty() ? QStringLiteral("综合汇总文件未指定！") : f_path_before_);
+    ui_->lineEdit->setText(f_path_before_.isEmpty() ? QStringLiteral("综合汇总文件未指定！")
+                                                    : f_path_before_);
 
     connect(ui_->pushButton_return, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->pushButton_sel_folder, &QPushButton::clicked, this, &SpecifyTotalSummaryFile::choose_file);
@@ -50,9 +52,8 @@ SpecifyTotalSummaryFile::~SpecifyTotalSummaryFile() { delete ui_; }
 
 void SpecifyTotalSummaryFile::choose_file()
 {
-    const auto path = specify_total_summary_file([this](const Message& m) {
-        WindowMessages(&message_).message(m);
-    });
+    const auto path =
+        specify_total_summary_file([this](const Message& m) { WindowMessages(&message_).message(m); });
     if (!path)
         return;
     ui_->label_2->setText(QStringLiteral("指定路径"));

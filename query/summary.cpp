@@ -12,8 +12,8 @@ namespace landuo::query {
 
 const QStringList& query_objects()
 {
-    static const QStringList objects = {QStringLiteral("全部"), QStringLiteral("进项"), QStringLiteral("销项"),
-                                        QStringLiteral("费用")};
+    static const QStringList objects = {QStringLiteral("全部"), QStringLiteral("进项"),
+                                        QStringLiteral("销项"), QStringLiteral("费用")};
     return objects;
 }
 
@@ -36,10 +36,11 @@ QStringList conditions_of_object(const QString& object)
     if (object == QStringLiteral("全部"))
         return {CONDITION_GENERAL, CONDITION_KEYWORD_SEARCH};
     if (object == QStringLiteral("进项") || object == QStringLiteral("销项"))
-        return {CONDITION_GENERAL, CONDITION_DETAILS, CONDITION_TOP5_STATISTIC_SUM, CONDITION_ALL_STATISTIC_SUM,
-                CONDITION_KEYWORD_SEARCH};
+        return {CONDITION_GENERAL, CONDITION_DETAILS, CONDITION_TOP5_STATISTIC_SUM,
+                CONDITION_ALL_STATISTIC_SUM, CONDITION_KEYWORD_SEARCH};
     if (object == QStringLiteral("费用"))
-        return {CONDITION_GENERAL, EXPENSE_CONDITION_CITY, CONDITION_DETAILS, CONDITION_TOP5_STATISTIC_SUM,
+        return {CONDITION_GENERAL,           EXPENSE_CONDITION_CITY,
+                CONDITION_DETAILS,           CONDITION_TOP5_STATISTIC_SUM,
                 CONDITION_ALL_STATISTIC_SUM, CONDITION_KEYWORD_SEARCH};
     return {};
 }
@@ -75,7 +76,8 @@ Table with_amounts(const Table& table, const QStringList& columns)
 
 namespace {
 
-const QStringList kAmountColumns = {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")};
+const QStringList kAmountColumns = {QStringLiteral("金额"), QStringLiteral("税额"),
+                                    QStringLiteral("价税合计")};
 
 double round_scaled(double v, int places) { return floatfmt::roundScaledHalfEven(v, places); }
 
@@ -166,10 +168,11 @@ QString monthly_table_text(const QVector<QPair<QString, double>>& months)
     amount = number_column(amount, QStringLiteral("金额"), &w3);
     const QString sep = QStringLiteral("  ");
     QStringList lines;
-    lines.append(trim_right(QString(w1, QLatin1Char(' ')) + sep + QStringLiteral("月份").rightJustified(w2, QLatin1Char(' '))
-                            + sep + QStringLiteral("金额").rightJustified(w3, QLatin1Char(' '))));
-    lines.append(QString(w1, QLatin1Char('-')) + sep + QString(w2, QLatin1Char('-')) + sep
-                 + QString(w3, QLatin1Char('-')));
+    lines.append(trim_right(QString(w1, QLatin1Char(' ')) + sep +
+                            QStringLiteral("月份").rightJustified(w2, QLatin1Char(' ')) + sep +
+                            QStringLiteral("金额").rightJustified(w3, QLatin1Char(' '))));
+    lines.append(QString(w1, QLatin1Char('-')) + sep + QString(w2, QLatin1Char('-')) + sep +
+                 QString(w3, QLatin1Char('-')));
     for (int i = 0; i < months.size(); ++i)
         lines.append(trim_right(index[i] + sep + month[i] + sep + amount[i]));
     return lines.join(QLatin1Char('\n'));
@@ -256,11 +259,12 @@ Result<Table> classified_by_id_and_summarization(const Table& table, const QStri
     }
     for (Group& g : groups)
         g.sum = round_scaled(g.sum, 3);
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.sum > b.sum; });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.sum > b.sum; });
     if (n >= 0 && size_t(n) < groups.size())
         groups.resize(size_t(n));
     Table out;
-    out.columns = QStringList{companyColumn, QStringLiteral("金额")};
+    out.columns = QStringList {companyColumn, QStringLiteral("金额")};
     double total = 0;
     for (const Group& g : groups) {
         out.rows.push_back({Value::text(g.key), Value::number(g.sum)});
@@ -293,7 +297,8 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         }
         QMap<QString, double> byMonth;
         double totals[3] = {0, 0, 0};
-        const int amountColumn[3] = {amount, table.column(kAmountColumns[1]), table.column(kAmountColumns[2])};
+        const int amountColumn[3] = {amount, table.column(kAmountColumns[1]),
+                                     table.column(kAmountColumns[2])};
         for (size_t i = 0; i < table.rows.size(); ++i) {
             const double a = read_amount(table.at(i, amount));
             byMonth[table.at(i, prefix).textValue()] += a;
@@ -306,8 +311,9 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
             months.append({it.key(), round_scaled(it.value(), 3)});
         for (double& t : totals)
             t = round_scaled(t, 2);
-        result.mainText += QStringLiteral("【%1】\n").arg(sheet.name) + monthly_table_text(months)
-                           + QStringLiteral("\n合计：") + floatfmt::shortestWithPoint(totals[0]) + QStringLiteral("\n\n");
+        result.mainText += QStringLiteral("【%1】\n").arg(sheet.name) + monthly_table_text(months) +
+                           QStringLiteral("\n合计：") + floatfmt::shortestWithPoint(totals[0]) +
+                           QStringLiteral("\n\n");
 
         if (prepared.size() != 1)
             continue;
@@ -321,7 +327,8 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
                 QStringList lines;
                 for (const auto& city : c.second)
                     lines.append(city.first + QLatin1Char('\t') + floatfmt::shortestWithPoint(city.second));
-                result.detailText += QStringLiteral("\n\n【%1】\n").arg(c.first) + lines.join(QLatin1Char('\n'));
+                result.detailText +=
+                    QStringLiteral("\n\n【%1】\n").arg(c.first) + lines.join(QLatin1Char('\n'));
             }
         } else if (condition == CONDITION_DETAILS) {
             Table list = with_amounts(table, kAmountColumns);
@@ -336,7 +343,7 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
             result.viewerTable = std::move(list);
         } else if (condition == CONDITION_TOP5_STATISTIC_SUM || condition == CONDITION_ALL_STATISTIC_SUM) {
             const QString company = sheet.name == query_sheet_names()[1] ? QStringLiteral("买方公司")
-                                                                          : QStringLiteral("卖方公司");
+                                                                         : QStringLiteral("卖方公司");
             const int n = condition == CONDITION_TOP5_STATISTIC_SUM ? 5 : int(table.rows.size());
             auto ranking = classified_by_id_and_summarization(table, company, n);
             if (!ranking) {
@@ -353,8 +360,8 @@ QString output_window_text(const QString& mainText, const QString& detailText)
 {
     if (detailText.isEmpty())
         return mainText;
-    return mainText + QLatin1Char('\n') + QString(50, QLatin1Char('=')) + QStringLiteral("\n【费用分类明细】\n")
-           + detailText;
+    return mainText + QLatin1Char('\n') + QString(50, QLatin1Char('=')) +
+           QStringLiteral("\n【费用分类明细】\n") + detailText;
 }
 
 }  // namespace landuo::query

@@ -30,11 +30,16 @@ Value valueOf(const xlsx::Cell& raw)
 {
     const xlsx::Cell c = raw.cached();
     switch (c.type()) {
-    case xlsx::CellType::Empty: return Value();
-    case xlsx::CellType::Text: return c.text().isEmpty() ? Value() : Value::text(c.text());
-    case xlsx::CellType::Number: return Value::number(c.number());
-    case xlsx::CellType::Date: return Value::dateTime(c.dateTime());
-    default: return Value::text(c.toText(xlsx::Cell::FormulaAs::CachedValue));
+    case xlsx::CellType::Empty:
+        return Value();
+    case xlsx::CellType::Text:
+        return c.text().isEmpty() ? Value() : Value::text(c.text());
+    case xlsx::CellType::Number:
+        return Value::number(c.number());
+    case xlsx::CellType::Date:
+        return Value::dateTime(c.dateTime());
+    default:
+        return Value::text(c.toText(xlsx::Cell::FormulaAs::CachedValue));
     }
 }
 
@@ -50,7 +55,7 @@ Table tableOf(const xlsx::Sheet& sheet)
     t.rows.reserve(size_t(last - 1));
     for (int r = 2; r <= last; ++r) {
         const std::vector<xlsx::Cell> cells = sheet.row(r);
-        Row row{};
+        Row row {};
         row.resize(size_t(width));
         bool any = false;
         for (int c = 0; c < width && c < int(cells.size()); ++c) {

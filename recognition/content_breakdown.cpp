@@ -35,7 +35,7 @@ void scan(const QString& kind, const QStringList& lines, const RecognitionEnv& e
     } else if (kind == kind::kRailway) {
         breakdownRailwayTicket(lines, w, env.ownCompany);
     } else {
-        throw ExtractionFailed{};
+        throw ExtractionFailed {};
     }
 }
 

@@ -20,9 +20,9 @@ struct RecognitionEnv {
 
 struct Breakdown {
     enum class Result {
-        Record,   // `record` holds the fifteen fields
-        Failed,   // a field stayed unset: not recognised, quietly
-        Error,    // a rule or the tax check could not go on: `error` describes it
+        Record,  // `record` holds the fifteen fields
+        Failed,  // a field stayed unset: not recognised, quietly
+        Error,   // a rule or the tax check could not go on: `error` describes it
     };
     Result result = Result::Failed;
     InvoiceRecord record;

@@ -15,7 +15,8 @@ QString keep_alnum(const QString& text)
 {
     QString out;
     for (const uint c : text.toUcs4()) {
-        if (c >= 0x4E00 && c <= 0x9FFF) continue;
+        if (c >= 0x4E00 && c <= 0x9FFF)
+            continue;
         if (QChar::isLetterOrNumber(c))
             out.append(QString::fromUcs4(&c, 1));
     }
@@ -51,9 +52,9 @@ void remove_space(InvoiceRecord& record)
 
 std::optional<double> readFloat(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral(
-        "^[+-]?(?:(?:[0-9]+(?:_[0-9]+)*)(?:\\.(?:[0-9]+(?:_[0-9]+)*)?)?|\\.[0-9]+(?:_[0-9]+)*)"
-        "(?:[eE][+-]?[0-9]+(?:_[0-9]+)*)?$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(?:(?:[0-9]+(?:_[0-9]+)*)(?:\\.(?:[0-9]+(?:_[0-9]+)*)?)?|\\.[0-9]+(?:_[0-9]+)*)"
+                       "(?:[eE][+-]?[0-9]+(?:_[0-9]+)*)?$"));
     static const QRegularExpression special(QStringLiteral("^[+-]?(?:inf|infinity|nan)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QString t = text.trimmed();
@@ -78,8 +79,10 @@ std::optional<double> readFloat(const QString& text)
 
 std::optional<double> readFloat(const FieldValue& value)
 {
-    if (value.isNumber()) return value.asNumber();
-    if (value.isText()) return readFloat(value.asText());
+    if (value.isNumber())
+        return value.asNumber();
+    if (value.isText())
+        return readFloat(value.asText());
     return std::nullopt;
 }
 
@@ -88,19 +91,24 @@ namespace {
 // An exact decimal for a value that is a number or a numeric text.
 std::optional<Decimal> exactValue(const FieldValue& v)
 {
-    if (v.isNumber()) return Decimal::fromDouble(v.asNumber());
+    if (v.isNumber())
+        return Decimal::fromDouble(v.asNumber());
     if (v.isText()) {
-        if (auto d = Decimal::parse(v.asText())) return d;
+        if (auto d = Decimal::parse(v.asText()))
+            return d;
         // Texts in exponent form are still numbers.
-        if (auto f = readFloat(v.asText()); f && std::isfinite(*f)) return Decimal::fromDouble(*f);
+        if (auto f = readFloat(v.asText()); f && std::isfinite(*f))
+            return Decimal::fromDouble(*f);
     }
     return std::nullopt;
 }
 
 QString stripPercent(QString rate)
 {
-    while (rate.startsWith(u'%')) rate.remove(0, 1);
-    while (rate.endsWith(u'%')) rate.chop(1);
+    while (rate.startsWith(u'%'))
+        rate.remove(0, 1);
+    while (rate.endsWith(u'%'))
+        rate.chop(1);
     return rate;
 }
 
@@ -114,14 +122,14 @@ std::pair<FieldValue, FieldValue> recheck_tax_amount(const FieldValue& amount, c
 
     const auto percent = readFloat(stripPercent(rate));
     if (!percent || !std::isfinite(*percent))
-        throw RuleError{QStringLiteral("税率“%1”不是数").arg(rate)};
+        throw RuleError {QStringLiteral("税率“%1”不是数").arg(rate)};
     const Decimal r = Decimal::fromDouble(*percent / 100.0);
     const auto t = exactValue(remove_currency_prefix(total));
     if (!t)
-        throw RuleError{QStringLiteral("价税合计“%1”不是数").arg(total.display())};
+        throw RuleError {QStringLiteral("价税合计“%1”不是数").arg(total.display())};
     const auto quotient = t->divide(Decimal::fromInt(1) + r, 28);
     if (!quotient)
-        throw RuleError{QStringLiteral("税率“%1”不能用于计算金额").arg(rate)};
+        throw RuleError {QStringLiteral("税率“%1”不能用于计算金额").arg(rate)};
     const Decimal a = quotient->rounded(2);
     const Decimal x = (*t - a).rounded(2);
     return {FieldValue::text(a.toString()), FieldValue::text(x.toString())};
@@ -139,14 +147,15 @@ std::optional<InvoiceRecord> finishRecord(const QString& kind, WorkingValues w)
             const auto a = readFloat(remove_currency_prefix(w.amount));
             const auto t = readFloat(remove_currency_prefix(w.tax));
             if (!a || !t)
-                throw RuleError{QStringLiteral("金额“%1”或税额“%2”不是数").arg(w.amount.display(), w.tax.display())};
+                throw RuleError {
+                    QStringLiteral("金额“%1”或税额“%2”不是数").arg(w.amount.display(), w.tax.display())};
             w.total = FieldValue::number(*a + *t);
         }
     }
 
     // 3–6: the record; a field still unset means nothing is recognised.
-    if (!w.number || !w.seller || !w.content || !w.date || !w.buyer || !w.buyerId || !w.sellerId
-        || !w.title || !w.code)
+    if (!w.number || !w.seller || !w.content || !w.date || !w.buyer || !w.buyerId || !w.sellerId ||
+        !w.title || !w.code)
         return std::nullopt;
 
     QString date = *w.date;

@@ -19,13 +19,13 @@ using OwnCompanySource = std::function<std::optional<OwnCompany>()>;
 
 // The fully digital rules fail the whole extraction at once (the buyer/seller
 // line with a single colon): nothing is recognised.
-struct ExtractionFailed {};
+struct ExtractionFailed { };
 
-const RuleTable& ordinaryVatRules();        // 电子普票
-const RuleTable& fullyDigitalRules();       // 数电普票 and 数电专票
-const RuleTable& specialVatRules();         // 电子专票
-const RuleTable& patentReceiptRules();      // 专利发票
-const RuleTable& airItineraryRules();       // 航空专票
+const RuleTable& ordinaryVatRules();    // 电子普票
+const RuleTable& fullyDigitalRules();   // 数电普票 and 数电专票
+const RuleTable& specialVatRules();     // 电子专票
+const RuleTable& patentReceiptRules();  // 专利发票
+const RuleTable& airItineraryRules();   // 航空专票
 
 // Values set before the lines of a kind are read.
 void startPatentReceipt(WorkingValues& w);

@@ -12,30 +12,23 @@ QString withoutBlanks(QStringView s)
     return out;
 }
 
-QStringList whitespaceParts(const QString& s)
-{
-    return s.split(u' ', Qt::SkipEmptyParts);
-}
+QStringList whitespaceParts(const QString& s) { return s.split(u' ', Qt::SkipEmptyParts); }
 
-QStringList blankParts(const QString& s)
-{
-    return s.split(u' ', Qt::KeepEmptyParts);
-}
+QStringList blankParts(const QString& s) { return s.split(u' ', Qt::KeepEmptyParts); }
 
 QString slice(const QString& s, int from, int to)
 {
     const int size = s.size();
-    if (from < 0) from = std::max(0, size + from);
-    if (to < 0) to = std::max(0, size + to);
+    if (from < 0)
+        from = std::max(0, size + from);
+    if (to < 0)
+        to = std::max(0, size + to);
     from = std::min(from, size);
     to = std::min(to, size);
     return from < to ? s.mid(from, to - from) : QString();
 }
 
-QString sliceFrom(const QString& s, int from)
-{
-    return slice(s, from, s.size());
-}
+QString sliceFrom(const QString& s, int from) { return slice(s, from, s.size()); }
 
 QString partyAfterColon(const Line& l)
 {
@@ -52,14 +45,11 @@ QString partOf(const QStringList& parts, int k, const QString& where)
 {
     const int i = k > 0 ? k - 1 : parts.size() + k;
     if (k == 0 || i < 0 || i >= parts.size())
-        throw RuleError{QStringLiteral("%1：没有第%2段").arg(where).arg(k)};
+        throw RuleError {QStringLiteral("%1：没有第%2段").arg(where).arg(k)};
     return parts.at(i);
 }
 
-QString Line::part(int k) const
-{
-    return partOf(parts(), k, QStringLiteral("第%1行").arg(n()));
-}
+QString Line::part(int k) const { return partOf(parts(), k, QStringLiteral("第%1行").arg(n())); }
 
 const QString& Line::next() const
 {
@@ -78,7 +68,7 @@ int Line::indexOf(QStringView word) const
 
 void Line::fail(const QString& what) const
 {
-    throw RuleError{QStringLiteral("第%1行%2").arg(n()).arg(what)};
+    throw RuleError {QStringLiteral("第%1行%2").arg(n()).arg(what)};
 }
 
 }  // namespace landuo::recognition

@@ -37,7 +37,7 @@ inline QString textAfter(const QString& s, int index, int skip) { return sliceFr
 // and the page around it.
 class Line {
 public:
-    Line(const QStringList& page, int index) : page_(page), index_(index), text(page.at(index)) {}
+    Line(const QStringList& page, int index) : page_(page), index_(index), text(page.at(index)) { }
 
     int n() const { return index_ + 1; }
     bool has(QStringView word) const { return text.contains(word); }

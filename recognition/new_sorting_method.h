@@ -10,7 +10,19 @@ namespace landuo::recognition {
 
 // The thirteen criteria, in the order of the matcher's result.
 enum class Criterion {
-    Number, Seller, Content, Amount, Rate, Tax, Total, Date, Buyer, BuyerId, SellerId, Title, Code,
+    Number,
+    Seller,
+    Content,
+    Amount,
+    Rate,
+    Tax,
+    Total,
+    Date,
+    Buyer,
+    BuyerId,
+    SellerId,
+    Title,
+    Code,
     Count
 };
 

@@ -17,7 +17,7 @@ struct FileRecognition {
         Error,          // the kind's rules or the tax check failed; `error` describes it
     };
     Outcome outcome = Outcome::NotRecognised;
-    QString kind;          // the kind label for a record
+    QString kind;  // the kind label for a record
     InvoiceRecord record;
     int pageCount = 0;
     QString error;

@@ -11,7 +11,8 @@ QStringList normaliseColons(QStringList lines)
     return lines;
 }
 
-FileRecognition recognise_lines(const QStringList& rawLines, const QString& fileName, const RecognitionEnv& env)
+FileRecognition recognise_lines(const QStringList& rawLines, const QString& fileName,
+                                const RecognitionEnv& env)
 {
     FileRecognition r;
     const QStringList lines = normaliseColons(rawLines);

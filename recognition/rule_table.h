@@ -13,7 +13,7 @@
 namespace landuo::recognition {
 
 struct LineRule {
-    int number;   // the rule's number in its table, for reading and for tests
+    int number;  // the rule's number in its table, for reading and for tests
     std::function<bool(const Line&, const WorkingValues&)> when;
     std::function<void(const Line&, WorkingValues&)> then;
 };

@@ -12,13 +12,15 @@ QString after(const Line& l, QStringView label) { return sliceFrom(l.text, l.ind
 
 QString firstPart(const Line& l, const QString& text, const char* what)
 {
-    return partOf(whitespaceParts(text), 1, QStringLiteral("第%1行%2").arg(l.n()).arg(QString::fromUtf8(what)));
+    return partOf(whitespaceParts(text), 1,
+                  QStringLiteral("第%1行%2").arg(l.n()).arg(QString::fromUtf8(what)));
 }
 
 Decimal amountOf(const Line& l, const QString& piece)
 {
     const auto d = Decimal::parse(piece);
-    if (!d) l.fail(QStringLiteral("的“%1”不是金额").arg(piece.trimmed()));
+    if (!d)
+        l.fail(QStringLiteral("的“%1”不是金额").arg(piece.trimmed()));
     return *d;
 }
 
@@ -59,21 +61,19 @@ const RuleTable& airItineraryRules()
     using L = const Line&;
     using W = const WorkingValues&;
     static const RuleTable table = {
-        {1, [](L l, W) { return l.has(u"购买方名称"); },
-            buyer},
-        {2, [](L l, W) { return l.has(u"填开日期"); },
-            dateAndIssuer},
+        {1, [](L l, W) { return l.has(u"购买方名称"); }, buyer},
+        {2, [](L l, W) { return l.has(u"填开日期"); }, dateAndIssuer},
         {3, [](L l, W) { return l.has(u"自:"); },
-            [](L l, WorkingValues& w) { w.content = QStringLiteral("机票*") + l.text + QLatin1Char(' ') + l.next(); }},
-        {4, [](L l, W) { return l.has(u"电子发票"); },
-            [](L l, WorkingValues& w) { w.title = l.text; }},
+         [](L l, WorkingValues& w) {
+             w.content = QStringLiteral("机票*") + l.text + QLatin1Char(' ') + l.next();
+         }},
+        {4, [](L l, W) { return l.has(u"电子发票"); }, [](L l, WorkingValues& w) { w.title = l.text; }},
         {5, [](L l, W) { return l.has(u"发票号码"); },
-            [](L l, WorkingValues& w) {
-                w.code = QStringLiteral("无");
-                w.number = sliceFrom(l.text, l.text.indexOf(u"发票号码") + 5);
-            }},
-        {6, [](L l, W) { return l.text.count(QStringLiteral("CNY")) == 5; },
-            fares},
+         [](L l, WorkingValues& w) {
+             w.code = QStringLiteral("无");
+             w.number = sliceFrom(l.text, l.text.indexOf(u"发票号码") + 5);
+         }},
+        {6, [](L l, W) { return l.text.count(QStringLiteral("CNY")) == 5; }, fares},
     };
     return table;
 }

@@ -4,7 +4,7 @@
 namespace landuo::recognition {
 namespace {
 
-constexpr char16_t kKangxiFang = u'\u2F45';   // "⽅", mapped for "方"
+constexpr char16_t kKangxiFang = u'\u2F45';  // "⽅", mapped for "方"
 // Titles with "⼦" (U+2F26), which some invoices map for "子".
 constexpr char16_t kKangxiOrdinaryTitle[] = u"电\u2F26发票（ 统一普发票通 发票）";
 constexpr char16_t kKangxiTitleWord[] = u"电\u2F26发票";
@@ -13,9 +13,11 @@ constexpr char16_t kKangxiTitleWord[] = u"电\u2F26发票";
 std::pair<int, int> twoColons(const Line& l, const QString& text)
 {
     const int c1 = text.indexOf(u':');
-    if (c1 < 0) l.fail(QStringLiteral("缺少“:”"));
+    if (c1 < 0)
+        l.fail(QStringLiteral("缺少“:”"));
     const int c2 = text.indexOf(u':', c1 + 1);
-    if (c2 < 0) l.fail(QStringLiteral("缺少第二个“:”"));
+    if (c2 < 0)
+        l.fail(QStringLiteral("缺少第二个“:”"));
     return {c1, c2};
 }
 
@@ -24,7 +26,7 @@ void buyerAndSellerOnOneLine(const Line& l, WorkingValues& w)
     const int c1 = l.firstColon();
     const int c2 = l.text.indexOf(u':', c1 + 1);
     if (c2 < 0)
-        throw ExtractionFailed{};
+        throw ExtractionFailed {};
     w.buyer = slice(l.text, c1 + 1, l.indexOf(u"销"));
     w.seller = sliceFrom(l.text, c2 + 1);
 }
@@ -62,7 +64,10 @@ void contentAndRate(const Line& l, WorkingValues& w)
     }
     w.content = content;
     for (auto it = parts.crbegin(); it != parts.crend(); ++it)
-        if (it->contains(u'%')) { w.rate = *it; break; }
+        if (it->contains(u'%')) {
+            w.rate = *it;
+            break;
+        }
     if (parts.last() == u"*")
         w.rate = QStringLiteral("0");
 }
@@ -85,10 +90,7 @@ void total(const Line& l, WorkingValues& w)
 
 }  // namespace
 
-void startFullyDigital(WorkingValues& w)
-{
-    w.code = QStringLiteral("---");
-}
+void startFullyDigital(WorkingValues& w) { w.code = QStringLiteral("---"); }
 
 const RuleTable& fullyDigitalRules()
 {
@@ -96,31 +98,34 @@ const RuleTable& fullyDigitalRules()
     using W = const WorkingValues&;
     static const RuleTable table = {
         {1, [](L l, W) { return l.hasWithoutBlanks(u"电子发票"); },
-            [](L l, WorkingValues& w) { w.title = withoutBlanks(l.text); }},
+         [](L l, WorkingValues& w) { w.title = withoutBlanks(l.text); }},
         {2, [](L l, W) { return l.has(QStringView(kKangxiOrdinaryTitle)); },
-            [](L, WorkingValues& w) { w.title = QStringLiteral("电子发票（普通发票）"); }},
+         [](L, WorkingValues& w) { w.title = QStringLiteral("电子发票（普通发票）"); }},
         {3, [](L l, W) { return l.has(QStringView(kKangxiTitleWord)); },
-            [](L, WorkingValues& w) { w.title = QString::fromUtf16(u"电\u2F26发票（增值税统一发票）"); }},
+         [](L, WorkingValues& w) { w.title = QString::fromUtf16(u"电\u2F26发票（增值税统一发票）"); }},
         {4, [](L l, W) { return l.hasWithoutBlanks(u"发票号码"); },
-            [](L l, WorkingValues& w) { w.number = l.afterFirstColon(); }},
+         [](L l, WorkingValues& w) { w.number = l.afterFirstColon(); }},
         {5, [](L l, W) { return l.hasWithoutBlanks(u"开票日期"); },
-            [](L l, WorkingValues& w) { w.date = l.afterFirstColon(); }},
-        {6, [](L l, W) { return l.hasWithoutBlanks(u"购名称"); },
-            buyerAndSellerOnOneLine},
-        {7, [](L l, W) { return withoutBlanks(l.text) == u"购销"; },
-            buyerAndSellerOnNextLine},
+         [](L l, WorkingValues& w) { w.date = l.afterFirstColon(); }},
+        {6, [](L l, W) { return l.hasWithoutBlanks(u"购名称"); }, buyerAndSellerOnOneLine},
+        {7, [](L l, W) { return withoutBlanks(l.text) == u"购销"; }, buyerAndSellerOnNextLine},
         {8, [](L l, W) { return l.hasWithoutBlanks(u"统一社会信用代码"); },
-            [](L l, WorkingValues& w) { idsAfterTwoColons(l, l.text, w); }},
+         [](L l, WorkingValues& w) { idsAfterTwoColons(l, l.text, w); }},
         {9, [](L l, W) { return l.has(u"信 91"); },
-            [](L l, WorkingValues& w) { w.buyerId = l.part(2); w.sellerId = l.part(4); }},
-        {10, [](L l, W) { return withoutBlanks(l.text) == QString(2, QChar(kKangxiFang)) && l.text.size() > 3; },
-            [](L l, WorkingValues& w) { idsAfterTwoColons(l, l.next(), w); }},
-        {11, [](L l, W) { return l.hasWithoutBlanks(u"项目名称"); },
-            contentAndRate},
-        {12, [](L l, W w) { return l.hasWithoutBlanks(u"合计") && !l.hasWithoutBlanks(u"价税") && w.amount.isAbsent(); },
-            amountAndTax},
-        {13, [](L l, W) { return l.has(u"价税合计"); },
-            total},
+         [](L l, WorkingValues& w) {
+             w.buyerId = l.part(2);
+             w.sellerId = l.part(4);
+         }},
+        {10,
+         [](L l, W) { return withoutBlanks(l.text) == QString(2, QChar(kKangxiFang)) && l.text.size() > 3; },
+         [](L l, WorkingValues& w) { idsAfterTwoColons(l, l.next(), w); }},
+        {11, [](L l, W) { return l.hasWithoutBlanks(u"项目名称"); }, contentAndRate},
+        {12,
+         [](L l, W w) {
+             return l.hasWithoutBlanks(u"合计") && !l.hasWithoutBlanks(u"价税") && w.amount.isAbsent();
+         },
+         amountAndTax},
+        {13, [](L l, W) { return l.has(u"价税合计"); }, total},
     };
     return table;
 }

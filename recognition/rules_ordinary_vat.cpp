@@ -16,9 +16,11 @@ QString afterColonOrAll(const Line& l) { return sliceFrom(l.text, l.text.indexOf
 
 bool holdsDigit(const FieldValue& v)
 {
-    if (v.isNumber()) return true;
+    if (v.isNumber())
+        return true;
     for (QChar c : v.asText())
-        if (c.isDigit()) return true;
+        if (c.isDigit())
+            return true;
     return false;
 }
 
@@ -42,12 +44,15 @@ void contentAndRate(const Line& l, WorkingValues& w)
     }
     w.rate = QStringLiteral("0");
     for (const QString& p : parts)
-        if (p.contains(u'%')) { w.rate = p; break; }
+        if (p.contains(u'%')) {
+            w.rate = p;
+            break;
+        }
 }
 
 void amountAndTax(const Line& l, WorkingValues& w)
 {
-    if (withoutBlanks(l.text).size() <= 2) {    // only "合计"
+    if (withoutBlanks(l.text).size() <= 2) {  // only "合计"
         w.tax = FieldValue::text(QStringLiteral("0"));
         return;
     }
@@ -94,7 +99,7 @@ void seller(const Line& l, WorkingValues& w)
     const int si = s.indexOf(u"司");
     if (si >= 0)
         s = s.left(si + 1);
-    else   // no company: the remarks zone follows the name on the line
+    else  // no company: the remarks zone follows the name on the line
         s = whitespaceParts(s).value(0);
     if (s.contains(u"代开"))
         s = partOf(whitespaceParts(s), 1, QStringLiteral("第%1行卖方名称").arg(l.n()));
@@ -115,34 +120,30 @@ const RuleTable& ordinaryVatRules()
     using L = const Line&;
     using W = const WorkingValues&;
     static const RuleTable table = {
-        {1, [](L l, W) { return l.has(u"普通发票") && l.has(u"发票代码:"); },
-            titleAndCode},
+        {1, [](L l, W) { return l.has(u"普通发票") && l.has(u"发票代码:"); }, titleAndCode},
         {2, [](L l, W) { return l.hasWithoutBlanks(u"普通发票"); },
-            [](L l, WorkingValues& w) { w.title = l.text; }},
+         [](L l, WorkingValues& w) { w.title = l.text; }},
         {3, [](L l, W) { return l.hasWithoutBlanks(u"发票代码"); },
-            [](L l, WorkingValues& w) { w.code = afterColonOrAll(l); }},
+         [](L l, WorkingValues& w) { w.code = afterColonOrAll(l); }},
         {4, [](L l, W) { return l.has(u"发票号码"); },
-            [](L l, WorkingValues& w) { w.number = afterColonOrAll(l); }},
+         [](L l, WorkingValues& w) { w.number = afterColonOrAll(l); }},
         {5, [](L l, W) { return l.has(u"开票日期"); },
-            [](L l, WorkingValues& w) { w.date = afterColonOrAll(l); }},
+         [](L l, WorkingValues& w) { w.date = afterColonOrAll(l); }},
         {6, [](L l, W) { return l.has(u"名 称") && l.n() < 12; },
-            [](L l, WorkingValues& w) { w.buyer = l.has(u"个人") ? QStringLiteral("个人") : partyAfterColon(l); }},
+         [](L l, WorkingValues& w) {
+             w.buyer = l.has(u"个人") ? QStringLiteral("个人") : partyAfterColon(l);
+         }},
         {7, [](L l, W) { return l.has(u"纳税人识别号") && l.n() <= 13; },
-            [](L l, WorkingValues& w) {
-                const QString s = withoutBlanks(l.text);
-                l.firstColon();
-                w.buyerId = charsFrom(s, s.indexOf(u':') + 1, 18);
-            }},
-        {8, [](L l, W) { return l.has(u"货物或应税劳务") || l.has(u"项目名称"); },
-            contentAndRate},
-        {9, [](L l, W) { return l.hasWithoutBlanks(u"合计") && !l.hasWithoutBlanks(u"价税"); },
-            amountAndTax},
-        {10, [](L l, W) { return l.has(u"价税合计"); },
-            total},
-        {11, [](L l, W) { return l.has(u"名 称") && l.n() > 12; },
-            seller},
-        {12, [](L l, W) { return l.has(u"纳税人识别号") && l.n() > 12; },
-            sellerId},
+         [](L l, WorkingValues& w) {
+             const QString s = withoutBlanks(l.text);
+             l.firstColon();
+             w.buyerId = charsFrom(s, s.indexOf(u':') + 1, 18);
+         }},
+        {8, [](L l, W) { return l.has(u"货物或应税劳务") || l.has(u"项目名称"); }, contentAndRate},
+        {9, [](L l, W) { return l.hasWithoutBlanks(u"合计") && !l.hasWithoutBlanks(u"价税"); }, amountAndTax},
+        {10, [](L l, W) { return l.has(u"价税合计"); }, total},
+        {11, [](L l, W) { return l.has(u"名 称") && l.n() > 12; }, seller},
+        {12, [](L l, W) { return l.has(u"纳税人识别号") && l.n() > 12; }, sellerId},
     };
     return table;
 }

@@ -8,7 +8,8 @@ namespace {
 std::optional<QString> afterColonOfPart(const QString& part)
 {
     const int c = part.indexOf(u':');
-    if (c < 0) return std::nullopt;
+    if (c < 0)
+        return std::nullopt;
     return sliceFrom(part, c + 1);
 }
 
@@ -16,10 +17,12 @@ void codeAndNumber(const Line& l, WorkingValues& w)
 {
     const QStringList parts = l.parts();
     const auto code = parts.isEmpty() ? std::nullopt : afterColonOfPart(parts.at(0));
-    if (!code) return;
+    if (!code)
+        return;
     w.code = *code;
     const auto number = parts.size() < 2 ? std::nullopt : afterColonOfPart(parts.at(1));
-    if (!number) return;
+    if (!number)
+        return;
     w.number = *number;
 }
 
@@ -44,19 +47,26 @@ void content(const Line& l, WorkingValues& w)
 {
     const QStringList parts = blankParts(l.next());
     const QString& first = parts.first();
-    const bool leadingNumber = !first.isEmpty() && std::all_of(first.begin(), first.end(), [](QChar c) { return c.isDigit(); });
-    const QString text = leadingNumber ? partOf(parts, 2, QStringLiteral("第%1行项目").arg(l.n() + 1)) : first;
+    const bool leadingNumber =
+        !first.isEmpty() && std::all_of(first.begin(), first.end(), [](QChar c) { return c.isDigit(); });
+    const QString text =
+        leadingNumber ? partOf(parts, 2, QStringLiteral("第%1行项目").arg(l.n() + 1)) : first;
     for (int i = 0; i < text.size(); ++i)
-        if (!text.at(i).isDigit()) { w.content = text.mid(i); return; }
+        if (!text.at(i).isDigit()) {
+            w.content = text.mid(i);
+            return;
+        }
 }
 
 void total(const Line& l, WorkingValues& w)
 {
     const QStringList parts = l.parts();
-    if (parts.size() < 3) return;
+    if (parts.size() < 3)
+        return;
     QString digits;
     for (QChar c : parts.at(2))
-        if ((c >= u'0' && c <= u'9') || c == u'.') digits.append(c);
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            digits.append(c);
     w.total = FieldValue::text(digits);
     w.amount = w.total;
 }
@@ -76,24 +86,21 @@ const RuleTable& patentReceiptRules()
     using W = const WorkingValues&;
     static const RuleTable table = {
         {1, [](L l, W) { return l.has(u"中央非税收入统一票据"); },
-            [](L l, WorkingValues& w) { w.title = l.text; }},
-        {2, [](L l, W) { return l.has(u"票据号码"); },
-            codeAndNumber},
-        {3, [](L l, W) { return l.has(u"开票日期"); },
-            payerAndDate},
+         [](L l, WorkingValues& w) { w.title = l.text; }},
+        {2, [](L l, W) { return l.has(u"票据号码"); }, codeAndNumber},
+        {3, [](L l, W) { return l.has(u"开票日期"); }, payerAndDate},
         {4, [](L l, W) { return l.has(u"统一社会信用代码"); },
-            [](L l, WorkingValues& w) {
-                const QString first = l.part(1);
-                const int c = first.indexOf(u':');
-                if (c < 0) l.fail(QStringLiteral("第1段缺少“:”"));
-                w.buyerId = sliceFrom(first, c + 1);
-            }},
-        {5, [](L l, W) { return l.has(u"项目名称"); },
-            content},
-        {6, [](L l, W) { return l.has(u"金额合计"); },
-            total},
+         [](L l, WorkingValues& w) {
+             const QString first = l.part(1);
+             const int c = first.indexOf(u':');
+             if (c < 0)
+                 l.fail(QStringLiteral("第1段缺少“:”"));
+             w.buyerId = sliceFrom(first, c + 1);
+         }},
+        {5, [](L l, W) { return l.has(u"项目名称"); }, content},
+        {6, [](L l, W) { return l.has(u"金额合计"); }, total},
         {7, [](L l, W) { return l.has(u"收款单位"); },
-            [](L l, WorkingValues& w) { w.seller = slice(l.text, l.firstColon() + 1, 19); }},
+         [](L l, WorkingValues& w) { w.seller = slice(l.text, l.firstColon() + 1, 19); }},
     };
     return table;
 }

@@ -43,7 +43,8 @@ void Compare_with_platform::slot_functions()
             [this] { choose_into(lineEdit, QStringLiteral("请选择文件")); });
     connect(pushButton_return, &QPushButton::clicked, this, &QWidget::close);
     connect(pushButton_comp_only, &QPushButton::clicked, this, &Compare_with_platform::start_to_compare);
-    connect(pushButton_add_to_sum, &QPushButton::clicked, this, &Compare_with_platform::add_paper_vat_to_sum_file);
+    connect(pushButton_add_to_sum, &QPushButton::clicked, this,
+            &Compare_with_platform::add_paper_vat_to_sum_file);
     connect(pushButton_copy_remark, &QPushButton::clicked, this,
             &Compare_with_platform::add_remark_info_from_platform);
     connect(pushButton_cp_detail, &QPushButton::clicked, this,
@@ -99,8 +100,9 @@ void Compare_with_platform::add_remark_info_from_platform()
 
 void Compare_with_platform::add_details_into_financial_book()
 {
-    const QString book = dialogs().openFileName(QStringLiteral("请选择【Financial Book Detailed】"),
-                                                state::program_values().pathandfile, QStringLiteral("*.xlsx"));
+    const QString book =
+        dialogs().openFileName(QStringLiteral("请选择【Financial Book Detailed】"),
+                               state::program_values().pathandfile, QStringLiteral("*.xlsx"));
     if (book.isEmpty())
         return;
     const auto paths = check_path_if_right();

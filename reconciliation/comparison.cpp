@@ -103,7 +103,8 @@ Result<Comparison> compare_with_platform(const PlatformPaths& paths)
         // A key that joins both numbers of one row matches no single number:
         // it takes its own row's seller.
         const int from = firstRow.value(row.key, i);
-        result.platformOnly.push_back({int(result.platformOnly.size()) + 1, row.key, platform[size_t(from)].seller});
+        result.platformOnly.push_back(
+            {int(result.platformOnly.size()) + 1, row.key, platform[size_t(from)].seller});
     }
     for (const QString& n : summaryNumbers) {
         if (!platformKeys.contains(n))
@@ -119,8 +120,8 @@ QStringList display_diff_lines(const Comparison& comparison)
     auto add = [&](const QString& heading, const std::vector<DiffEntry>& entries) {
         lines.append(heading + QString::number(entries.size()) + QStringLiteral("项***"));
         for (const DiffEntry& e : entries)
-            lines.append(QString::number(e.n).leftJustified(6) + e.number.leftJustified(20) + QLatin1Char('\t') +
-                         e.seller);
+            lines.append(QString::number(e.n).leftJustified(6) + e.number.leftJustified(20) +
+                         QLatin1Char('\t') + e.seller);
     };
     add(QStringLiteral("***在【平台文件】里面有但【汇总文件】里面没有的发票号码："), comparison.platformOnly);
     add(QStringLiteral("***在【汇总文件】里面有但【平台文件】里面没有的发票号码："), comparison.summaryOnly);

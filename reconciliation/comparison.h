@@ -15,14 +15,14 @@
 namespace landuo::reconciliation {
 
 struct DiffEntry {
-    int n = 0;          // running number from 1
-    QString number;     // the platform key or the summary's 发票号码
+    int n = 0;       // running number from 1
+    QString number;  // the platform key or the summary's 发票号码
     QString seller;
 };
 
 struct Comparison {
-    std::vector<DiffEntry> platformOnly;   // on the platform, not in "00_总表"
-    std::vector<DiffEntry> summaryOnly;    // in "00_总表", not on the platform
+    std::vector<DiffEntry> platformOnly;  // on the platform, not in "00_总表"
+    std::vector<DiffEntry> summaryOnly;   // in "00_总表", not on the platform
 };
 
 // Reads "发票基础信息" of the received export (followed by that of the issued

@@ -13,10 +13,15 @@ using xlsx::Cell;
 
 const QStringList& itemColumnTitles()
 {
-    static const QStringList titles = {
-        QStringLiteral("货物或应税劳务名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
-        QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"),
-        QStringLiteral("税率"), QStringLiteral("税额"), QStringLiteral("价税合计")};
+    static const QStringList titles = {QStringLiteral("货物或应税劳务名称"),
+                                       QStringLiteral("规格型号"),
+                                       QStringLiteral("单位"),
+                                       QStringLiteral("数量"),
+                                       QStringLiteral("单价"),
+                                       QStringLiteral("金额"),
+                                       QStringLiteral("税率"),
+                                       QStringLiteral("税额"),
+                                       QStringLiteral("价税合计")};
     return titles;
 }
 
@@ -94,12 +99,13 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
 {
     BrowserText out;
     out.lines << QStringLiteral("\n======== 复制开始 ========");
-    out.lines << QStringLiteral("财务记录簿：") + bookPath + QStringLiteral(" \n 当月汇总：") + paths.summary +
-                     QStringLiteral(" \n 平台文件（取得）：") + paths.received +
+    out.lines << QStringLiteral("财务记录簿：") + bookPath + QStringLiteral(" \n 当月汇总：") +
+                     paths.summary + QStringLiteral(" \n 平台文件（取得）：") + paths.received +
                      QStringLiteral(" \n平台文件（开具）：") + paths.issued;
 
     auto stop = [&](const QString& text, const QString& description = QString()) {
-        reporter.message(workbook::warning(500, 200, description.isEmpty() ? text : text + QLatin1Char('\n') + description));
+        reporter.message(workbook::warning(
+            500, 200, description.isEmpty() ? text : text + QLatin1Char('\n') + description));
         return out;
     };
 
@@ -121,8 +127,9 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
         const xlsx::Sheet* summarySheet = summaryOpened ? summaryOpened->sheet(pass.summarySheet) : nullptr;
         if (!summarySheet)
             return stop(QStringLiteral("【当月汇总文件】打开失败，复制终止！"),
-                        summaryOpened ? QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, pass.summarySheet)
-                                      : summaryOpened.error());
+                        summaryOpened
+                            ? QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, pass.summarySheet)
+                            : summaryOpened.error());
         const wb::SheetTable summary = wb::readSheetTable(*summarySheet);
         if (pass.exportPath.isEmpty()) {
             done = false;
@@ -140,7 +147,8 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
             if (number.isEmpty() || found == items->byNumber.constEnd())
                 continue;
             for (int i : *found) {
-                std::vector<Cell> row = {at(wb::ColSerial), at(wb::ColKind), at(wb::ColNumber), at(wb::ColSeller)};
+                std::vector<Cell> row = {at(wb::ColSerial), at(wb::ColKind), at(wb::ColNumber),
+                                         at(wb::ColSeller)};
                 const auto& item = items->items[size_t(i)];
                 row.insert(row.end(), item.begin(), item.end());
                 row.push_back(at(wb::ColDate));
@@ -165,12 +173,15 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
     if (done) {
         if (Status s = book.save(bookPath); !s) {
             done = false;
-            reporter.message(workbook::warning(
-                500, 200, QStringLiteral("【%1】保存失败，财务记录簿保持原样！错误提示词（%2）").arg(bookPath, s.error())));
+            reporter.message(
+                workbook::warning(500, 200,
+                                  QStringLiteral("【%1】保存失败，财务记录簿保持原样！错误提示词（%2）")
+                                      .arg(bookPath, s.error())));
         }
     }
     out.lines << QStringLiteral("======== ") +
-                     (done ? QStringLiteral("复制完成！") : QStringLiteral("复制失败，未找到发票或文件保存失败！")) +
+                     (done ? QStringLiteral("复制完成！")
+                           : QStringLiteral("复制失败，未找到发票或文件保存失败！")) +
                      QStringLiteral(" ========");
     return out;
 }

@@ -28,21 +28,28 @@ std::optional<QString> resort_for_new_items(const QString& greatest, int k)
     const long long counter = tail.trimmed().toLongLong(&ok);
     if (!ok || tail.size() < 4)
         return std::nullopt;
-    return greatest.left(greatest.size() - 4) + QString::number(counter + k).rightJustified(4, QLatin1Char('0'));
+    return greatest.left(greatest.size() - 4) +
+           QString::number(counter + k).rightJustified(4, QLatin1Char('0'));
 }
 
 namespace {
 
 // Columns of "发票基础信息" taken by their place in the row.
 enum BasicColumn {
-    BCode = 1, BNumber = 2, BSellerId = 4, BSeller = 5, BBuyerId = 6, BBuyer = 7,
-    BDate = 8, BAmount = 9, BTax = 10, BTotal = 11, BKind = 13
+    BCode = 1,
+    BNumber = 2,
+    BSellerId = 4,
+    BSeller = 5,
+    BBuyerId = 6,
+    BBuyer = 7,
+    BDate = 8,
+    BAmount = 9,
+    BTax = 10,
+    BTotal = 11,
+    BKind = 13
 };
 
-std::optional<double> amountOf(const QString& text)
-{
-    return floatfmt::parseNumber(text.trimmed());
-}
+std::optional<double> amountOf(const QString& text) { return floatfmt::parseNumber(text.trimmed()); }
 
 const QString kTotalFailure = QStringLiteral("Error Occurred in L1466!");
 
@@ -124,7 +131,7 @@ std::optional<Row> paperInvoiceRow(const QStringList& basic, const QString& cont
     const auto record = paperInvoiceRecord(basic, content);
     if (!record)
         return std::nullopt;
-    Row row{Cell::fromText(QString())};
+    Row row {Cell::fromText(QString())};
     const Row cells = wb::recordCells(*record);
     row.insert(row.end(), cells.begin(), cells.end());
     return row;
@@ -187,7 +194,8 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         }
     }
     if (fresh.empty()) {
-        Message m = workbook::warning(300, 100, QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
+        Message m = workbook::warning(
+            300, 100, QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
         m.title = QStringLiteral("Warning!");
         reporter.message(m);
         return std::nullopt;
@@ -244,7 +252,8 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     const std::vector<double> widths(w.begin(), w.end());
     auto writeFailure = [&](const QString& error) -> std::optional<BrowserText> {
         reporter.message(workbook::warning(
-            500, 200, QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）").arg(paths.summary, error)));
+            500, 200,
+            QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）").arg(paths.summary, error)));
         return std::nullopt;
     };
     for (int k = 0; k < 3; ++k) {

@@ -6,15 +6,9 @@
 
 namespace landuo::reconciliation {
 
-QString cleaned(const QString& text)
-{
-    return text == QLatin1String("--") ? QString() : text;
-}
+QString cleaned(const QString& text) { return text == QLatin1String("--") ? QString() : text; }
 
-int TextSheet::column(const QString& title) const
-{
-    return headers.indexOf(title);
-}
+int TextSheet::column(const QString& title) const { return headers.indexOf(title); }
 
 int TextSheet::digitalColumn(DigitalPreference preference) const
 {
@@ -29,8 +23,7 @@ Result<int> TextSheet::requireColumn(const QString& title) const
 {
     const int c = column(title);
     if (c < 0)
-        return Result<int>::failure(
-            QStringLiteral("【%1】的工作表“%2”中没有“%3”列").arg(file, name, title));
+        return Result<int>::failure(QStringLiteral("【%1】的工作表“%2”中没有“%3”列").arg(file, name, title));
     return Result<int>::success(c);
 }
 
@@ -89,8 +82,8 @@ QStringList keyList(const TextSheet& sheet, int numberColumn, int digitalColumn)
 Message readFailure(const QString& description)
 {
     return workbook::warning(500, 200,
-                          QStringLiteral("文件打开失败或发票号码/公司名称为空！ \n 错误提示词（") + description +
-                              QStringLiteral("）"));
+                             QStringLiteral("文件打开失败或发票号码/公司名称为空！ \n 错误提示词（") +
+                                 description + QStringLiteral("）"));
 }
 
 std::optional<PlatformPaths> check_path_if_right(const QString& receivedText, const QString& issuedText,
@@ -104,22 +97,23 @@ std::optional<PlatformPaths> check_path_if_right(const QString& receivedText, co
     if (distinct.size() < 3 && (received.isEmpty() || issued.isEmpty() || summary.isEmpty())) {
         reporter.message(workbook::warning(
             400, 200,
-            QStringLiteral("所指定的文件有重复或未指定文件，请查看【平台下载文件】和【当月汇总文件】是否正确！")));
+            QStringLiteral(
+                "所指定的文件有重复或未指定文件，请查看【平台下载文件】和【当月汇总文件】是否正确！")));
         return std::nullopt;
     }
     if (received.isEmpty() || !received.contains(QStringLiteral("发票查询导出"))) {
-        reporter.message(workbook::warning(
-            400, 200,
-            QStringLiteral("未指定或指定的全量查询导出文件不正确！请指定正确的从平台下载的'全量发票查询导出结果.xlsx'文件!")));
+        reporter.message(workbook::warning(400, 200,
+                                           QStringLiteral("未指定或指定的全量查询导出文件不正确！请指定正确的"
+                                                          "从平台下载的'全量发票查询导出结果.xlsx'文件!")));
         return std::nullopt;
     }
     if (summary.isEmpty() || !summary.contains(QStringLiteral("00_发票汇总"))) {
-        reporter.message(workbook::warning(
-            400, 200,
-            QStringLiteral("未指定或指定的汇总文件不正确！请指定文件名称以'00_发票汇总'开头的excel汇总文件，然后开始比对！")));
+        reporter.message(workbook::warning(400, 200,
+                                           QStringLiteral("未指定或指定的汇总文件不正确！请指定文件名称以'00_"
+                                                          "发票汇总'开头的excel汇总文件，然后开始比对！")));
         return std::nullopt;
     }
-    return PlatformPaths{received, summary, issued};
+    return PlatformPaths {received, summary, issued};
 }
 
 }  // namespace landuo::reconciliation

@@ -40,7 +40,7 @@ enum class DigitalPreference { OldTitle, NewTitle };
 // One sheet of a workbook, every cell as text (formulas as their cached
 // values); rows below the header, each as wide as the sheet.
 struct TextSheet {
-    QString file;   // the workbook's path, for messages
+    QString file;  // the workbook's path, for messages
     QString name;
     QStringList headers;
     std::vector<QStringList> rows;
@@ -79,9 +79,9 @@ QStringList keyList(const TextSheet& sheet, int numberColumn, int digitalColumn)
 
 // The three paths of the window, in the order the operations take them.
 struct PlatformPaths {
-    QString received;   // export of the invoices received (required)
-    QString summary;    // the month's SummaryWorkbook (required)
-    QString issued;     // export of the invoices issued (may be empty)
+    QString received;  // export of the invoices received (required)
+    QString summary;   // the month's SummaryWorkbook (required)
+    QString issued;    // export of the invoices issued (may be empty)
 };
 
 // check_path_if_right: the three field texts, trimmed and checked. On a
@@ -95,8 +95,8 @@ Message readFailure(const QString& description);
 
 // What an operation puts into the window's output browser.
 struct BrowserText {
-    bool clearFirst = false;   // the browser's old contents go first
-    QStringList lines;         // appended in order
+    bool clearFirst = false;  // the browser's old contents go first
+    QStringList lines;        // appended in order
 };
 
 }  // namespace landuo::reconciliation

@@ -120,9 +120,10 @@ std::optional<BrowserText> add_remark_info_from_platform(const PlatformPaths& pa
             }
         }
         if (Status s = book.save(paths.summary); !s) {
-            reporter.message(workbook::warning(
-                500, 200,
-                QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）").arg(paths.summary, s.error())));
+            reporter.message(
+                workbook::warning(500, 200,
+                                  QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）")
+                                      .arg(paths.summary, s.error())));
             return std::nullopt;
         }
     }

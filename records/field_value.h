@@ -12,9 +12,19 @@ namespace landuo::records {
 
 class FieldValue {
 public:
-    FieldValue() = default;                      // absent
-    static FieldValue text(QString t) { FieldValue v; v.v_ = std::move(t); return v; }
-    static FieldValue number(double d) { FieldValue v; v.v_ = d; return v; }
+    FieldValue() = default;  // absent
+    static FieldValue text(QString t)
+    {
+        FieldValue v;
+        v.v_ = std::move(t);
+        return v;
+    }
+    static FieldValue number(double d)
+    {
+        FieldValue v;
+        v.v_ = d;
+        return v;
+    }
 
     bool isAbsent() const { return std::holds_alternative<std::monostate>(v_); }
     bool isText() const { return std::holds_alternative<QString>(v_); }

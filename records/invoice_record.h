@@ -12,14 +12,14 @@ namespace landuo::records {
 
 // The seven kinds of recognised documents.
 namespace kind {
-inline const QString kOrdinaryVat = QStringLiteral("电子普票");       // older layout, with invoice code
-inline const QString kDigitalOrdinary = QStringLiteral("数电普票");   // fully digital, ordinary
-inline const QString kDigitalSpecial = QStringLiteral("数电专票");    // fully digital, special VAT
-inline const QString kPatent = QStringLiteral("专利发票");            // patent office non-tax receipt
-inline const QString kSpecialVat = QStringLiteral("电子专票");        // older layout special VAT
-inline const QString kAir = QStringLiteral("航空专票");               // air ticket itinerary
-inline const QString kRailway = QStringLiteral("铁客专票");           // railway e-ticket
-inline const QString kUnknown = QStringLiteral("unknown");            // internal: none of the seven
+inline const QString kOrdinaryVat = QStringLiteral("电子普票");      // older layout, with invoice code
+inline const QString kDigitalOrdinary = QStringLiteral("数电普票");  // fully digital, ordinary
+inline const QString kDigitalSpecial = QStringLiteral("数电专票");   // fully digital, special VAT
+inline const QString kPatent = QStringLiteral("专利发票");           // patent office non-tax receipt
+inline const QString kSpecialVat = QStringLiteral("电子专票");       // older layout special VAT
+inline const QString kAir = QStringLiteral("航空专票");              // air ticket itinerary
+inline const QString kRailway = QStringLiteral("铁客专票");          // railway e-ticket
+inline const QString kUnknown = QStringLiteral("unknown");           // internal: none of the seven
 }  // namespace kind
 
 // Prefix of the air itinerary's fee note in the code field.
@@ -27,8 +27,21 @@ inline const QString NON_TAXED_FEES = QStringLiteral("非税费用");
 
 struct InvoiceRecord {
     enum Field {
-        Kind, Number, Seller, Content, Amount, Rate, Tax, Total, Date,
-        Buyer, BuyerId, SellerId, Title, Code, RecordingDate,
+        Kind,
+        Number,
+        Seller,
+        Content,
+        Amount,
+        Rate,
+        Tax,
+        Total,
+        Date,
+        Buyer,
+        BuyerId,
+        SellerId,
+        Title,
+        Code,
+        RecordingDate,
         FieldCount
     };
 

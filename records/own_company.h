@@ -10,7 +10,7 @@ namespace landuo::records {
 
 struct OwnCompany {
     QString name;
-    QString id;   // the 18-character tax ID
+    QString id;  // the 18-character tax ID
     bool operator==(const OwnCompany& o) const { return name == o.name && id == o.id; }
     bool operator!=(const OwnCompany& o) const { return !(*this == o); }
 };

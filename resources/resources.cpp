@@ -2,10 +2,7 @@
 
 // Q_INIT_RESOURCE declares a function at namespace scope, so it is called
 // from a plain function outside the landuo namespace.
-static void register_landuo_resources()
-{
-    Q_INIT_RESOURCE(landuo);
-}
+static void register_landuo_resources() { Q_INIT_RESOURCE(landuo); }
 
 namespace landuo {
 

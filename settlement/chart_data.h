@@ -15,10 +15,10 @@ namespace landuo::settlement {
 
 // values[group][series]: groups 进项, 销项, 费用; series 金额, 税额, 价税合计.
 struct ChartData {
-    std::array<std::array<double, 3>, 3> values{};
-    QStringList seriesLabels;   // "金额", "税额", "价税合计"
-    QStringList groupLabels;    // "进项", "销项", "费用"
-    QString workbookPath;       // the workbook charted
+    std::array<std::array<double, 3>, 3> values {};
+    QStringList seriesLabels;  // "金额", "税额", "价税合计"
+    QStringList groupLabels;   // "进项", "销项", "费用"
+    QString workbookPath;      // the workbook charted
     // True when every figure is 0: no invoice of the workbook is an input,
     // output or expense of the own company.
     bool empty() const;
@@ -26,9 +26,9 @@ struct ChartData {
 
 enum class ChartReadStatus {
     Ready,
-    Unreadable,    // "汇总文件格式不正确，无法绘制统计柱状图！" was shown
-    NoTotalRows,   // "数据缺少合计行，…" was shown
-    NotANumber,    // a total is no number: nothing shown
+    Unreadable,   // "汇总文件格式不正确，无法绘制统计柱状图！" was shown
+    NoTotalRows,  // "数据缺少合计行，…" was shown
+    NotANumber,   // a total is no number: nothing shown
 };
 
 struct ChartRead {

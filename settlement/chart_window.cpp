@@ -45,13 +45,9 @@ ChartWindow::PrinterChooser& printerChooser()
 
 }  // namespace
 
-void ChartWindow::setPrinterChooser(PrinterChooser chooser)
-{
-    printerChooser() = std::move(chooser);
-}
+void ChartWindow::setPrinterChooser(PrinterChooser chooser) { printerChooser() = std::move(chooser); }
 
-ChartWindow::ChartWindow(const ChartData& data, Reporter& reporter)
-    : QWidget(nullptr), reporter_(reporter)
+ChartWindow::ChartWindow(const ChartData& data, Reporter& reporter) : QWidget(nullptr), reporter_(reporter)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("widget_chart"));
@@ -130,10 +126,7 @@ ChartWindow::ChartWindow(const ChartData& data, Reporter& reporter)
 
 ChartWindow::~ChartWindow() = default;
 
-QImage ChartWindow::image() const
-{
-    return view_->grab().toImage();
-}
+QImage ChartWindow::image() const { return view_->grab().toImage(); }
 
 bool ChartWindow::saveImage()
 {
@@ -145,7 +138,8 @@ bool ChartWindow::saveImage()
     const char* format = (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "JPG" : "PNG";
     landuo::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image().save(&file, format) || !file.flush() || !file.commit()) {
-        reporter_.message(workbook::warning(500, 200, QStringLiteral("统计图保存失败：") + QDir::toNativeSeparators(path)));
+        reporter_.message(
+            workbook::warning(500, 200, QStringLiteral("统计图保存失败：") + QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
@@ -172,10 +166,7 @@ bool ChartWindow::printChart()
     return true;
 }
 
-ChartWindow* bar_plot(const ChartData& data, Reporter& reporter)
-{
-    return new ChartWindow(data, reporter);
-}
+ChartWindow* bar_plot(const ChartData& data, Reporter& reporter) { return new ChartWindow(data, reporter); }
 
 ChartWindow* prepare_to_plot(QString& summaryFile, const std::function<bool()>& chooseFile,
                              Reporter& reporter)

@@ -18,7 +18,7 @@ class QPushButton;
 namespace QtCharts {
 class QChart;
 class QChartView;
-}
+}  // namespace QtCharts
 
 namespace landuo::settlement {
 

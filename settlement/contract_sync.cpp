@@ -25,21 +25,11 @@ constexpr int kAmountCol = 9;   // J
 constexpr int kRateCol = 11;    // L
 constexpr int kStatusCol = 21;  // V
 
-workbook::Value at(const Row& row, int i)
-{
-    return i < int(row.size()) ? row[i] : workbook::Value();
-}
+workbook::Value at(const Row& row, int i) { return i < int(row.size()) ? row[i] : workbook::Value(); }
 
-QString textAt(const Row& row, int i)
-{
-    return i < int(row.size()) ? cellText(row[i]) : kNone;
-}
+QString textAt(const Row& row, int i) { return i < int(row.size()) ? cellText(row[i]) : kNone; }
 
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The lines added to every report: partners given up and contracts left out.
 QString notes(const SearchResult& search, const ContractList& contracts, const BookKind& kind)
@@ -50,7 +40,8 @@ QString notes(const SearchResult& search, const ContractList& contracts, const B
                      .arg(kind.partnerWord, p)
                      .arg(kCombinationBound);
     if (!contracts.unreadable.isEmpty())
-        lines << QStringLiteral("以下合同的金额或税率不是数字，未参与匹配：") + contracts.unreadable.join(QStringLiteral("、"));
+        lines << QStringLiteral("以下合同的金额或税率不是数字，未参与匹配：") +
+                     contracts.unreadable.join(QStringLiteral("、"));
     return lines.isEmpty() ? QString() : QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
@@ -61,10 +52,7 @@ BookKind purchaseBook()
     return {QStringLiteral("purchasing_contract_ledger"), 17, QStringLiteral("供应商")};
 }
 
-BookKind salesBook()
-{
-    return {QStringLiteral("sales_contract_ledger"), 2, QStringLiteral("客户")};
-}
+BookKind salesBook() { return {QStringLiteral("sales_contract_ledger"), 2, QStringLiteral("客户")}; }
 
 std::optional<BookKind> book_for_sheet(const QString& sheet)
 {
@@ -126,13 +114,13 @@ ContractList open_contracts(const Rows& rows, int partnerColumn, int invoicedCol
         const QString number = textAt(row, kNumberCol).trimmed();
         if (number.isEmpty() || number == kNone)
             continue;
-        if (textAt(row, kStatusCol).contains(kInvoiced)
-            || (invoicedColumn >= 0 && textAt(row, invoicedColumn).contains(kInvoiced)))
+        if (textAt(row, kStatusCol).contains(kInvoiced) ||
+            (invoicedColumn >= 0 && textAt(row, invoicedColumn).contains(kInvoiced)))
             continue;
         auto it = index.find(number);
         if (it == index.end()) {
             it = index.emplace(number, int(acc.size())).first;
-            acc.push_back(Acc{OpenContract{number, QString(), 0, QString()}});
+            acc.push_back(Acc {OpenContract {number, QString(), 0, QString()}});
         }
         Acc& a = acc[it->second];
         const auto amount = contract_amount(at(row, kAmountCol));
@@ -154,8 +142,7 @@ ContractList open_contracts(const Rows& rows, int partnerColumn, int invoicedCol
     return out;
 }
 
-SearchResult search_matches(const std::vector<OpenContract>& contracts, const Rows& invoices,
-                            long long bound)
+SearchResult search_matches(const std::vector<OpenContract>& contracts, const Rows& invoices, long long bound)
 {
     struct Invoice {
         int index;
@@ -280,9 +267,10 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     }
     const workbook::WorkResult read = workbook::get_all_data(bookPath, {kind->sheet});
     if (!read.ok()) {
-        reporter.message(standardMessage(500, 200, warning,
-                                 shown(bookPath) + QStringLiteral("数据读取失败！") + QLatin1Char('\n')
-                                     + QStringLiteral("（文件不存在、已损坏或没有表单【%1】）").arg(kind->sheet)));
+        reporter.message(
+            standardMessage(500, 200, warning,
+                            shown(bookPath) + QStringLiteral("数据读取失败！") + QLatin1Char('\n') +
+                                QStringLiteral("（文件不存在、已损坏或没有表单【%1】）").arg(kind->sheet)));
         return 0;
     }
     if (read.rows.size() < 3)
@@ -291,9 +279,10 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     for (const workbook::Value& c : read.rows.front())
         header << cellText(c);
     if (!header.contains(QStringLiteral("开票"))) {
-        reporter.message(standardMessage(500, 200, warning,
-                                 shown(bookPath) + QStringLiteral("数据读取失败！") + QLatin1Char('\n')
-                                     + QStringLiteral("（表单【%1】的第1行没有【开票】列）").arg(kind->sheet)));
+        reporter.message(
+            standardMessage(500, 200, warning,
+                            shown(bookPath) + QStringLiteral("数据读取失败！") + QLatin1Char('\n') +
+                                QStringLiteral("（表单【%1】的第1行没有【开票】列）").arg(kind->sheet)));
         return 0;
     }
     const Rows bookRows(read.rows.begin() + 1, read.rows.end());
@@ -303,8 +292,9 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     const SearchResult search = search_matches(contracts.open, invoices);
     const QString extra = notes(search, contracts, *kind);
     if (search.matches.empty()) {
-        reporter.message(standardMessage(500, 200, QStringLiteral("合同文件更新"),
-                                 QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") + extra));
+        reporter.message(
+            standardMessage(500, 200, QStringLiteral("合同文件更新"),
+                            QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") + extra));
         return 0;
     }
     workbook::ContractGroups groups = groups_to_write(search);
@@ -337,12 +327,14 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
         }
         groups = std::move(kept);
     }
-    const QString unmarkableNote = unmarkable.isEmpty()
-        ? QString()
-        : QStringLiteral("\n以下合同号在合同文件中不是文本或含有半角括号，无法标记：") + unmarkable.join(QStringLiteral("、"));
+    const QString unmarkableNote =
+        unmarkable.isEmpty() ? QString()
+                             : QStringLiteral("\n以下合同号在合同文件中不是文本或含有半角括号，无法标记：") +
+                                   unmarkable.join(QStringLiteral("、"));
     if (groups.empty()) {
         reporter.message(standardMessage(500, 200, QStringLiteral("合同文件更新"),
-                                 QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") + extra + unmarkableNote));
+                                         QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") +
+                                             extra + unmarkableNote));
         return 0;
     }
     const workbook::WorkResult written =
@@ -350,20 +342,23 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     if (!written.ok()) {
         reporter.message(standardMessage(
             500, 200, warning,
-            QStringLiteral("发现了%1个供应商的发票与合同匹配但更新合同文件失败！ ").arg(search.matches.size())
-                + QLatin1Char('\n')
-                + QStringLiteral("合同文件（%1）处于打开状态、只读或已损坏。").arg(shown(bookPath))));
+            QStringLiteral("发现了%1个供应商的发票与合同匹配但更新合同文件失败！ ")
+                    .arg(search.matches.size()) +
+                QLatin1Char('\n') +
+                QStringLiteral("合同文件（%1）处于打开状态、只读或已损坏。").arg(shown(bookPath))));
         return 0;
     }
     QStringList lines;
     for (const auto& group : groups) {
         for (const workbook::ContractItem& item : group)
-            lines << QStringLiteral("【%1，%2】").arg(item.contractNumbers.join(QStringLiteral("、")), item.text);
+            lines << QStringLiteral("【%1，%2】")
+                         .arg(item.contractNumbers.join(QStringLiteral("、")), item.text);
     }
     reporter.message(standardMessage(800, 200, QStringLiteral("合同文件更新"),
-                             QStringLiteral("合同文件内更新了%1份合同的记录:").arg(written.count) + QLatin1Char('\n')
-                                 + QStringLiteral(" 【合同号，开票日期】") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))
-                                 + QLatin1Char(' ') + extra + unmarkableNote));
+                                     QStringLiteral("合同文件内更新了%1份合同的记录:").arg(written.count) +
+                                         QLatin1Char('\n') + QStringLiteral(" 【合同号，开票日期】") +
+                                         QLatin1Char('\n') + lines.join(QLatin1Char('\n')) +
+                                         QLatin1Char(' ') + extra + unmarkableNote));
     return written.count;
 }
 

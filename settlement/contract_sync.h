@@ -28,23 +28,23 @@ namespace landuo::settlement {
 inline constexpr long long kCombinationBound = 1LL << 16;
 
 struct BookKind {
-    QString sheet;       // "purchasing_contract_ledger" / "sales_contract_ledger"
-    int partnerColumn;   // 0-based: R (17) / C (2)
-    QString partnerWord; // "供应商" / "客户"
+    QString sheet;        // "purchasing_contract_ledger" / "sales_contract_ledger"
+    int partnerColumn;    // 0-based: R (17) / C (2)
+    QString partnerWord;  // "供应商" / "客户"
 };
 BookKind purchaseBook();
 BookKind salesBook();
 
 struct OpenContract {
     QString number;
-    QString date;       // column A of its last row
-    double untaxed = 0; // sum of J / (1 + L) over its rows
-    QString partner;    // the partner column of its last row
+    QString date;        // column A of its last row
+    double untaxed = 0;  // sum of J / (1 + L) over its rows
+    QString partner;     // the partner column of its last row
 };
 
 struct ContractList {
-    std::vector<OpenContract> open;   // in first-seen order
-    QStringList unreadable;           // open contracts left out: an amount or rate is no number
+    std::vector<OpenContract> open;  // in first-seen order
+    QStringList unreadable;          // open contracts left out: an amount or rate is no number
 };
 
 // The open contracts of the book's rows (header dropped): rows grouped by
@@ -65,17 +65,17 @@ struct CandidateGroup {
     double amount = 0;
 };
 struct InvoiceMatch {
-    int invoice = 0;        // index into the invoice rows given
+    int invoice = 0;  // index into the invoice rows given
     QString invoiceDate;
-    std::vector<CandidateGroup> groups;   // in candidate order
+    std::vector<CandidateGroup> groups;  // in candidate order
 };
 struct PartnerMatch {
     QString partner;
     std::vector<InvoiceMatch> invoices;
 };
 struct SearchResult {
-    std::vector<PartnerMatch> matches;   // partners with at least one match
-    QStringList stoppedPartners;         // partners given up at the bound
+    std::vector<PartnerMatch> matches;  // partners with at least one match
+    QStringList stoppedPartners;        // partners given up at the bound
 };
 
 // The combination search over the invoice rows (no header). A group matches an

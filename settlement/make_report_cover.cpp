@@ -16,10 +16,13 @@ const QString kSettlement = QStringLiteral("结算方式");
 
 QStringList reportColumns(const QString& sheet)
 {
-    const QString company = sheet == QStringLiteral("02_销项") ? QStringLiteral("买方公司") : QStringLiteral("卖方公司");
-    return {QStringLiteral("参考序号"), QStringLiteral("发票种类"), QStringLiteral("发票号码"), company,
-            QStringLiteral("发票内容"), QStringLiteral("金额"),     QStringLiteral("税率"),
-            QStringLiteral("税额"),     QStringLiteral("价税合计"), QStringLiteral("发票日期")};
+    const QString company =
+        sheet == QStringLiteral("02_销项") ? QStringLiteral("买方公司") : QStringLiteral("卖方公司");
+    return {QStringLiteral("参考序号"), QStringLiteral("发票种类"),
+            QStringLiteral("发票号码"), company,
+            QStringLiteral("发票内容"), QStringLiteral("金额"),
+            QStringLiteral("税率"),     QStringLiteral("税额"),
+            QStringLiteral("价税合计"), QStringLiteral("发票日期")};
 }
 
 QString ownCompanyColumn(const QString& sheet)
@@ -128,7 +131,10 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
             for (int i = 0; i < 3; ++i) {
                 auto v = amountOf(row.value(columns[size_t(amountColumns[i])]));
                 if (!v)
-                    return R::failure(QStringLiteral("工作表 %1 第 %2 行的 %3 不是数字").arg(name).arg(r + 1).arg(wanted[amountColumns[i]]));
+                    return R::failure(QStringLiteral("工作表 %1 第 %2 行的 %3 不是数字")
+                                          .arg(name)
+                                          .arg(r + 1)
+                                          .arg(wanted[amountColumns[i]]));
                 sums[i] += *v;
             }
             result.rows.push_back(out);
@@ -184,19 +190,21 @@ ReportAnswer write_to_template(const ReportData& data, const QString& company, c
         *prefixOut = period->prefix;
     if (folder.isEmpty())
         return failed(QStringLiteral("未选择工作文件夹"));
-    const docx::RunFormat cellFormat{10, false, false};
+    const docx::RunFormat cellFormat {10, false, false};
     for (const SheetResult& s : data.sheets) {
         std::vector<QStringList> rows = s.rows;
         if (s.none())
-            rows.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"),
-                            QStringLiteral("/"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                            QStringLiteral("0"), QStringLiteral("/"), QStringLiteral("/")});
+            rows.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"),
+                            QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("/"), QStringLiteral("/")});
         auto opened = docx::Document::open(templatePath);
         if (!opened)
             return failed(opened.error());
         docx::Document& doc = opened.value();
         if (doc.paragraphCount() < 2 || doc.tableColumnCount(1) < 11)
-            return failed(QStringLiteral("模板 %1 的格式与要求不符：需要至少两个段落和一个十一列的表格").arg(templatePath));
+            return failed(QStringLiteral("模板 %1 的格式与要求不符：需要至少两个段落和一个十一列的表格")
+                              .arg(templatePath));
         for (size_t i = 0; i < rows.size(); ++i) {
             QStringList cells = rows[i];
             cells[0] = QString::number(i + 1);
@@ -215,9 +223,11 @@ ReportAnswer write_to_template(const ReportData& data, const QString& company, c
         total[8] = sumText(s.total);
         if (Status st = doc.appendTableRow(1, total, {}); !st)
             return failed(st.error());
-        const QString rest = s.sheet.mid(4) + QStringLiteral("汇总")
-                             + (s.sheet == QStringLiteral("03_费用") ? QStringLiteral("（普票）") : QString());
-        if (Status st = doc.setParagraphRuns(1, {{s.sheet.mid(3, 1), {26, true, true}}, {rest, {20, true, false}}}); !st)
+        const QString rest = s.sheet.mid(4) + QStringLiteral("汇总") +
+                             (s.sheet == QStringLiteral("03_费用") ? QStringLiteral("（普票）") : QString());
+        if (Status st =
+                doc.setParagraphRuns(1, {{s.sheet.mid(3, 1), {26, true, true}}, {rest, {20, true, false}}});
+            !st)
             return failed(st.error());
         if (Status st = doc.setParagraphRuns(2, {{QStringLiteral("公司："), {16, false, false}},
                                                  {company, {16, false, true}},

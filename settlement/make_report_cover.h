@@ -35,7 +35,8 @@ Result<QStringList> report_months(const QString& summaryPath);
 // read_data_first: the sheet results and the own company name for `month`. Failure
 // for an unreadable workbook, a missing sheet or column, a sheet without any data
 // row, and an amount that is no number after removing the currency sign.
-Result<ReportData> read_data_first(const QString& sourcePath, const QStringList& sheets, const QString& month);
+Result<ReportData> read_data_first(const QString& sourcePath, const QStringList& sheets,
+                                   const QString& month);
 
 struct ReportPeriod {
     QString prefix;     // 2024-05
@@ -55,6 +56,7 @@ enum class ReportAnswer { Done, TemplateMissing, NoData, Failed };
 // of the same name is replaced only by a complete one). `prefix` receives the name
 // prefix, `error` the description of a failure.
 ReportAnswer write_to_template(const ReportData& data, const QString& company, const QString& folder,
-                               const QString& templatePath, QString* prefix = nullptr, QString* error = nullptr);
+                               const QString& templatePath, QString* prefix = nullptr,
+                               QString* error = nullptr);
 
 }  // namespace landuo::settlement

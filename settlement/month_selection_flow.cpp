@@ -35,7 +35,8 @@ bool specify_total_summary_file(state::ProgramValues& values,
 }
 
 TotalSummaryMonthSelection::TotalSummaryMonthSelection(state::ProgramValues& values, Reporter& reporter,
-                                                       std::function<bool()> specifyTotalSummaryFile, QObject* parent)
+                                                       std::function<bool()> specifyTotalSummaryFile,
+                                                       QObject* parent)
     : QObject(parent), values_(values), reporter_(reporter), specify_(std::move(specifyTotalSummaryFile))
 {
 }

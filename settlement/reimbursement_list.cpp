@@ -85,9 +85,10 @@ Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClas
         QString name = classification::category_of(dict, cell(row, kContent));
         Category* target = &other;
         if (!name.isEmpty()) {
-            auto it = std::find_if(categories.begin(), categories.end(), [&](const Category& c) { return c.name == name; });
+            auto it = std::find_if(categories.begin(), categories.end(),
+                                   [&](const Category& c) { return c.name == name; });
             if (it == categories.end()) {
-                categories.push_back(Category{name});
+                categories.push_back(Category {name});
                 it = categories.end() - 1;
             }
             target = &*it;
@@ -108,8 +109,8 @@ Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClas
     int n = 0;
     for (const Category& c : categories) {
         ++n;
-        data.categoryLines.push_back({QString::number(n), c.name, QString::number(c.count), QStringLiteral("份"),
-                                      twoDecimals(c.amount), remarkOf(c)});
+        data.categoryLines.push_back({QString::number(n), c.name, QString::number(c.count),
+                                      QStringLiteral("份"), twoDecimals(c.amount), remarkOf(c)});
         data.numberLines.push_back({QString::number(n), c.name, c.numbers.join(QStringLiteral(", "))});
     }
     if (!monthRows.empty())
@@ -127,13 +128,15 @@ QString recording_date_text(const QDate& date)
 
 QString reimbursement_file_path(const QString& folder, const QString& month)
 {
-    const QString prefix = month.contains(QLatin1Char('-')) ? month : month.left(4) + QLatin1Char('-') + month.mid(4);
+    const QString prefix =
+        month.contains(QLatin1Char('-')) ? month : month.left(4) + QLatin1Char('-') + month.mid(4);
     return folder + QLatin1Char('/') + prefix + QStringLiteral("_00_04_报销清单.docx");
 }
 
-Status write_to_table(const QString& month, const std::vector<QStringList>& categoryLines, const QString& folder,
-                      const QString& recordingDate, const std::vector<QStringList>& numberLines,
-                      const QString& company, const QString& templatePath)
+Status write_to_table(const QString& month, const std::vector<QStringList>& categoryLines,
+                      const QString& folder, const QString& recordingDate,
+                      const std::vector<QStringList>& numberLines, const QString& company,
+                      const QString& templatePath)
 {
     if (folder.isEmpty())
         return Status::failure(QStringLiteral("未选择工作文件夹"));
@@ -143,10 +146,12 @@ Status write_to_table(const QString& month, const std::vector<QStringList>& cate
     if (!opened)
         return Status::failure(opened.error());
     docx::Document& doc = opened.value();
-    if (doc.tableCount() < 2 || doc.tableColumnCount(1) < 6 || doc.tableColumnCount(2) < 3 || doc.paragraphCount() < 4)
-        return Status::failure(QStringLiteral("模板 %1 的格式与要求不符：需要至少四个段落、六列和三列的两个表格")
-                                   .arg(templatePath));
-    const docx::RunFormat line{11, false, false};
+    if (doc.tableCount() < 2 || doc.tableColumnCount(1) < 6 || doc.tableColumnCount(2) < 3 ||
+        doc.paragraphCount() < 4)
+        return Status::failure(
+            QStringLiteral("模板 %1 的格式与要求不符：需要至少四个段落、六列和三列的两个表格")
+                .arg(templatePath));
+    const docx::RunFormat line {11, false, false};
     int count = 0;
     double amount = 0;
     for (const QStringList& l : categoryLines) {
@@ -157,12 +162,17 @@ Status write_to_table(const QString& month, const std::vector<QStringList>& cate
     }
     if (Status s = doc.setTableGridStyle(1); !s)
         return s;
-    const QStringList total = {QString(), QStringLiteral("合计"), QString::number(count), QString(),
-                               floatfmt::shortest(floatfmt::roundHalfEven(amount, 2)), QString()};
+    const QStringList total = {QString(),
+                               QStringLiteral("合计"),
+                               QString::number(count),
+                               QString(),
+                               floatfmt::shortest(floatfmt::roundHalfEven(amount, 2)),
+                               QString()};
     if (Status s = doc.appendTableRow(1, total, {12, true, false}); !s)
         return s;
-    const docx::RunFormat heading{14, true, false};
-    for (auto [k, text] : {std::pair<int, QString>{2, QStringLiteral("财务月份：") + month}, {3, company},
+    const docx::RunFormat heading {14, true, false};
+    for (auto [k, text] : {std::pair<int, QString> {2, QStringLiteral("财务月份：") + month},
+                           {3, company},
                            {4, recordingDate}})
         if (Status s = doc.setParagraphRuns(k, {{text, heading}}); !s)
             return s;

@@ -42,8 +42,9 @@ QString reimbursement_file_path(const QString& folder, const QString& month);
 // write_to_table: fills a copy of `templatePath` and saves it as
 // reimbursement_file_path(folder, month), atomically (an existing document of that
 // name is replaced only when the new one is complete). A failure describes why.
-Status write_to_table(const QString& month, const std::vector<QStringList>& categoryLines, const QString& folder,
-                      const QString& recordingDate, const std::vector<QStringList>& numberLines,
-                      const QString& company, const QString& templatePath);
+Status write_to_table(const QString& month, const std::vector<QStringList>& categoryLines,
+                      const QString& folder, const QString& recordingDate,
+                      const std::vector<QStringList>& numberLines, const QString& company,
+                      const QString& templatePath);
 
 }  // namespace landuo::settlement

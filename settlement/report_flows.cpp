@@ -18,13 +18,10 @@ namespace landuo::settlement {
 
 namespace {
 
+void diagnose(const QString& what) { std::fprintf(stderr, "%s\n", what.toLocal8Bit().constData()); }
 
-void diagnose(const QString& what)
-{
-    std::fprintf(stderr, "%s\n", what.toLocal8Bit().constData());
-}
-
-const QStringList kReportSheets = {QStringLiteral("01_进项"), QStringLiteral("02_销项"), QStringLiteral("03_费用")};
+const QStringList kReportSheets = {QStringLiteral("01_进项"), QStringLiteral("02_销项"),
+                                   QStringLiteral("03_费用")};
 
 }  // namespace
 
@@ -35,12 +32,14 @@ QString template_path(const QString& fileName)
 
 // ---- Reimbursement list ----------------------------------------------------------
 
-ReimbursementFlow::ReimbursementFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks, QObject* parent)
+ReimbursementFlow::ReimbursementFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks,
+                                     QObject* parent)
     : QObject(parent),
       values_(values),
       reporter_(reporter),
       hooks_(std::move(hooks)),
-      selection_(values, reporter, [this] { return specify_total_summary_file(); }, this)
+      selection_(
+          values, reporter, [this] { return specify_total_summary_file(); }, this)
 {
 }
 
@@ -58,10 +57,12 @@ bool ReimbursementFlow::specify_total_summary_file()
 void ReimbursementFlow::make_list(const QString& month, const std::vector<workbook::ValueRow>& rows,
                                   const TotalSummaryInput& input)
 {
-    const QString date = recording_date_text(hooks_.recordingDate ? hooks_.recordingDate() : QDate::currentDate());
+    const QString date =
+        recording_date_text(hooks_.recordingDate ? hooks_.recordingDate() : QDate::currentDate());
     const classification::ExpenseClassDict dict = classification::read_the_dct();
     if (dict.isEmpty()) {
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"), QStringLiteral("分类字典读取失败，统计终止！")));
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
+                                          QStringLiteral("分类字典读取失败，统计终止！")));
         return;
     }
     auto sorted = sorting_data(dict, rows, input.settlementColumn);
@@ -72,8 +73,10 @@ void ReimbursementFlow::make_list(const QString& month, const std::vector<workbo
     if (!sorted.value()) {
         values_.summaryfilename.clear();
         values_.total_summary_file_path.clear();
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
-                              QStringLiteral("所指定的文件内没有找到【现金已付】付款方式，请确认所指定的【综合汇总文件】是否正确！")));
+        reporter_.message(standardMessage(
+            500, 200, QStringLiteral("Warning"),
+            QStringLiteral(
+                "所指定的文件内没有找到【现金已付】付款方式，请确认所指定的【综合汇总文件】是否正确！")));
         return;
     }
     const SortedData& data = *sorted.value();
@@ -81,10 +84,12 @@ void ReimbursementFlow::make_list(const QString& month, const std::vector<workbo
                                     data.company, hooks_.templatePath);
     if (!written) {
         diagnose(written.error());
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"), QStringLiteral("费用汇总报销文件生成失败！")));
+        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
+                                          QStringLiteral("费用汇总报销文件生成失败！")));
         return;
     }
-    reporter_.message(standardMessage(500, 200, QStringLiteral("保存成功"), QStringLiteral("费用报销汇总文件生成成功！")));
+    reporter_.message(
+        standardMessage(500, 200, QStringLiteral("保存成功"), QStringLiteral("费用报销汇总文件生成成功！")));
 }
 
 // ---- Classified reports ----------------------------------------------------------
@@ -102,7 +107,8 @@ void ClassifiedReportFlow::menutool_action_report()
     intro->setWindowTitle(QStringLiteral("生成【进、销、费】三个汇总报告"));
     intro->textBrowser_preview->setFont(QFont(QStringLiteral("宋体"), 11));
     intro->textBrowser_preview->setText(
-        QStringLiteral("1）本操作用来生成汇总报告。建议将需要统计的全部发票（包括纸质发票、高铁票、出租车票等）已经录入到表格文件后执行本操作！"
+        QStringLiteral("1）本操作用来生成汇总报告。建议将需要统计的全部发票（包括纸质发票、高铁票、出租车票等"
+                       "）已经录入到表格文件后执行本操作！"
                        "\n\n2）为每条记录指定了【结算方式】如现金已付、公账已付等（可选）"
                        "\n\n3）将要生成的汇总报告包括'进项、销项和费用'三个Word文件"));
     intro->pushButton_yes->setText(QStringLiteral("继续"));
@@ -127,18 +133,21 @@ void ClassifiedReportFlow::selecting_month()
 
 void ClassifiedReportFlow::to_get_summary_file()
 {
-    const bool both = !values_.total_summary_file_path.isEmpty() && QFileInfo(values_.total_summary_file_path).isFile()
-                      && !values_.summaryfilename.isEmpty() && QFileInfo(values_.summaryfilename).isFile();
+    const bool both = !values_.total_summary_file_path.isEmpty() &&
+                      QFileInfo(values_.total_summary_file_path).isFile() &&
+                      !values_.summaryfilename.isEmpty() && QFileInfo(values_.summaryfilename).isFile();
     if (!both) {
-        if (!hooks_.specifyCurrMonSummaryFile || !hooks_.specifyCurrMonSummaryFile(QStringLiteral("请选择【综合汇总文件】")))
+        if (!hooks_.specifyCurrMonSummaryFile ||
+            !hooks_.specifyCurrMonSummaryFile(QStringLiteral("请选择【综合汇总文件】")))
             return;
     }
     auto months = report_months(values_.summaryfilename);
     if (!months) {
         diagnose(months.error());
         reporter_.message(standardMessage(500, 100, QStringLiteral("文件不正确"),
-                              QStringLiteral("所指定的汇总文件：") + QFileInfo(values_.summaryfilename).fileName()
-                                  + QStringLiteral(" 不正确，无法进行统计！")));
+                                          QStringLiteral("所指定的汇总文件：") +
+                                              QFileInfo(values_.summaryfilename).fileName() +
+                                              QStringLiteral(" 不正确，无法进行统计！")));
         values_.summaryfilename.clear();
         return;
     }
@@ -165,29 +174,34 @@ void ClassifiedReportFlow::make_report(const QString& month)
     auto data = read_data_first(source, kReportSheets, month);
     if (!data) {
         diagnose(data.error());
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
-                              QStringLiteral("读取数据失败!\n1）请检查所指定的excel汇总文件是否正确？\n"
-                                             "2）数据列'金额、税额和价税合计'是否包含了货币符号以外的非数字符号？")));
+        reporter_.message(standardMessage(
+            500, 200, QStringLiteral("Warning"),
+            QStringLiteral("读取数据失败!\n1）请检查所指定的excel汇总文件是否正确？\n"
+                           "2）数据列'金额、税额和价税合计'是否包含了货币符号以外的非数字符号？")));
         return;
     }
     QString prefix, error;
-    switch (write_to_template(data.value(), data.value().company, values_.pathandfile, hooks_.templatePath, &prefix,
-                              &error)) {
+    switch (write_to_template(data.value(), data.value().company, values_.pathandfile, hooks_.templatePath,
+                              &prefix, &error)) {
     case ReportAnswer::Done:
-        reporter_.message(standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
-                              QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") + prefix
-                                  + QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：")
-                                  + QString(values_.pathandfile).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+        reporter_.message(
+            standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
+                            QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") + prefix +
+                                QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：") +
+                                QString(values_.pathandfile).replace(QLatin1Char('/'), QLatin1Char('\\'))));
         break;
     case ReportAnswer::Failed:
         diagnose(error);
-        reporter_.message(standardMessage(500, 100, QStringLiteral("模板写入错误"), QStringLiteral("写入模板文件时发生错误，操作终止！")));
+        reporter_.message(standardMessage(500, 100, QStringLiteral("模板写入错误"),
+                                          QStringLiteral("写入模板文件时发生错误，操作终止！")));
         break;
     case ReportAnswer::TemplateMissing:
-        reporter_.message(standardMessage(300, 100, QStringLiteral("模板文件不存在"), QStringLiteral("模板文件查找失败，操作终止！")));
+        reporter_.message(standardMessage(300, 100, QStringLiteral("模板文件不存在"),
+                                          QStringLiteral("模板文件查找失败，操作终止！")));
         break;
     case ReportAnswer::NoData:
-        reporter_.message(standardMessage(300, 100, QStringLiteral("汇总文件无数据"), QStringLiteral("汇总文件内表单没有数据，操作终止！")));
+        reporter_.message(standardMessage(300, 100, QStringLiteral("汇总文件无数据"),
+                                          QStringLiteral("汇总文件内表单没有数据，操作终止！")));
         break;
     }
 }

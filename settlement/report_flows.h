@@ -25,11 +25,12 @@ class ReimbursementFlow : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<QDate()> recordingDate;              // the main window's dateEdit
+        std::function<QDate()> recordingDate;                   // the main window's dateEdit
         std::function<void(const QString&)> showInMessageArea;  // replaces its content
-        QString templatePath;                              // std_template_b.docx
+        QString templatePath;                                   // std_template_b.docx
     };
-    ReimbursementFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks, QObject* parent = nullptr);
+    ReimbursementFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks,
+                      QObject* parent = nullptr);
 
     // pre_reimbursement_report: the month selection, then the list.
     void pre_reimbursement_report();
@@ -40,7 +41,8 @@ public:
     TotalSummaryMonthSelection& monthSelection() { return selection_; }
 
 private:
-    void make_list(const QString& month, const std::vector<workbook::ValueRow>& rows, const TotalSummaryInput& input);
+    void make_list(const QString& month, const std::vector<workbook::ValueRow>& rows,
+                   const TotalSummaryInput& input);
 
     state::ProgramValues& values_;
     Reporter& reporter_;
@@ -56,7 +58,8 @@ public:
         std::function<bool(const QString& title)> specifyCurrMonSummaryFile;
         QString templatePath;  // std_template_a.docx
     };
-    ClassifiedReportFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks, QObject* parent = nullptr);
+    ClassifiedReportFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks,
+                         QObject* parent = nullptr);
 
     // menutool_action_report: the introduction window; "继续" goes on.
     void menutool_action_report();

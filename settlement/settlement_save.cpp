@@ -17,10 +17,7 @@ namespace {
 
 const QString kNone = QStringLiteral("无");
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 bool holdsTotalLabel(const Row& row)
 {
@@ -56,8 +53,8 @@ QStringList methodsForSheet(const QString& sheetChoice)
     if (sheetChoice == names[2])
         return records::salesSettlementMethods();
     if (sheetChoice.isEmpty())
-        return QStringList{kChooseMethod} + records::purchaseSettlementMethods()
-               + records::salesSettlementMethods();
+        return QStringList {kChooseMethod} + records::purchaseSettlementMethods() +
+               records::salesSettlementMethods();
     return {kChooseMethod};
 }
 
@@ -116,7 +113,8 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
     {
         auto book = xlsx::Workbook::open(totalFile);
         if (!book) {
-            out.reason = QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());
+            out.reason =
+                QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());
             return out;
         }
         const Status fit = workbook::checkTotalSummaryWorkbook(book.value(), totalFile, {sheet, general});
@@ -126,8 +124,9 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
         }
         settle = workbook::settlementColumn(*book.value().sheet(sheet));
         if (workbook::settlementColumn(*book.value().sheet(general)) != settle) {
-            out.reason = QStringLiteral("【综合汇总文件】（%1）的表单【%2】和【%3】的【结算方式】列位置不同！")
-                             .arg(shown(totalFile), sheet, general);
+            out.reason =
+                QStringLiteral("【综合汇总文件】（%1）的表单【%2】和【%3】的【结算方式】列位置不同！")
+                    .arg(shown(totalFile), sheet, general);
             return out;
         }
     }
@@ -141,8 +140,10 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
         Row r(in.begin(), in.end() - 2);
         for (int i = width; i < int(r.size()); ++i) {
             if (!r[i].isEmpty() && cellText(r[i]) != kNone) {
-                out.reason = QStringLiteral("【当月汇总文件】的表单【%1】的列数多于【综合汇总文件】（%2）的列数，无法保存！")
-                                 .arg(sheet, shown(totalFile));
+                out.reason =
+                    QStringLiteral(
+                        "【当月汇总文件】的表单【%1】的列数多于【综合汇总文件】（%2）的列数，无法保存！")
+                        .arg(sheet, shown(totalFile));
                 return out;
             }
         }

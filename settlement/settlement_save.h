@@ -51,8 +51,8 @@ Rows rows_to_save(const Rows& source, const QStringList& tickedNumbers, const QS
 struct SaveOutcome {
     enum class Kind { Saved, Repeated, Failed };
     Kind kind = Kind::Failed;
-    QString serial;   // Repeated: the serial of the refused row
-    QString reason;   // Failed: what went wrong, naming the file
+    QString serial;  // Repeated: the serial of the refused row
+    QString reason;  // Failed: what went wrong, naming the file
 };
 
 // Writes the rows into sheet `sheet` and "00_总表" of the TotalSummaryWorkbook
@@ -65,6 +65,6 @@ struct SaveOutcome {
 SaveOutcome save_rows(const Rows& rows, const QString& totalFile, const QString& sheet);
 
 // The texts of the results.
-QString repeated_text(const QString& serial);   // "记录重复，序号【…】的发票已在综合汇总文件内！"
+QString repeated_text(const QString& serial);  // "记录重复，序号【…】的发票已在综合汇总文件内！"
 
 }  // namespace landuo::settlement

@@ -52,17 +52,11 @@ windows::MessageWindow* two_button_warning(const QString& text, const QString& y
     return w;
 }
 
-bool fileExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
+bool fileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 }  // namespace
 
-void ShowFapiaoInTree::set_file_opener(FileOpener opener)
-{
-    fileOpener() = std::move(opener);
-}
+void ShowFapiaoInTree::set_file_opener(FileOpener opener) { fileOpener() = std::move(opener); }
 
 ShowFapiaoInTree::ShowFapiaoInTree(state::ProgramValues& values) : values_(values)
 {
@@ -121,9 +115,11 @@ void ShowFapiaoInTree::show_message(int width, int height, const QString& title,
 void ShowFapiaoInTree::load_sheet(const QString& sheet)
 {
     if (values_.curr_summary_file_path.isEmpty()) {
-        show_message(500, 200, QStringLiteral("汇总文件未指定"),
-                     QStringLiteral("1）【当月汇总文件】的路径不存在!\n2）请指定文件路径：点击[OK]继续，右上角[X]取消！"),
-                     [this] { ask_month_file(); });
+        show_message(
+            500, 200, QStringLiteral("汇总文件未指定"),
+            QStringLiteral(
+                "1）【当月汇总文件】的路径不存在!\n2）请指定文件路径：点击[OK]继续，右上角[X]取消！"),
+            [this] { ask_month_file(); });
         return;
     }
     if (sheet.contains(QStringLiteral("选择表单"))) {
@@ -165,8 +161,8 @@ void ShowFapiaoInTree::ask_month_file()
 
 void ShowFapiaoInTree::show_load_failure()
 {
-    auto* w = two_button_warning(QStringLiteral("所指定的文件（") + values_.curr_summary_file_path
-                                     + QStringLiteral("）格式不正确！"),
+    auto* w = two_button_warning(QStringLiteral("所指定的文件（") + values_.curr_summary_file_path +
+                                     QStringLiteral("）格式不正确！"),
                                  QStringLiteral("手动选择"), QString());
     values_.curr_summary_file_path.clear();
     connect(w->pushButton_no, &QPushButton::clicked, w, &QWidget::close);
@@ -198,7 +194,7 @@ void ShowFapiaoInTree::show_rows_in_tree()
     // rows sizes it to all.
     tree->header()->setResizeContentsPrecision(100);
 
-    auto* top = new QTreeWidgetItem(QStringList{QStringLiteral("发票清单")});
+    auto* top = new QTreeWidgetItem(QStringList {QStringLiteral("发票清单")});
     QList<QTreeWidgetItem*> children;
     children.reserve(int(source_.size()));
     for (size_t i = 1; i < source_.size(); ++i) {
@@ -312,8 +308,8 @@ void ShowFapiaoInTree::choose_total_summary_file()
         return;
     values_.total_summary_file_path = path;
     show_message(800, 300, QStringLiteral("综合汇总文件已选择"),
-                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") + path
-                     + QStringLiteral("!\n2）点击下方【OK】继续或右上方【X】取消！"),
+                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") + path +
+                     QStringLiteral("!\n2）点击下方【OK】继续或右上方【X】取消！"),
                  [this] { save_the_checked_fapiao(); });
 }
 
@@ -326,9 +322,10 @@ void ShowFapiaoInTree::duplicate_curr_summary_file()
     }
     // Never overwritten: the file of that name may already be someone's
     // cumulative workbook.
-    auto* w = two_button_warning(QStringLiteral("文件（") + QDir::toNativeSeparators(target)
-                                     + QStringLiteral("）已经存在，不能覆盖！\n使用该文件作为【综合汇总文件】？"),
-                                 QStringLiteral("使用该文件"), QStringLiteral("取消"));
+    auto* w =
+        two_button_warning(QStringLiteral("文件（") + QDir::toNativeSeparators(target) +
+                               QStringLiteral("）已经存在，不能覆盖！\n使用该文件作为【综合汇总文件】？"),
+                           QStringLiteral("使用该文件"), QStringLiteral("取消"));
     connect(w->pushButton_no, &QPushButton::clicked, w, &QWidget::close);
     connect(w->pushButton_yes, &QPushButton::clicked, this, [this, w, target] {
         w->close();
@@ -353,8 +350,8 @@ void ShowFapiaoInTree::modify_curr_summaryfile_to_total_one(const QString& targe
 
 QString ShowFapiaoInTree::contract_book_for(const QString& sheet)
 {
-    const state::ContractBook which = sheet.contains(QStringLiteral("销项")) ? state::ContractBook::Sales
-                                                                             : state::ContractBook::Purchase;
+    const state::ContractBook which =
+        sheet.contains(QStringLiteral("销项")) ? state::ContractBook::Sales : state::ContractBook::Purchase;
     const QString path = state::contract_book_path(which, values_);
     if (fileExists(path))
         return path;
@@ -387,7 +384,8 @@ void ShowFapiaoInTree::open_in_excel()
     else if (fileExists(month))
         openWithSystem(month);
     else
-        show_message(500, 200, kWarning, QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+        show_message(500, 200, kWarning,
+                     QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
 }
 
 }  // namespace landuo::settlement

@@ -22,13 +22,15 @@ QString accounting_month(const QString& serial)
     return serial.contains(QLatin1Char('-')) ? serial.left(7) : serial.left(6);
 }
 
-std::optional<TotalSummaryInput> fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values,
-                                                                 Reporter& reporter)
+std::optional<TotalSummaryInput>
+fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values, Reporter& reporter)
 {
     auto fail = [&](const QString& why) -> std::optional<TotalSummaryInput> {
-        reporter.message(workbook::warning(800, 400, QStringLiteral("文件") + path + why + QStringLiteral("\n请重新指定【综合汇总文件】")));
+        reporter.message(workbook::warning(
+            800, 400, QStringLiteral("文件") + path + why + QStringLiteral("\n请重新指定【综合汇总文件】")));
         values.total_summary_file_path.clear();
-        reporter.message(workbook::warning(500, 200, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！")));
+        reporter.message(workbook::warning(
+            500, 200, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！")));
         return std::nullopt;
     };
     workbook::WorkResult read =
@@ -48,8 +50,9 @@ std::optional<TotalSummaryInput> fisical_month_frm_total_summary(const QString& 
     if (input.settlementColumn < 0)
         return fail(QStringLiteral("缺少【结算方式】属性记录，无法统计！"));
     for (workbook::ValueRow& row : read.rows) {
-        bool header = std::any_of(row.begin(), row.end(),
-                                  [](const workbook::Value& v) { return v.toText() == QStringLiteral("发票号码"); });
+        bool header = std::any_of(row.begin(), row.end(), [](const workbook::Value& v) {
+            return v.toText() == QStringLiteral("发票号码");
+        });
         if (header)
             continue;
         QString month = accounting_month(cellText(row, 0));

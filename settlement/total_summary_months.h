@@ -34,8 +34,8 @@ QString accounting_month(const QString& serial);
 // fisical_month_frm_total_summary: reads the TotalSummaryWorkbook at `path`. When it
 // cannot be read or its first row has no "结算方式", shows the two messages of the
 // failure, clears the total summary path in `values` and gives nothing.
-std::optional<TotalSummaryInput> fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values,
-                                                                 Reporter& reporter);
+std::optional<TotalSummaryInput>
+fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values, Reporter& reporter);
 
 // The input rows whose serial contains `month`, in order.
 std::vector<workbook::ValueRow> rows_of_month(const TotalSummaryInput& input, const QString& month);

@@ -14,10 +14,7 @@ const QString& prefixOf(ContractBook book)
 }
 
 // Paths in the program use forward slashes, whatever the system.
-QString withSlashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
+QString withSlashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
 }  // namespace
 

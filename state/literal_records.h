@@ -16,7 +16,6 @@ std::optional<PairList> read_pair_list_record(const QString& prefix);
 std::optional<StringListMap> read_string_list_map_record(const QString& prefix);
 
 Status save_pair_list_record(const QString& prefix, const PairList& value, Reporter& reporter);
-Status save_string_list_map_record(const QString& prefix, const StringListMap& value,
-                                   Reporter& reporter);
+Status save_string_list_map_record(const QString& prefix, const StringListMap& value, Reporter& reporter);
 
 }  // namespace landuo::state

@@ -9,9 +9,10 @@ std::optional<OwnCompany> read_own_company()
 {
     const auto value = last_record_value(kCompanyPrefix);
     // The written form: name (at least one character), a blank, the ID.
-    if (!value || value->size() < kTaxIdLength + 2 || value->at(value->size() - kTaxIdLength - 1) != QLatin1Char(' '))
+    if (!value || value->size() < kTaxIdLength + 2 ||
+        value->at(value->size() - kTaxIdLength - 1) != QLatin1Char(' '))
         return std::nullopt;
-    return OwnCompany{value->left(value->size() - kTaxIdLength - 1), value->right(kTaxIdLength)};
+    return OwnCompany {value->left(value->size() - kTaxIdLength - 1), value->right(kTaxIdLength)};
 }
 
 bool is_valid_company_entry(const QString& name, const QString& id)

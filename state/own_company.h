@@ -11,8 +11,8 @@
 
 namespace landuo::state {
 
-using records::OwnCompany;
 using records::kTaxIdLength;
+using records::OwnCompany;
 
 // The message shown when the company window's entry is not valid.
 inline const QString kCompanyEntryInvalid = QStringLiteral("公司名称或税号不正确，请重新输入！");

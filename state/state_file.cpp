@@ -19,7 +19,7 @@ QStringList split_lines(const QString& text)
 {
     QStringList lines;
     QString current;
-    bool pending = false;   // something since the last line end
+    bool pending = false;  // something since the last line end
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -112,7 +112,7 @@ std::optional<QStringList> read_lines()
 
 Status append_record(const QString& text, Reporter& reporter)
 {
-    return append_records(QStringList{text}, reporter);
+    return append_records(QStringList {text}, reporter);
 }
 
 Status append_records(const QStringList& texts, Reporter& reporter)
@@ -136,9 +136,9 @@ Status append_records(const QStringList& texts, Reporter& reporter)
     const qint64 oldSize = file.size();
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written) {
-        const QString error = writeFailureReason(QFileInfo(path).absolutePath(), file.errorString(), bytes.size(),
-                                                 file.error() == QFileDevice::ResourceError);
-        file.resize(oldSize);   // no half record is left behind
+        const QString error = writeFailureReason(QFileInfo(path).absolutePath(), file.errorString(),
+                                                 bytes.size(), file.error() == QFileDevice::ResourceError);
+        file.resize(oldSize);  // no half record is left behind
         file.close();
         return report_file_failure(reporter, FileFailure::Append, path, error);
     }
@@ -181,7 +181,8 @@ bool is_setting_record(const QString& line)
 
 bool is_working_folder_record(const QString& line)
 {
-    for (const QString& prefix : {kCompanyPrefix, kTotalSummaryPrefix, kNonBusinessPrefix, kExpenseClassPrefix}) {
+    for (const QString& prefix :
+         {kCompanyPrefix, kTotalSummaryPrefix, kNonBusinessPrefix, kExpenseClassPrefix}) {
         if (line.startsWith(prefix))
             return false;
     }
@@ -234,8 +235,9 @@ Status switch_welcome_off(Reporter& reporter)
     file.close();
 
     const int flagLength = int(qstrlen(kWelcomeShown));
-    const bool firstLineIsFlag = bytes.startsWith(kWelcomeShown)
-        && (bytes.size() == flagLength || bytes.at(flagLength) == '\r' || bytes.at(flagLength) == '\n');
+    const bool firstLineIsFlag =
+        bytes.startsWith(kWelcomeShown) &&
+        (bytes.size() == flagLength || bytes.at(flagLength) == '\r' || bytes.at(flagLength) == '\n');
     if (!firstLineIsFlag)
         return Status::success();
     bytes.replace(0, flagLength, kWelcomeSwitchedOff);

@@ -46,11 +46,11 @@ bool Literal::operator==(const Literal& o) const
 
 namespace {
 
-constexpr int kMaxDepth = 64;   // nesting deeper than any record the program writes
+constexpr int kMaxDepth = 64;  // nesting deeper than any record the program writes
 
 class Parser {
 public:
-    explicit Parser(const QString& text) : s_(text) {}
+    explicit Parser(const QString& text) : s_(text) { }
 
     std::optional<Literal> parseWhole()
     {
@@ -115,7 +115,7 @@ private:
 
     std::optional<Literal> parsePair(int depth)
     {
-        ++pos_;   // (
+        ++pos_;  // (
         auto first = parseValue(depth + 1);
         if (!first || !accept(','))
             return std::nullopt;
@@ -130,7 +130,7 @@ private:
 
     std::optional<Literal> parseList(int depth)
     {
-        ++pos_;   // [
+        ++pos_;  // [
         std::vector<Literal> items;
         if (accept(']'))
             return Literal::list(std::move(items));
@@ -143,7 +143,7 @@ private:
                 break;
             if (!accept(','))
                 return std::nullopt;
-            if (accept(']'))   // a trailing comma
+            if (accept(']'))  // a trailing comma
                 break;
         }
         return Literal::list(std::move(items));
@@ -151,7 +151,7 @@ private:
 
     std::optional<Literal> parseMap(int depth)
     {
-        ++pos_;   // {
+        ++pos_;  // {
         std::vector<LiteralEntry> entries;
         if (accept('}'))
             return Literal::map(std::move(entries));
@@ -166,7 +166,7 @@ private:
             auto same = std::find_if(entries.begin(), entries.end(),
                                      [&](const LiteralEntry& e) { return e.key == *key; });
             if (same != entries.end())
-                same->value = std::move(*value);   // a repeated key keeps its place, takes the last value
+                same->value = std::move(*value);  // a repeated key keeps its place, takes the last value
             else
                 entries.push_back({std::move(*key), std::move(*value)});
             if (accept('}'))
@@ -237,16 +237,36 @@ private:
                 return std::nullopt;
             const QChar e = s_.at(pos_++);
             switch (e.unicode()) {
-            case '\\': out.append(QLatin1Char('\\')); break;
-            case '\'': out.append(QLatin1Char('\'')); break;
-            case '"': out.append(QLatin1Char('"')); break;
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
-            case 'a': out.append(QChar(0x07)); break;
-            case 'b': out.append(QChar(0x08)); break;
-            case 'f': out.append(QChar(0x0c)); break;
-            case 'v': out.append(QChar(0x0b)); break;
+            case '\\':
+                out.append(QLatin1Char('\\'));
+                break;
+            case '\'':
+                out.append(QLatin1Char('\''));
+                break;
+            case '"':
+                out.append(QLatin1Char('"'));
+                break;
+            case 'n':
+                out.append(QLatin1Char('\n'));
+                break;
+            case 'r':
+                out.append(QLatin1Char('\r'));
+                break;
+            case 't':
+                out.append(QLatin1Char('\t'));
+                break;
+            case 'a':
+                out.append(QChar(0x07));
+                break;
+            case 'b':
+                out.append(QChar(0x08));
+                break;
+            case 'f':
+                out.append(QChar(0x0c));
+                break;
+            case 'v':
+                out.append(QChar(0x0b));
+                break;
             case 'x':
             case 'u':
             case 'U': {
@@ -260,7 +280,8 @@ private:
             default:
                 if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
                     uint cp = e.unicode() - '0';
-                    for (int i = 0; i < 2 && !atEnd() && peek() >= QLatin1Char('0') && peek() <= QLatin1Char('7'); ++i)
+                    for (int i = 0;
+                         i < 2 && !atEnd() && peek() >= QLatin1Char('0') && peek() <= QLatin1Char('7'); ++i)
                         cp = cp * 8 + (s_.at(pos_++).unicode() - '0');
                     appendCodePoint(out, cp);
                     break;
@@ -273,10 +294,7 @@ private:
 
 }  // namespace
 
-std::optional<Literal> parse_literal(const QString& text)
-{
-    return Parser(text).parseWhole();
-}
+std::optional<Literal> parse_literal(const QString& text) { return Parser(text).parseWhole(); }
 
 // ---------------------------------------------------------------- writing
 
@@ -314,8 +332,8 @@ QString hexEscape(uint cp)
 
 QString write_string(const QString& s)
 {
-    const QChar quote = s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"')) ? QLatin1Char('"')
-                                                                                         : QLatin1Char('\'');
+    const QChar quote =
+        s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"')) ? QLatin1Char('"') : QLatin1Char('\'');
     QString out;
     out.reserve(s.size() + 2);
     out.append(quote);
@@ -349,8 +367,8 @@ QString write_literal(const Literal& value)
     case Literal::Kind::String:
         return write_string(value.text);
     case Literal::Kind::Pair:
-        return QLatin1Char('(') + write_literal(value.items.at(0)) + QLatin1String(", ")
-            + write_literal(value.items.at(1)) + QLatin1Char(')');
+        return QLatin1Char('(') + write_literal(value.items.at(0)) + QLatin1String(", ") +
+               write_literal(value.items.at(1)) + QLatin1Char(')');
     case Literal::Kind::List: {
         QStringList parts;
         for (const Literal& item : value.items)
@@ -396,8 +414,8 @@ std::optional<PairList> parse_pair_list(const QString& text)
         return std::nullopt;
     PairList out;
     for (const Literal& item : value->items) {
-        if (item.kind != Literal::Kind::Pair || item.items.at(0).kind != Literal::Kind::String
-            || item.items.at(1).kind != Literal::Kind::String)
+        if (item.kind != Literal::Kind::Pair || item.items.at(0).kind != Literal::Kind::String ||
+            item.items.at(1).kind != Literal::Kind::String)
             return std::nullopt;
         out.append({item.items.at(0).text, item.items.at(1).text});
     }

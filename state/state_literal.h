@@ -55,7 +55,7 @@ QString write_literal(const Literal& value);
 QString write_string(const QString& s);
 
 // The two record shapes used by the program.
-using PairList = QVector<QPair<QString, QString>>;        // [(keyword, state), ...]
+using PairList = QVector<QPair<QString, QString>>;           // [(keyword, state), ...]
 using StringListMap = QVector<QPair<QString, QStringList>>;  // {name: [keyword, ...], ...}
 
 QString write_pair_list(const PairList& pairs);

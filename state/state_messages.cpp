@@ -17,8 +17,7 @@ void warn(Reporter& reporter, const QString& text)
     reporter.message(m);
 }
 
-Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& path,
-                           const QString& reason)
+Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& path, const QString& reason)
 {
     QString head;
     switch (kind) {
@@ -32,7 +31,8 @@ Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& 
         head = QStringLiteral("设置文件【supdata.dat】改写失败，文件保持原样！");
         break;
     case FileFailure::NotRegular:
-        head = QStringLiteral("设置文件【supdata.dat】不是普通文件，程序无法读写其中的设置！请将它删除或改名后重新启动程序。");
+        head = QStringLiteral(
+            "设置文件【supdata.dat】不是普通文件，程序无法读写其中的设置！请将它删除或改名后重新启动程序。");
         break;
     }
     QString text = head + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(path);
@@ -75,12 +75,13 @@ Status check_record_text(const QString& text, Reporter& reporter)
                 shown += QStringLiteral("、");
             if (visible)
                 shown += QStringLiteral("“") + bad.mid(i, pair ? 2 : 1) + QStringLiteral("”");
-            shown += QStringLiteral("(U+") + QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0'))
-                + QStringLiteral(")");
+            shown += QStringLiteral("(U+") +
+                     QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                     QStringLiteral(")");
             i += pair ? 2 : 1;
         }
-        refusal = QStringLiteral("所输入的内容含有设置文件【supdata.dat】无法保存的字符：") + shown
-            + QStringLiteral("，本次设置未能保存，请修改后重试！");
+        refusal = QStringLiteral("所输入的内容含有设置文件【supdata.dat】无法保存的字符：") + shown +
+                  QStringLiteral("，本次设置未能保存，请修改后重试！");
     }
     if (refusal.isEmpty())
         return Status::success();

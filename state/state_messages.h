@@ -14,8 +14,7 @@ enum class FileFailure { Create, Append, Rewrite, NotRegular };
 
 // Shows the failure in the standard message window ("Warning", 500 x 200) and
 // returns it as a failed Status with the same text.
-Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& path,
-                           const QString& reason);
+Status report_file_failure(Reporter& reporter, FileFailure kind, const QString& path, const QString& reason);
 
 // Refuses, with a message, record text that GBK cannot represent or that
 // holds a line break (it would split the record).

@@ -17,8 +17,7 @@ QString read_the_file_path_of_total_summary_frm_file()
     return program_values().total_summary_file_path;
 }
 
-Status save_the_file_path_of_total_summary(const QString& path,
-                                           const std::optional<QString>& f_path_before,
+Status save_the_file_path_of_total_summary(const QString& path, const std::optional<QString>& f_path_before,
                                            Reporter& reporter)
 {
     program_values().total_summary_file_path = path;

@@ -24,8 +24,7 @@ QString read_the_file_path_of_total_summary_frm_file();
 // appends "综合汇总:" + path and shows "保存成功" (500 x 200) with
 // "【综合汇总文件】的名称及路径已经保存！", a line feed, a blank and the path.
 // A path that is not new writes and shows nothing.
-Status save_the_file_path_of_total_summary(const QString& path,
-                                           const std::optional<QString>& f_path_before,
+Status save_the_file_path_of_total_summary(const QString& path, const std::optional<QString>& f_path_before,
                                            Reporter& reporter);
 
 }  // namespace landuo::state

@@ -4,9 +4,9 @@
 
 namespace landuo::windows {
 
-SingleLineInputWindow::SingleLineInputWindow(int width, int height, const QString& title, const QString& prompt,
-                                             const QString& /*buttonText*/, const QString& /*fontFamily*/,
-                                             int /*fontSize*/)
+SingleLineInputWindow::SingleLineInputWindow(int width, int height, const QString& title,
+                                             const QString& prompt, const QString& /*buttonText*/,
+                                             const QString& /*fontFamily*/, int /*fontSize*/)
 {
     setupUi(this);
     make_family_window(this);

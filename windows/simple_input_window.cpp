@@ -14,8 +14,8 @@ CompanyWindow::CompanyWindow()
 
 bool write_company_name(CompanyWindow& window, const QString& workingFolder, Reporter& reporter)
 {
-    const Status stored = state::store_company_entry(window.lineEdi_cmpy_nm->text(),
-                                                     window.lineEdit_cmpy_id->text(), workingFolder, reporter);
+    const Status stored = state::store_company_entry(
+        window.lineEdi_cmpy_nm->text(), window.lineEdit_cmpy_id->text(), workingFolder, reporter);
     if (!stored.ok())
         return false;
     window.close();

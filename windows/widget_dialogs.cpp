@@ -43,8 +43,10 @@ int WidgetDialogs::question(const QString& title, const QString& text, const QSt
         const char* label;
         QMessageBox::StandardButton button;
     };
-    static const Standard standard[] = {{"Yes", QMessageBox::Yes}, {"No", QMessageBox::No},
-                                        {"Ok", QMessageBox::Ok},   {"OK", QMessageBox::Ok},
+    static const Standard standard[] = {{"Yes", QMessageBox::Yes},
+                                        {"No", QMessageBox::No},
+                                        {"Ok", QMessageBox::Ok},
+                                        {"OK", QMessageBox::Ok},
                                         {"Cancel", QMessageBox::Cancel}};
     std::vector<QPushButton*> added;
     for (const QString& label : buttons) {
@@ -66,11 +68,12 @@ int WidgetDialogs::question(const QString& title, const QString& text, const QSt
     return -1;
 }
 
-std::optional<QString> WidgetDialogs::getText(const QString& title, const QString& label, const QString& initial)
+std::optional<QString> WidgetDialogs::getText(const QString& title, const QString& label,
+                                              const QString& initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;

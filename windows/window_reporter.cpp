@@ -8,15 +8,15 @@
 
 namespace landuo::windows {
 
-WindowReporter::WindowReporter(ProgressSink progressSink) : progressSink_(std::move(progressSink)) {}
+WindowReporter::WindowReporter(ProgressSink progressSink) : progressSink_(std::move(progressSink)) { }
 
 void WindowReporter::message(const Message& m)
 {
     if (m.style == Message::Style::Modal) {
         QMessageBox box(QMessageBox::NoIcon, m.title, m.text);
         apply_program_icon(&box);
-        QPushButton* ok = box.addButton(m.button.isEmpty() ? QStringLiteral("Ok") : m.button,
-                                        QMessageBox::AcceptRole);
+        QPushButton* ok =
+            box.addButton(m.button.isEmpty() ? QStringLiteral("Ok") : m.button, QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
         box.exec();

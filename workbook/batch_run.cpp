@@ -24,8 +24,8 @@ FolderListing listFolder(const QString& folder)
 {
     FolderListing l;
     l.folder = QDir::fromNativeSeparators(folder);
-    const QStringList names = QDir(folder).entryList(
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         if (name.contains(QLatin1String(".pdf")) || name.contains(QLatin1String(".PDF")))
             l.pdfs << name;
@@ -55,10 +55,7 @@ BatchRun::BatchRun(Reporter& reporter, BatchHooks& hooks, Recogniser recogniser)
 
 namespace {
 
-QString fieldText(const InvoiceRecord& r, InvoiceRecord::Field f)
-{
-    return r[f].display();
-}
+QString fieldText(const InvoiceRecord& r, InvoiceRecord::Field f) { return r[f].display(); }
 
 // Ascending order of character codes.
 bool sellerLess(const QString& a, const QString& b)
@@ -72,16 +69,13 @@ bool sellerLess(const QString& a, const QString& b)
 // other fields as text.
 Row bookedRow(const QString& serial, const InvoiceRecord& r)
 {
-    Row row{Cell::fromText(serial)};
+    Row row {Cell::fromText(serial)};
     const Row cells = recordCells(r);
     row.insert(row.end(), cells.begin(), cells.end());
     return normaliseNewRow(std::move(row));
 }
 
-QString withoutBlanks(QString s)
-{
-    return s.remove(QLatin1Char(' '));
-}
+QString withoutBlanks(QString s) { return s.remove(QLatin1Char(' ')); }
 
 }  // namespace
 
@@ -107,8 +101,8 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
             switch (r.outcome) {
             case FileRecognition::Outcome::CannotRead:
                 lists_.failedinvoices << name;
-                reporter_.message(warning(
-                    500, 200, QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name)));
+                reporter_.message(
+                    warning(500, 200, QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name)));
                 break;
             case FileRecognition::Outcome::Merged:
                 lists_.already_merged_files.push_back({name, r.pageCount});
@@ -129,7 +123,8 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
                 lists_.failedinvoices << name;
                 reporter_.message(warning(
                     500, 200,
-                    QStringLiteral("(%1) Error Occurred in L269!\n %2 Identified but NOT Breakdown Successfully!")
+                    QStringLiteral(
+                        "(%1) Error Occurred in L269!\n %2 Identified but NOT Breakdown Successfully!")
                         .arg(r.error, name)));
                 break;
             }
@@ -144,8 +139,8 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
         });
         lastSave_ = save_to_file(listing, records, options);
         if (options.merge && !lists_.listofdone.isEmpty()) {
-            const auto merged = merge_files(listing.folder, lists_.listofdone,
-                                            lists_.already_merged_files, filePrefix_, reporter_);
+            const auto merged = merge_files(listing.folder, lists_.listofdone, lists_.already_merged_files,
+                                            filePrefix_, reporter_);
             if (merged) {
                 lists_.merged = true;
                 lists_.mergedFileName = merged.value();
@@ -173,8 +168,8 @@ QString BatchRun::summaryPathFor(const FolderListing& listing)
     filePrefix_ = first.serial.left(4) + QLatin1Char('-') + first.serial.mid(4, 2) + QLatin1Char('_');
     if (!listing.workbooks.isEmpty())
         return listing.folder + QLatin1Char('/') + listing.workbooks.first();
-    return listing.folder + QLatin1Char('/') + filePrefix_ + QStringLiteral("00_发票汇总_")
-           + get_time_suffix().left(6) + QStringLiteral(".xlsx");
+    return listing.folder + QLatin1Char('/') + filePrefix_ + QStringLiteral("00_发票汇总_") +
+           get_time_suffix().left(6) + QStringLiteral(".xlsx");
 }
 
 void BatchRun::dropBookedBefore(const SummaryFile& file, std::vector<Booked>& records)
@@ -201,7 +196,8 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
         if (!row.serial.isText()) {
             reporter_.message(warning(
                 500, 200,
-                QStringLiteral("汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
+                QStringLiteral(
+                    "汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
             return std::nullopt;
         }
         const QString& s = row.serial.text();
@@ -226,15 +222,15 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
 }
 
 std::optional<std::vector<NameParts>> BatchRun::namePartsOf(const std::vector<Booked>& records,
-                                                             const BatchOptions& options)
+                                                            const BatchOptions& options)
 {
     std::vector<NameParts> names;
     if (!options.rename)
         return names;
     for (const Booked& b : records) {
-        NameParts parts{b.kind, fieldText(b.record, InvoiceRecord::Seller),
-                        fieldText(b.record, InvoiceRecord::Content),
-                        fieldText(b.record, InvoiceRecord::Date)};
+        NameParts parts {b.kind, fieldText(b.record, InvoiceRecord::Seller),
+                         fieldText(b.record, InvoiceRecord::Content),
+                         fieldText(b.record, InvoiceRecord::Date)};
         const auto cut = contentCut(parts.kind, parts.content);
         if (!cut) {
             generalFailure(cut.error());
@@ -264,8 +260,8 @@ void BatchRun::renameBooked(const FolderListing& listing, const std::vector<Book
 {
     for (int i = 0; i < int(names.size()); ++i) {
         reporter_.progress(QStringLiteral("修改第%1份发票文件的名称 ...").arg(i + 1));
-        const auto renamed = change_name(listing.folder, records[i].fileName, names[i], i,
-                                         filePrefix_, ownName, reporter_);
+        const auto renamed =
+            change_name(listing.folder, records[i].fileName, names[i], i, filePrefix_, ownName, reporter_);
         if (renamed)
             lists_.listofdone << renamed.value();
     }
@@ -283,10 +279,9 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
     // renamed or written.
     auto opened = openSummaryFile(path);
     if (!opened) {
-        reporter_.message(warning(
-            500, 200,
-            QStringLiteral("汇总文件（%1）无法读取，本次未录入、未改名任何发票！\n%2")
-                .arg(QDir::toNativeSeparators(path), opened.error())));
+        reporter_.message(warning(500, 200,
+                                  QStringLiteral("汇总文件（%1）无法读取，本次未录入、未改名任何发票！\n%2")
+                                      .arg(QDir::toNativeSeparators(path), opened.error())));
         return SaveResult::Failure;
     }
     SummaryFile file = std::move(opened).value();
@@ -340,8 +335,9 @@ QString BatchRun::report(const FolderListing& listing) const
           << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
           << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
           << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
-          << (lists_.ownCompanyMissing ? QStringLiteral("保存路径：无（本次未写入汇总文件）")
-                                       : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
+          << (lists_.ownCompanyMissing
+                  ? QStringLiteral("保存路径：无（本次未写入汇总文件）")
+                  : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
     if (lists_.merged)
         lines << QStringLiteral("合并文件名称：") + lists_.mergedFileName;
     lines << QStringLiteral("新增合并文件数量：%1").arg(renamed);

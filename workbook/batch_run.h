@@ -26,15 +26,15 @@ namespace landuo::workbook {
 
 // The working folder as chosen: its PDFs and summary workbooks, in listing order.
 struct FolderListing {
-    QString folder;          // forward slashes
-    QStringList pdfs;        // names containing ".pdf" or ".PDF"
-    QStringList workbooks;   // other names containing "发票汇总"
+    QString folder;         // forward slashes
+    QStringList pdfs;       // names containing ".pdf" or ".PDF"
+    QStringList workbooks;  // other names containing "发票汇总"
 };
 FolderListing listFolder(const QString& folder);
 
 struct BatchOptions {
-    bool rename = true;   // "统一命名"
-    bool merge = true;    // "合并文档"
+    bool rename = true;  // "统一命名"
+    bool merge = true;   // "合并文档"
 };
 
 // What the window or the command line does for the run.
@@ -42,7 +42,7 @@ class BatchHooks {
 public:
     virtual ~BatchHooks() = default;
     // The message area is cleared (start of a run).
-    virtual void clearMessages() {}
+    virtual void clearMessages() { }
     // The report replaces the message area's content.
     virtual void showReport(const QString& report) = 0;
     // No own company is set: the window opens the company window, the
@@ -51,29 +51,33 @@ public:
     // The workbook of the save step (summaryfilename and the current summary file).
     virtual void summaryFileChosen(const QString& path) { (void)path; }
     // `done` of `total` files of the list are handled.
-    virtual void filesDone(int done, int total) { (void)done; (void)total; }
+    virtual void filesDone(int done, int total)
+    {
+        (void)done;
+        (void)total;
+    }
     // At least one file got its unified name: show the chart of the workbook.
     virtual void showChart(const QString& workbookPath) { (void)workbookPath; }
 };
 
 // Recognises one file of the folder.
-using Recogniser = std::function<recognition::FileRecognition(
-    const QString& folder, const QString& fileName, const recognition::RecognitionEnv& env)>;
+using Recogniser = std::function<recognition::FileRecognition(const QString& folder, const QString& fileName,
+                                                              const recognition::RecognitionEnv& env)>;
 // The recognition of landuo_recognition.
 Recogniser defaultRecogniser();
 
 // The lists of one run (emptied at the start of every run).
 struct RunLists {
-    QStringList failedinvoices;                 // not recognised
-    int repeatedinvoice = 0;                    // duplicates of the workbook
-    int curr_repetition = 0;                    // duplicates within the batch
+    QStringList failedinvoices;  // not recognised
+    int repeatedinvoice = 0;     // duplicates of the workbook
+    int curr_repetition = 0;     // duplicates within the batch
     std::vector<MergedFile> already_merged_files;
-    QStringList listofdone;                     // renamed files, full paths
+    QStringList listofdone;  // renamed files, full paths
     QStringList fp_unclassified;
     bool merged = false;
     QString mergedFileName;
-    int booked = 0;                             // records written into the workbook
-    bool ownCompanyMissing = false;             // the save step stopped for want of one
+    int booked = 0;                  // records written into the workbook
+    bool ownCompanyMissing = false;  // the save step stopped for want of one
 };
 
 enum class SaveResult { Success, Failure, Nothing };

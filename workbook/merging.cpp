@@ -26,8 +26,8 @@ Result<QString> merge_files(const QString& folder, const QStringList& renamedFil
     const QString name = chooseMergedFile(existing, fiscalPrefix, get_time_suffix());
     const Status s = pdf::appendPages(folder + QLatin1Char('/') + name, renamedFiles);
     if (!s) {
-        reporter.message(warning(500, 200,
-                                 QStringLiteral("合并文档失败，%1未作改动：\n%2").arg(name, s.error())));
+        reporter.message(
+            warning(500, 200, QStringLiteral("合并文档失败，%1未作改动：\n%2").arg(name, s.error())));
         return Result<QString>::failure(s.error());
     }
     return Result<QString>::success(name);

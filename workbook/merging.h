@@ -13,7 +13,7 @@
 namespace landuo::workbook {
 
 struct MergedFile {
-    QString name;      // file name in the working folder
+    QString name;  // file name in the working folder
     int pageCount = 0;
 };
 

@@ -47,10 +47,7 @@ bool isSpecialKind(const QString& kind)
 
 }  // namespace
 
-QString get_time_suffix()
-{
-    return landuo::now().toString(QStringLiteral("yyMMddHHmmss"));
-}
+QString get_time_suffix() { return landuo::now().toString(QStringLiteral("yyMMddHHmmss")); }
 
 Result<QString> contentCut(const QString& kind, const QString& content)
 {
@@ -66,8 +63,7 @@ Result<QString> contentCut(const QString& kind, const QString& content)
         if (stars >= 2) {
             const int at = content.indexOf(kStar, 2);
             if (at < 0)
-                return Result<QString>::failure(
-                    QStringLiteral("发票内容（%1）无法截取名称").arg(content));
+                return Result<QString>::failure(QStringLiteral("发票内容（%1）无法截取名称").arg(content));
             cut = content.mid(at + 1);
         } else if (stars == 1) {
             cut = QString(content).remove(kStar);
@@ -93,8 +89,8 @@ QString sellerPart(const QString& seller)
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     QString clean;
     for (const QChar c : seller) {
-        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f
-            || c.category() == QChar::Other_Control)
+        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f ||
+            c.category() == QChar::Other_Control)
             continue;
         clean += c;
     }
@@ -120,16 +116,14 @@ Result<QString> unifiedName(const NameParts& p, int index, const QString& fiscal
     const auto cut = contentCut(p.kind, p.content);
     if (!cut)
         return cut;
-    return Result<QString>::success(fiscalPrefix + classPrefix(p.kind, p.seller, ownCompanyName)
-                                    + p.kind + QLatin1Char('-') + sellerPart(p.seller)
-                                    + QLatin1Char('-') + cut.value() + QLatin1Char('-')
-                                    + dateDigits(p.date) + QLatin1Char('_')
-                                    + QString::number(index + 1) + QStringLiteral(".pdf"));
+    return Result<QString>::success(fiscalPrefix + classPrefix(p.kind, p.seller, ownCompanyName) + p.kind +
+                                    QLatin1Char('-') + sellerPart(p.seller) + QLatin1Char('-') + cut.value() +
+                                    QLatin1Char('-') + dateDigits(p.date) + QLatin1Char('_') +
+                                    QString::number(index + 1) + QStringLiteral(".pdf"));
 }
 
-Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts,
-                            int index, const QString& fiscalPrefix, const QString& ownCompanyName,
-                            Reporter& reporter)
+Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts, int index,
+                            const QString& fiscalPrefix, const QString& ownCompanyName, Reporter& reporter)
 {
     const auto name = unifiedName(parts, index, fiscalPrefix, ownCompanyName);
     if (!name)
@@ -139,7 +133,8 @@ Result<QString> change_name(const QString& folder, const QString& oldName, const
     const QString base = folder + QLatin1Char('/') + name.value().chopped(4);
     QString newPath = base + QStringLiteral(".pdf");
     for (int n = 1; QFileInfo::exists(newPath) && n <= kMaxCopies; ++n)
-        newPath = base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".pdf");
+        newPath =
+            base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".pdf");
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(oldPath, newPath)) {
         Message m;

@@ -47,8 +47,7 @@ Result<QString> unifiedName(const NameParts& parts, int index, const QString& fi
 // on until the name is free. A failed rename
 // shows "<old path>修改文件名称失败！文件是否处于打开状态？" and fails; the file keeps
 // its name. On success the result is the new path.
-Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts,
-                            int index, const QString& fiscalPrefix, const QString& ownCompanyName,
-                            Reporter& reporter);
+Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts, int index,
+                            const QString& fiscalPrefix, const QString& ownCompanyName, Reporter& reporter);
 
 }  // namespace landuo::workbook

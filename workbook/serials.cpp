@@ -32,10 +32,7 @@ std::optional<long long> wholeNumber(const QString& text)
     return negative ? -v : v;
 }
 
-QString counterText(long long n)
-{
-    return QString::number(10000 + n).mid(1);
-}
+QString counterText(long long n) { return QString::number(10000 + n).mid(1); }
 
 }  // namespace
 
@@ -48,25 +45,16 @@ FiscalMonth fiscalMonth(const QDate& day)
     return {day.year(), day.month()};
 }
 
-FiscalMonth currentFiscalMonth()
-{
-    return fiscalMonth(landuo::today());
-}
+FiscalMonth currentFiscalMonth() { return fiscalMonth(landuo::today()); }
 
 QString fiscalPrefix(const FiscalMonth& fm)
 {
     return QString::number(fm.year) + QLatin1Char('-') + month_deco(fm.month) + QLatin1Char('_');
 }
 
-QString last_digit_deco(int n)
-{
-    return counterText(n);
-}
+QString last_digit_deco(int n) { return counterText(n); }
 
-QString month_deco(int m)
-{
-    return QString::number(100 + m).mid(1);
-}
+QString month_deco(int m) { return QString::number(100 + m).mid(1); }
 
 SerialResult nextSerial(const FiscalMonth& fm, int num, const QString& lastNum)
 {

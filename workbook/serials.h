@@ -14,7 +14,7 @@ namespace landuo::workbook {
 
 struct FiscalMonth {
     int year = 0;
-    int month = 0;   // 1..12
+    int month = 0;  // 1..12
     friend bool operator==(const FiscalMonth& a, const FiscalMonth& b)
     {
         return a.year == b.year && a.month == b.month;
@@ -38,12 +38,12 @@ QString month_deco(int m);
 // Why no serial could be made.
 enum class SerialError {
     None,
-    NonNumericCounter,   // the serial to continue is of this fiscal month, its counter is no number
-    UnreadableMonth,     // its year is this fiscal year, its month is no number
+    NonNumericCounter,  // the serial to continue is of this fiscal month, its counter is no number
+    UnreadableMonth,    // its year is this fiscal year, its month is no number
 };
 
 struct SerialResult {
-    QString serial;                       // empty on failure
+    QString serial;  // empty on failure
     SerialError error = SerialError::None;
     bool ok() const { return error == SerialError::None; }
 };

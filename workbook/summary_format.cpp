@@ -7,7 +7,8 @@ namespace landuo::workbook {
 
 const QStringList& columnTitles()
 {
-    static const QStringList titles = QStringList{QStringLiteral("参考序号")} + records::InvoiceRecord::columnTitles();
+    static const QStringList titles =
+        QStringList {QStringLiteral("参考序号")} + records::InvoiceRecord::columnTitles();
     return titles;
 }
 
@@ -18,7 +19,8 @@ Row recordCells(const records::InvoiceRecord& r)
     row.reserve(InvoiceRecord::FieldCount);
     for (int f = 0; f < InvoiceRecord::FieldCount; ++f) {
         const records::FieldValue& v = r.fields[f];
-        const bool amount = f == InvoiceRecord::Amount || f == InvoiceRecord::Tax || f == InvoiceRecord::Total;
+        const bool amount =
+            f == InvoiceRecord::Amount || f == InvoiceRecord::Tax || f == InvoiceRecord::Total;
         if (v.isAbsent())
             row.push_back(Cell());
         else if (amount && v.isNumber())
@@ -39,7 +41,7 @@ QStringList headerOf(SheetIndex sheet)
 
 const std::array<double, kColumnCount>& columnWidths()
 {
-    static const std::array<double, kColumnCount> widths = {12, 10, 22, 34, 32, 15, 6, 12,
+    static const std::array<double, kColumnCount> widths = {12, 10, 22, 34, 32, 15, 6,  12,
                                                             15, 12, 34, 20, 20, 30, 14, 12};
     return widths;
 }
@@ -54,10 +56,7 @@ bool isTotalRow(const Row& row)
     return false;
 }
 
-QString cellText(const Cell& c)
-{
-    return c.toText(Cell::FormulaAs::CachedValue);
-}
+QString cellText(const Cell& c) { return c.toText(Cell::FormulaAs::CachedValue); }
 
 SheetTable readSheetTable(const xlsx::Sheet& sheet)
 {
@@ -100,7 +99,8 @@ SheetSummary readSheetSummary(const xlsx::Sheet& sheet)
     };
     s.rows.reserve(size_t(std::max(0, last - 1)));
     for (int r = 2; r <= last; ++r) {
-        s.rows.push_back({value(r, ColSerial), value(r, ColNumber),
+        s.rows.push_back({value(r, ColSerial),
+                          value(r, ColNumber),
                           {value(r, ColAmount), value(r, ColTax), value(r, ColTotal)}});
     }
     return s;
@@ -217,10 +217,7 @@ bool oneOf(const QString& kind, std::initializer_list<const char*> kinds)
     return false;
 }
 
-QString at(const Row& row, int col)
-{
-    return col < int(row.size()) ? cellText(row[col]) : QString();
-}
+QString at(const Row& row, int col) { return col < int(row.size()) ? cellText(row[col]) : QString(); }
 
 }  // namespace
 
@@ -231,12 +228,12 @@ SplitTargets splitTargets(const Row& row, const OwnCompany& own)
     const QString kind = at(row, ColKind);
 
     SplitTargets t;
-    t.input = oneOf(kind, {"数电专票", "电子专票", "航空专票", "铁客专票"})
-              && (isOwnId(at(row, ColBuyerId)) || at(row, ColBuyer) == own.name);
-    t.output = oneOf(kind, {"数电专票", "电子专票", "数电普票"})
-               && (isOwnId(at(row, ColSellerId)) || at(row, ColSeller) == own.name);
-    t.expense = !oneOf(kind, {"数电专票", "航空专票", "电子专票", "铁客专票"})
-                && isOwnId(at(row, ColBuyerId));
+    t.input = oneOf(kind, {"数电专票", "电子专票", "航空专票", "铁客专票"}) &&
+              (isOwnId(at(row, ColBuyerId)) || at(row, ColBuyer) == own.name);
+    t.output = oneOf(kind, {"数电专票", "电子专票", "数电普票"}) &&
+               (isOwnId(at(row, ColSellerId)) || at(row, ColSeller) == own.name);
+    t.expense =
+        !oneOf(kind, {"数电专票", "航空专票", "电子专票", "铁客专票"}) && isOwnId(at(row, ColBuyerId));
     return t;
 }
 

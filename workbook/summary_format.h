@@ -28,22 +28,22 @@ inline constexpr int kColumnCount = 16;
 
 // Columns, 0-based (A = 0).
 enum Column {
-    ColSerial = 0,   // A 参考序号
-    ColKind,         // B 发票种类
-    ColNumber,       // C 发票号码
-    ColSeller,       // D 卖方公司 (02_销项: 买方公司)
-    ColContent,      // E 发票内容
-    ColAmount,       // F 金额
-    ColRate,         // G 税率
-    ColTax,          // H 税额
-    ColTotal,        // I 价税合计
-    ColDate,         // J 发票日期
-    ColBuyer,        // K 买方公司 (02_销项: 卖方公司)
-    ColBuyerId,      // L 买方ID
-    ColSellerId,     // M 卖方ID
-    ColTitle,        // N 发票名称
-    ColCode,         // O 发票代码
-    ColRecordingDate // P 录入日期
+    ColSerial = 0,    // A 参考序号
+    ColKind,          // B 发票种类
+    ColNumber,        // C 发票号码
+    ColSeller,        // D 卖方公司 (02_销项: 买方公司)
+    ColContent,       // E 发票内容
+    ColAmount,        // F 金额
+    ColRate,          // G 税率
+    ColTax,           // H 税额
+    ColTotal,         // I 价税合计
+    ColDate,          // J 发票日期
+    ColBuyer,         // K 买方公司 (02_销项: 卖方公司)
+    ColBuyerId,       // L 买方ID
+    ColSellerId,      // M 卖方ID
+    ColTitle,         // N 发票名称
+    ColCode,          // O 发票代码
+    ColRecordingDate  // P 录入日期
 };
 
 enum SheetIndex { General = 0, Input = 1, Output = 2, Expense = 3 };
@@ -83,7 +83,7 @@ struct SheetSummary {
     struct Invoice {
         Cell serial;
         Cell number;
-        std::array<Cell, 3> amounts;   // 金额, 税额, 价税合计
+        std::array<Cell, 3> amounts;  // 金额, 税额, 价税合计
     };
     Row header;                  // row 1, as wide as the sheet (empty for an empty sheet)
     int lastRow = 0;             // the sheet's last row holding a value

@@ -37,10 +37,7 @@ Result<SummaryFile> openSummaryFile(const QString& path)
     return Result<SummaryFile>::success(std::move(f));
 }
 
-bool hasSixteenColumns(const SheetSummary& general)
-{
-    return general.header.size() == kColumnCount;
-}
+bool hasSixteenColumns(const SheetSummary& general) { return general.header.size() == kColumnCount; }
 
 Row normaliseNewRow(Row row)
 {
@@ -154,8 +151,8 @@ std::optional<Row> totalOf(const SheetSummary& existing, const Table& fresh)
 
 // The old total row goes; the new rows follow the last row, then the total
 // row. A sheet without any row gets its header first.
-Status appendToSheet(xlsx::Sheet& sheet, const SheetSummary& existing, SheetIndex index,
-                     const Table& fresh, const Row& total)
+Status appendToSheet(xlsx::Sheet& sheet, const SheetSummary& existing, SheetIndex index, const Table& fresh,
+                     const Row& total)
 {
     int at = existing.lastRow + 1;
     if (existing.endsWithTotal) {
@@ -203,8 +200,7 @@ SubSheetRows splitNewRows(const Table& newRows, const OwnCompany& own)
 
 // Appends the new rows to the four sheets of an existing workbook, each with
 // its own serials and a recomputed total row, and saves it in one go.
-WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRows& split,
-                             Written written)
+WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRows& split, Written written)
 {
     const FiscalMonth fm = currentFiscalMonth();
     std::vector<Message>& notices = written.notices;
@@ -234,7 +230,8 @@ WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRo
         auto total = totalOf(*existing[k], *fresh[k]);
         if (!total) {
             notices.push_back(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
-            return failedWith(notices, warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
+            return failedWith(notices,
+                              warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
         }
         totals[k] = std::move(*total);
     }
@@ -271,8 +268,8 @@ WriteResult createWorkbook(const SummaryFile& file, const Table& newRows, SubShe
         if (!sheet)
             return failedWithError(notices, sheet.error());
         const Table& rows = k == 0 ? newRows : split.rows[k - 1];
-        const Status s = writeSheet(*sheet.value(),
-                                    withHeaderAndTotal(headerRow(SheetIndex(k)), rows, totals.value()[k]));
+        const Status s =
+            writeSheet(*sheet.value(), withHeaderAndTotal(headerRow(SheetIndex(k)), rows, totals.value()[k]));
         if (!s)
             return failedWithError(notices, s.error());
         previous = sheetNames()[k];
@@ -303,11 +300,11 @@ WriteResult write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const Ow
     Written written;
     written.unclassified = split.untaken;
     if (!split.untaken.isEmpty()) {
-        written.notices.push_back(warning(
-            500, 200,
-            QStringLiteral("有%1份发票未能正确分类【进项、销项 或 费用】，请手工处理！发票号码：\n%2")
-                .arg(split.untaken.size())
-                .arg(quotedList(unclassifiedBefore + split.untaken))));
+        written.notices.push_back(
+            warning(500, 200,
+                    QStringLiteral("有%1份发票未能正确分类【进项、销项 或 费用】，请手工处理！发票号码：\n%2")
+                        .arg(split.untaken.size())
+                        .arg(quotedList(unclassifiedBefore + split.untaken))));
     }
     return file.book ? appendToWorkbook(file, newRows, split, std::move(written))
                      : createWorkbook(file, newRows, split, std::move(written));

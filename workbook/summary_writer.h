@@ -24,8 +24,8 @@ namespace landuo::workbook {
 // The month's workbook as the batch run found it.
 struct SummaryFile {
     QString path;
-    std::optional<xlsx::Workbook> book;   // none: the file does not exist yet
-    SheetSummary general;                 // "00_总表" as read (empty when new)
+    std::optional<xlsx::Workbook> book;  // none: the file does not exist yet
+    SheetSummary general;                // "00_总表" as read (empty when new)
 };
 
 // Opens the workbook at `path` and reads "00_总表". A missing file gives a
@@ -43,9 +43,9 @@ Row normaliseNewRow(Row row);
 
 // A booking that was written.
 struct Written {
-    bool created = false;            // a new workbook was made
-    QStringList unclassified;        // invoice numbers of new rows no sub-sheet took
-    std::vector<Message> notices;    // warnings for the user (the unclassified rows)
+    bool created = false;          // a new workbook was made
+    QStringList unclassified;      // invoice numbers of new rows no sub-sheet took
+    std::vector<Message> notices;  // warnings for the user (the unclassified rows)
 };
 
 // A booking that was not written; the workbook is as it was.

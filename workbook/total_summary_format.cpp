@@ -16,10 +16,7 @@ int columnTitled(const xlsx::Sheet& sheet, const QString& title)
     return i < 0 ? 0 : i + 1;
 }
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 constexpr double kSettlementColumnWidth = 12;
 
@@ -31,10 +28,7 @@ const QStringList& settlementColumnTitles()
     return titles;
 }
 
-int settlementColumn(const xlsx::Sheet& sheet)
-{
-    return columnTitled(sheet, records::kSettlementColumn);
-}
+int settlementColumn(const xlsx::Sheet& sheet) { return columnTitled(sheet, records::kSettlementColumn); }
 
 int settlementDateColumn(const xlsx::Sheet& sheet)
 {
@@ -57,13 +51,13 @@ Status createTotalSummaryWorkbook(const QString& monthFile, const QString& targe
         return Status::failure(QStringLiteral("文件（%1）已经存在，不能覆盖！").arg(shown(target)));
     auto opened = xlsx::Workbook::open(monthFile);
     if (!opened)
-        return Status::failure(QStringLiteral("【当月汇总文件】（%1）无法读取：%2")
-                                   .arg(shown(monthFile), opened.error()));
+        return Status::failure(
+            QStringLiteral("【当月汇总文件】（%1）无法读取：%2").arg(shown(monthFile), opened.error()));
     xlsx::Workbook book = std::move(opened).value();
     for (const QString& name : book.sheetNames()) {
         xlsx::Sheet* sheet = book.sheet(name);
         if (!sheet)
-            continue;   // a chart sheet
+            continue;  // a chart sheet
         const int last = sheet->lastRow();
         if (last >= 2 && !sheet->deleteRows(2, last - 1))
             return Status::failure(QStringLiteral("表单【%1】的记录无法删除").arg(name));
@@ -85,17 +79,18 @@ Status createTotalSummaryWorkbook(const QString& monthFile, const QString& targe
     return Status::success();
 }
 
-Status checkTotalSummaryWorkbook(const xlsx::Workbook& book, const QString& path,
-                                 const QStringList& sheets)
+Status checkTotalSummaryWorkbook(const xlsx::Workbook& book, const QString& path, const QStringList& sheets)
 {
     for (const QString& name : sheets) {
         const xlsx::Sheet* sheet = book.sheet(name);
         if (!sheet)
-            return Status::failure(QStringLiteral("【综合汇总文件】（%1）没有表单【%2】！").arg(shown(path), name));
+            return Status::failure(
+                QStringLiteral("【综合汇总文件】（%1）没有表单【%2】！").arg(shown(path), name));
         const int method = settlementColumn(*sheet);
         if (method == 0 || settlementDateColumn(*sheet) != method + 1)
-            return Status::failure(QStringLiteral("【综合汇总文件】（%1）的表单【%2】缺少【结算方式】和【结算日期】列！")
-                                       .arg(shown(path), name));
+            return Status::failure(
+                QStringLiteral("【综合汇总文件】（%1）的表单【%2】缺少【结算方式】和【结算日期】列！")
+                    .arg(shown(path), name));
     }
     return Status::success();
 }

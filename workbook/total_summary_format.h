@@ -37,7 +37,6 @@ Status createTotalSummaryWorkbook(const QString& monthFile, const QString& targe
 // into it: it opens, every listed sheet exists, and each has "结算方式"
 // immediately followed by "结算日期" in row 1. The failure names the file
 // and what is wrong.
-Status checkTotalSummaryWorkbook(const xlsx::Workbook& book, const QString& path,
-                                 const QStringList& sheets);
+Status checkTotalSummaryWorkbook(const xlsx::Workbook& book, const QString& path, const QStringList& sheets);
 
 }  // namespace landuo::workbook

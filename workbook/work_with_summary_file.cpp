@@ -16,10 +16,7 @@ using xlsx::CellType;
 using xlsx::Sheet;
 using xlsx::Workbook;
 
-WorkResult failure()
-{
-    return WorkResult();
-}
+WorkResult failure() { return WorkResult(); }
 
 WorkResult success()
 {
@@ -53,10 +50,7 @@ std::optional<long long> wholeNumber(const QString& text)
     return v;
 }
 
-bool isBlankText(const Value& c)
-{
-    return c.isText() && c.text().trimmed().isEmpty();
-}
+bool isBlankText(const Value& c) { return c.isText() && c.text().trimmed().isEmpty(); }
 
 // Reads a cell as Python's float() would read the value openpyxl gives.
 std::optional<double> floatOf(const Value& c)
@@ -132,8 +126,8 @@ std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow&
 
 }  // namespace
 
-WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath,
-                                 const QStringList& wksheet, Reporter& reporter)
+WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath, const QStringList& wksheet,
+                                 Reporter& reporter)
 {
     auto wb = openBook(filepath);
     if (!wb)
@@ -211,15 +205,9 @@ WorkResult get_all_data(const QString& filepath, const QStringList& wksheet)
 
 namespace {
 
-QString serialOf(const ValueRow& row)
-{
-    return row.empty() ? QString() : cellText(row[0]);
-}
+QString serialOf(const ValueRow& row) { return row.empty() ? QString() : cellText(row[0]); }
 
-Value at(const ValueRow& row, int i)
-{
-    return i < int(row.size()) ? row[i] : Value();
-}
+Value at(const ValueRow& row, int i) { return i < int(row.size()) ? row[i] : Value(); }
 
 }  // namespace
 
@@ -370,8 +358,7 @@ WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QS
                 for (int r = 1; r <= last; ++r) {
                     if (sheet->cell(r, 2) != key)
                         continue;
-                    if (invoiced == 0
-                        || !sheet->setText(r, invoiced, QStringLiteral("已开") + item.text))
+                    if (invoiced == 0 || !sheet->setText(r, invoiced, QStringLiteral("已开") + item.text))
                         return failure();
                 }
             }

@@ -24,7 +24,7 @@
 
 namespace landuo::workbook {
 
-using Value = xlsx::Cell;   // a text, a number (or empty)
+using Value = xlsx::Cell;  // a text, a number (or empty)
 using ValueRow = std::vector<Value>;
 
 // One item of "write_to_contract_file_kaipiao": contract numbers and the text
@@ -45,14 +45,14 @@ struct WorkResult {
     enum class Status {
         Success,
         Failure,
-        DataAnomaly,   // "write_to_summary_file": an empty amount cell; `text` is the anomaly text
-        Repetition,    // "write_updated_data": `text` is the serial of the repeated row
+        DataAnomaly,  // "write_to_summary_file": an empty amount cell; `text` is the anomaly text
+        Repetition,   // "write_updated_data": `text` is the serial of the repeated row
     };
     Status status = Status::Failure;
     QString text;
-    QStringList columns;                 // "get_file_columns"
-    std::vector<ValueRow> rows;          // "get_all_data"
-    int count = 0;                       // "write_to_contract_file_kaipiao"
+    QStringList columns;         // "get_file_columns"
+    std::vector<ValueRow> rows;  // "get_all_data"
+    int count = 0;               // "write_to_contract_file_kaipiao"
     bool ok() const { return status == Status::Success; }
 };
 
@@ -62,8 +62,8 @@ WorkResult work_with_file(const DataList& datalist, const QString& filepath, con
                           const QString& tasktype, Reporter& reporter);
 
 // The same tasks called directly.
-WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath,
-                                 const QStringList& wksheet, Reporter& reporter);
+WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath, const QStringList& wksheet,
+                                 Reporter& reporter);
 WorkResult get_file_columns(const QString& filepath, const QStringList& wksheet);
 WorkResult get_all_data(const QString& filepath, const QStringList& wksheet);
 WorkResult write_updated_data(const std::vector<ValueRow>& rows, const QString& filepath,
@@ -79,7 +79,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
 // is not a number.
 struct ManualTotal {
     std::vector<Value> row;
-    bool anomaly = false;   // "数据异常（空或非数字型）"
+    bool anomaly = false;  // "数据异常（空或非数字型）"
     bool ok = false;
 };
 ManualTotal recal_sum_bf_save_manual_input(const xlsx::Sheet& sheet);

@@ -88,7 +88,8 @@ void Styles::scan()
     if (pugi::xml_node numFmts = childNamed(root, "numFmts"))
         for (pugi::xml_node f = numFmts.first_child(); f; f = f.next_sibling())
             if (isNamed(f, "numFmt"))
-                custom.insert(f.attribute("numFmtId").as_int(-1), QString::fromUtf8(f.attribute("formatCode").value()));
+                custom.insert(f.attribute("numFmtId").as_int(-1),
+                              QString::fromUtf8(f.attribute("formatCode").value()));
     isDate_.clear();
     dateXf_ = dateTimeXf_ = -1;
     if (pugi::xml_node cellXfs = childNamed(root, "cellXfs")) {
@@ -104,8 +105,8 @@ void Styles::scan()
                 date = isBuiltinDateFormat(id);
             int index = int(isDate_.size());
             isDate_.push_back(date);
-            if (it != custom.constEnd() && xf.attribute("fontId").as_int(0) == 0
-                && xf.attribute("fillId").as_int(0) == 0 && xf.attribute("borderId").as_int(0) == 0) {
+            if (it != custom.constEnd() && xf.attribute("fontId").as_int(0) == 0 &&
+                xf.attribute("fillId").as_int(0) == 0 && xf.attribute("borderId").as_int(0) == 0) {
                 if (dateXf_ < 0 && *it == QLatin1String(kDateCode))
                     dateXf_ = index;
                 if (dateTimeXf_ < 0 && *it == QLatin1String(kDateTimeCode))

@@ -31,10 +31,7 @@ Cell Cell::fromBool(bool value)
     return c;
 }
 
-Cell Cell::fromDate(const QDate& date)
-{
-    return fromDateTime(QDateTime(date, QTime(0, 0), Qt::UTC));
-}
+Cell Cell::fromDate(const QDate& date) { return fromDateTime(QDateTime(date, QTime(0, 0), Qt::UTC)); }
 
 Cell Cell::fromDateTime(const QDateTime& dateTime)
 {
@@ -64,10 +61,7 @@ Cell Cell::fromFormula(QString formula)
     return c;
 }
 
-QDate Cell::date() const
-{
-    return dateTime().date();
-}
+QDate Cell::date() const { return dateTime().date(); }
 
 QDateTime Cell::dateTime() const
 {

@@ -86,10 +86,10 @@ std::string partText(const Part& p)
 
 // A reference found in a formula: one part, or a range of two.
 struct Ref {
-    bool qualified = false;  // a sheet name stood before it
-    bool external = false;   // [n]Sheet!A1: another workbook
-    bool multiSheet = false; // Sheet1:Sheet3!A1
-    std::string sheet;       // the qualifying sheet name, unquoted
+    bool qualified = false;   // a sheet name stood before it
+    bool external = false;    // [n]Sheet!A1: another workbook
+    bool multiSheet = false;  // Sheet1:Sheet3!A1
+    std::string sheet;        // the qualifying sheet name, unquoted
     Part a, b;
     bool range = false;
 };
@@ -218,7 +218,8 @@ std::optional<std::string> rewrite(const std::string& f, const Visitor& visit)
                 while (k < n && isTokenChar(f[k]))
                     ++k;
                 Part b = parsePart(f.substr(j + 1, k - j - 1));
-                bool sameKind = b.valid && (ref.a.column != 0) == (b.column != 0) && (ref.a.row != 0) == (b.row != 0);
+                bool sameKind =
+                    b.valid && (ref.a.column != 0) == (b.column != 0) && (ref.a.row != 0) == (b.row != 0);
                 if (sameKind) {
                     ref.b = b;
                     ref.range = true;

@@ -4,10 +4,7 @@
 
 namespace landuo::xlsx::detail {
 
-bool isBuiltinDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-}
+bool isBuiltinDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
 
 bool isDateFormatCode(const QString& code)
 {
@@ -30,14 +27,18 @@ bool isDateFormatCode(const QString& code)
             QString inside = code.mid(i + 1, end - i - 1).toLower();
             // Elapsed time [h], [mm], [ss] is a time format; colours, conditions and
             // locales ([Red], [>100], [$-804]) are not.
-            if (!inside.isEmpty() && (inside.count(QLatin1Char('h')) == inside.size()
-                                      || inside.count(QLatin1Char('m')) == inside.size()
-                                      || inside.count(QLatin1Char('s')) == inside.size()))
+            if (!inside.isEmpty() && (inside.count(QLatin1Char('h')) == inside.size() ||
+                                      inside.count(QLatin1Char('m')) == inside.size() ||
+                                      inside.count(QLatin1Char('s')) == inside.size()))
                 return true;
             i = end;
         } else {
             switch (c.toLower().unicode()) {
-            case 'y': case 'm': case 'd': case 'h': case 's':
+            case 'y':
+            case 'm':
+            case 'd':
+            case 'h':
+            case 's':
                 return true;
             default:
                 break;
@@ -49,7 +50,7 @@ bool isDateFormatCode(const QString& code)
 
 namespace {
 QDate baseDate(bool date1904) { return date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30); }
-}
+}  // namespace
 
 QDateTime serialToDateTime(double serial, bool date1904)
 {

@@ -16,7 +16,7 @@ namespace landuo::xlsx {
 // ---------------------------------------------------------------------------------
 // Sheet
 
-Sheet::Sheet(std::unique_ptr<Data> data) : d(std::move(data)) {}
+Sheet::Sheet(std::unique_ptr<Data> data) : d(std::move(data)) { }
 Sheet::~Sheet() = default;
 
 QString Sheet::name() const { return d->name; }
@@ -130,11 +130,20 @@ Status Sheet::setCell(const QString& ref, const Cell& value)
     return d->writeCell(row, column, value);
 }
 
-Status Sheet::setText(int row, int column, const QString& text) { return setCell(row, column, Cell::fromText(text)); }
+Status Sheet::setText(int row, int column, const QString& text)
+{
+    return setCell(row, column, Cell::fromText(text));
+}
 Status Sheet::setText(const QString& ref, const QString& text) { return setCell(ref, Cell::fromText(text)); }
-Status Sheet::setNumber(int row, int column, double value) { return setCell(row, column, Cell::fromNumber(value)); }
+Status Sheet::setNumber(int row, int column, double value)
+{
+    return setCell(row, column, Cell::fromNumber(value));
+}
 Status Sheet::setNumber(const QString& ref, double value) { return setCell(ref, Cell::fromNumber(value)); }
-Status Sheet::setFormula(int row, int column, const QString& f) { return setCell(row, column, Cell::fromFormula(f)); }
+Status Sheet::setFormula(int row, int column, const QString& f)
+{
+    return setCell(row, column, Cell::fromFormula(f));
+}
 Status Sheet::setFormula(const QString& ref, const QString& f) { return setCell(ref, Cell::fromFormula(f)); }
 Status Sheet::clearCell(int row, int column) { return setCell(row, column, Cell()); }
 
@@ -172,7 +181,8 @@ Result<int> Sheet::appendRow(const std::vector<Cell>& cells)
 Status Sheet::insertRows(int row, int count)
 {
     if (row < 1 || row > kMaxRows || count < 1 || count > kMaxRows)
-        return Status::failure(QStringLiteral("插入行的位置或行数无效（第 %1 行，%2 行）").arg(row).arg(count));
+        return Status::failure(
+            QStringLiteral("插入行的位置或行数无效（第 %1 行，%2 行）").arg(row).arg(count));
     int lastNode = 0;
     for (size_t r = d->rows.size(); r-- > 1;)
         if (d->rows[r].exists()) {
@@ -180,7 +190,8 @@ Status Sheet::insertRows(int row, int count)
             break;
         }
     if (lastNode >= row && lastNode + count > kMaxRows)
-        return Status::failure(QStringLiteral("插入 %1 行会使工作表“%2”超出最大行数").arg(count).arg(d->name));
+        return Status::failure(
+            QStringLiteral("插入 %1 行会使工作表“%2”超出最大行数").arg(count).arg(d->name));
     d->shiftRows({row, count});
     return Status::success();
 }
@@ -188,7 +199,8 @@ Status Sheet::insertRows(int row, int count)
 Status Sheet::deleteRows(int row, int count)
 {
     if (row < 1 || row > kMaxRows || count < 1)
-        return Status::failure(QStringLiteral("删除行的位置或行数无效（第 %1 行，%2 行）").arg(row).arg(count));
+        return Status::failure(
+            QStringLiteral("删除行的位置或行数无效（第 %1 行，%2 行）").arg(row).arg(count));
     count = std::min(count, kMaxRows - row + 1);
     d->shiftRows({row, -count});
     return Status::success();
@@ -206,8 +218,8 @@ Status Sheet::replaceContent(const std::vector<std::vector<Cell>>& rows)
                 return Status::failure(QStringLiteral("不能写入非有限数值"));
     }
     d->clearRows();
-    for (const char* local : {"mergeCells", "autoFilter", "sortState", "conditionalFormatting",
-                              "dataValidations", "hyperlinks"})
+    for (const char* local :
+         {"mergeCells", "autoFilter", "sortState", "conditionalFormatting", "dataValidations", "hyperlinks"})
         while (pugi::xml_node n = childNamed(d->root, local))
             d->root.remove_child(n);
     d->modified = true;

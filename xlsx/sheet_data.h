@@ -35,16 +35,16 @@ struct Sheet::Data {
 
     detail::BookContext* book = nullptr;
     QString name;
-    QString partName;  // zip entry, "xl/worksheets/sheet1.xml"
-    QString what;      // the file, for error texts
-    QByteArray raw;    // the worksheet XML as read (UTF-8)
+    QString partName;                           // zip entry, "xl/worksheets/sheet1.xml"
+    QString what;                               // the file, for error texts
+    QByteArray raw;                             // the worksheet XML as read (UTF-8)
     std::unique_ptr<detail::XmlPart> skeleton;  // the worksheet without its rows
     pugi::xml_node root;                        // <worksheet> of the skeleton
     pugi::xml_document live;                    // live rows, under liveRows
     pugi::xml_node liveRows;
-    std::string prefix;      // namespace prefix of the elements ("x:" or "")
-    std::string placeholder; // element name standing for the rows in the skeleton
-    std::vector<Row> rows;   // rows[r] is row r
+    std::string prefix;       // namespace prefix of the elements ("x:" or "")
+    std::string placeholder;  // element name standing for the rows in the skeleton
+    std::vector<Row> rows;    // rows[r] is row r
     bool modified = false;
     bool isNew = false;
     bool hasFormulas = false;
@@ -114,14 +114,14 @@ pugi::xml_node cellIn(const pugi::xml_node& row, int column);
 }  // namespace detail
 
 // The helpers the sheet's units share, by their short names.
-using detail::isNamed;
+using detail::cellIn;
 using detail::childNamed;
+using detail::columnOf;
+using detail::hasValue;
+using detail::isNamed;
+using detail::setRowOfRef;
 using ooxml::escapeOoxmlText;
 using ooxml::firstXmlForbiddenCharacter;
 using ooxml::unescapeOoxmlText;
-using detail::cellIn;
-using detail::columnOf;
-using detail::hasValue;
-using detail::setRowOfRef;
 
 }  // namespace landuo::xlsx

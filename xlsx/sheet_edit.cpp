@@ -78,8 +78,10 @@ void Sheet::Data::removeCellIfBare(pugi::xml_node rowNode, pugi::xml_node c, int
 Status Sheet::Data::writeCell(int row, int column, const Cell& value)
 {
     if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
-        return Status::failure(QStringLiteral("单元格位置超出范围（第 %1 行，第 %2 列）").arg(row).arg(column));
-    if ((value.type() == CellType::Number || value.type() == CellType::Date) && !std::isfinite(value.number()))
+        return Status::failure(
+            QStringLiteral("单元格位置超出范围（第 %1 行，第 %2 列）").arg(row).arg(column));
+    if ((value.type() == CellType::Number || value.type() == CellType::Date) &&
+        !std::isfinite(value.number()))
         return Status::failure(QStringLiteral("不能写入非有限数值"));
     if (value.type() == CellType::Date && !value.dateTime().isValid())
         return Status::failure(QStringLiteral("不能写入无效日期"));
@@ -89,7 +91,8 @@ Status Sheet::Data::writeCell(int row, int column, const Cell& value)
     if (value.type() == CellType::Formula || value.type() == CellType::Error)
         if (const int at = firstXmlForbiddenCharacter(value.text()); at >= 0)
             return Status::failure(QStringLiteral("公式或错误值中含有无法写入的字符（U+%1）")
-                                       .arg(value.text().at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper());
+                                       .arg(value.text().at(at).unicode(), 4, 16, QLatin1Char('0'))
+                                       .toUpper());
     if (value.isEmpty() && !cellIn(readRow(row), column))
         return Status::success();  // nothing to clear
 
@@ -119,7 +122,9 @@ Status Sheet::Data::writeCell(int row, int column, const Cell& value)
     }
 
     auto setType = [&](const char* t) { c.append_attribute("t").set_value(t); };
-    auto appendV = [&](const std::string& text) { c.append_child(tag("v").c_str()).text().set(text.c_str()); };
+    auto appendV = [&](const std::string& text) {
+        c.append_child(tag("v").c_str()).text().set(text.c_str());
+    };
 
     switch (value.type()) {
     case CellType::Empty:

@@ -16,14 +16,45 @@ namespace landuo::xlsx {
 namespace {
 
 // Order of the children of <worksheet>.
-const char* const kWorksheetOrder[] = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
-    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
-    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations",
-    "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
-    "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing",
-    "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls", "webPublishItems", "tableParts",
-    "extLst"};
+const char* const kWorksheetOrder[] = {"sheetPr",
+                                       "dimension",
+                                       "sheetViews",
+                                       "sheetFormatPr",
+                                       "cols",
+                                       "sheetData",
+                                       "sheetCalcPr",
+                                       "sheetProtection",
+                                       "protectedRanges",
+                                       "scenarios",
+                                       "autoFilter",
+                                       "sortState",
+                                       "dataConsolidate",
+                                       "customSheetViews",
+                                       "mergeCells",
+                                       "phoneticPr",
+                                       "conditionalFormatting",
+                                       "dataValidations",
+                                       "hyperlinks",
+                                       "printOptions",
+                                       "pageMargins",
+                                       "pageSetup",
+                                       "headerFooter",
+                                       "rowBreaks",
+                                       "colBreaks",
+                                       "customProperties",
+                                       "cellWatches",
+                                       "ignoredErrors",
+                                       "smartTags",
+                                       "drawing",
+                                       "legacyDrawing",
+                                       "legacyDrawingHF",
+                                       "drawingHF",
+                                       "picture",
+                                       "oleObjects",
+                                       "controls",
+                                       "webPublishItems",
+                                       "tableParts",
+                                       "extLst"};
 
 int orderOf(const char* local)
 {
@@ -60,7 +91,6 @@ bool parseDouble(const char* s, double* out)
     auto r = std::from_chars(s, end, *out);
     return r.ec == std::errc() && r.ptr == end;
 }
-
 
 // An element that stands for the rows inside <sheetData> of the skeleton; its name
 // holds a random part, so that no file can carry it already.
@@ -148,8 +178,8 @@ Status Sheet::Data::splitRows(bool normalised)
     };
     const char* data = raw.constData();
     const int size = raw.size();
-    if (!normalised && size >= 2
-        && (uchar(data[0]) == 0xFF || uchar(data[0]) == 0xFE || data[0] == 0 || data[1] == 0))
+    if (!normalised && size >= 2 &&
+        (uchar(data[0]) == 0xFF || uchar(data[0]) == 0xFE || data[0] == 0 || data[1] == 0))
         return normalise();
 
     // The root element gives the namespace prefix.
@@ -159,7 +189,8 @@ Status Sheet::Data::splitRows(bool normalised)
         if (p < 0 || p + 1 >= size)
             return Status::failure(QStringLiteral("%1 已损坏：%2 没有内容").arg(what, partName));
         if (data[p + 1] == '?' || data[p + 1] == '!') {
-            int end = data[p + 1] == '!' && raw.mid(p, 4) == "<!--" ? raw.indexOf("-->", p) : raw.indexOf('>', p);
+            int end =
+                data[p + 1] == '!' && raw.mid(p, 4) == "<!--" ? raw.indexOf("-->", p) : raw.indexOf('>', p);
             if (end < 0)
                 return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML").arg(what, partName));
             p = end + 1;
@@ -231,7 +262,8 @@ Status Sheet::Data::splitRows(bool normalised)
             break;
         if (!startTagAt(data, contentEnd, pos, rowName)) {
             // Comments, CDATA or processing instructions among the rows.
-            if (!normalised && data[pos] == '<' && pos + 1 < contentEnd && (data[pos + 1] == '!' || data[pos + 1] == '?'))
+            if (!normalised && data[pos] == '<' && pos + 1 < contentEnd &&
+                (data[pos + 1] == '!' || data[pos + 1] == '?'))
                 return normalise();
             return bad(QStringLiteral("第 %1 行之后的内容无法识别").arg(previousRow));
         }
@@ -245,9 +277,10 @@ Status Sheet::Data::splitRows(bool normalised)
             while (k >= 0 && k < contentEnd && isSpace(data[k]))
                 ++k;
             if (closeAt < 0 || k >= contentEnd || data[k] != '>')
-                return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML（第 %3 行之后的行没有结束）")
-                                           .arg(what, partName)
-                                           .arg(previousRow));
+                return Status::failure(
+                    QStringLiteral("%1 已损坏：%2 不是有效的 XML（第 %3 行之后的行没有结束）")
+                        .arg(what, partName)
+                        .arg(previousRow));
             end = k + 1;
         }
         if (Status s = checkRow(pos, end - pos, &previousRow); !s) {
@@ -273,8 +306,8 @@ Status Sheet::Data::checkRow(int offset, int length, int* previousRow)
         return Status::failure(QStringLiteral("%1 中的工作表“%2”无法读取：%3").arg(what, name, why));
     };
     scratch.reset();
-    pugi::xml_parse_result parsed =
-        scratch.load_buffer(raw.constData() + offset, size_t(length), detail::kParseOptions, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed = scratch.load_buffer(raw.constData() + offset, size_t(length),
+                                                        detail::kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return Status::failure(QStringLiteral("%1 已损坏：%2 不是有效的 XML（%3，位置 %4）")
                                    .arg(what, partName, QString::fromUtf8(parsed.description()))
@@ -283,7 +316,8 @@ Status Sheet::Data::checkRow(int offset, int length, int* previousRow)
     pugi::xml_attribute ra = row.attribute("r");
     int r = ra ? parseUnsigned(ra.value()) : *previousRow + 1;
     if (r < 1 || r > kMaxRows)
-        return bad(QStringLiteral("行号 %1 超出范围").arg(ra ? QString::fromUtf8(ra.value()) : QString::number(r)));
+        return bad(
+            QStringLiteral("行号 %1 超出范围").arg(ra ? QString::fromUtf8(ra.value()) : QString::number(r)));
     *previousRow = r;
     if (size_t(r) >= rows.size())
         rows.resize(size_t(r) + 1);
@@ -357,7 +391,8 @@ void Sheet::Data::fixRow(pugi::xml_node row, int r)
         cells.emplace_back(column, c);
         previousColumn = column;
     }
-    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& cell : cells)
         row.append_move(cell.second);
 }

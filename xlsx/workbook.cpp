@@ -17,8 +17,10 @@ namespace {
 
 using ooxml::kOfficeRelNs;
 using ooxml::kStrictOfficeRelNs;
-const char* const kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-const char* const kWorksheetContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char* const kWorksheetType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char* const kWorksheetContentType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
 constexpr const char* kNewContentTypes =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -69,7 +71,7 @@ struct Workbook::Data {
     QString path;
     QString what;
     Limits limits;
-    ooxml::Package package{QStringLiteral("xlsx")};
+    ooxml::Package package {QStringLiteral("xlsx")};
     std::unique_ptr<detail::BookContext> book = std::make_unique<detail::BookContext>();
     std::unique_ptr<XmlPart> contentTypes, rootRels, workbookXml, workbookRels;
     QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -212,8 +214,8 @@ QString Workbook::Data::relsPrefix() const
     pugi::xml_node root = workbookXml->doc.document_element();
     for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
         const char* name = a.name();
-        if (std::strncmp(name, "xmlns:", 6) == 0
-            && (std::strcmp(a.value(), kOfficeRelNs) == 0 || std::strcmp(a.value(), kStrictOfficeRelNs) == 0))
+        if (std::strncmp(name, "xmlns:", 6) == 0 &&
+            (std::strcmp(a.value(), kOfficeRelNs) == 0 || std::strcmp(a.value(), kStrictOfficeRelNs) == 0))
             return QString::fromUtf8(name + 6);
     }
     return QString();
@@ -235,15 +237,16 @@ Status Workbook::Data::prepareForSave()
     if (hadChain) {
         pugi::xml_node relsRoot = workbookRels->doc.document_element();
         for (pugi::xml_node r = relsRoot.first_child(); r; r = r.next_sibling())
-            if (isNamed(r, "Relationship") && QString::fromUtf8(r.attribute("Id").value()) == calcChainRelId) {
+            if (isNamed(r, "Relationship") &&
+                QString::fromUtf8(r.attribute("Id").value()) == calcChainRelId) {
                 relsRoot.remove_child(r);
                 break;
             }
         workbookRels->modified = true;
         pugi::xml_node typesRoot = contentTypes->doc.document_element();
         for (pugi::xml_node o = typesRoot.first_child(); o; o = o.next_sibling())
-            if (isNamed(o, "Override")
-                && partKey(QString::fromUtf8(o.attribute("PartName").value())) == partKey(calcChainPart)) {
+            if (isNamed(o, "Override") &&
+                partKey(QString::fromUtf8(o.attribute("PartName").value())) == partKey(calcChainPart)) {
                 typesRoot.remove_child(o);
                 break;
             }
@@ -288,7 +291,8 @@ Result<QByteArray> Workbook::Data::build()
     for (Entry& e : sheets)
         if (e.sheet && (e.sheet->d->modified || e.sheet->d->isNew))
             sheetParts.insert(partKey(e.partName), e.sheet.get());
-    auto write = [&](ooxml::ZipWriter& writer, const QString& name, const QString& key) -> std::optional<Status> {
+    auto write = [&](ooxml::ZipWriter& writer, const QString& name,
+                     const QString& key) -> std::optional<Status> {
         if (Sheet* sheet = sheetParts.value(key))
             return writer.add(name, sheet->d->serialize());
         auto it = replaced.constFind(key);
@@ -312,7 +316,7 @@ Result<QByteArray> Workbook::Data::build()
 
 // ---------------------------------------------------------------------------------
 
-Workbook::Workbook() : d(new Data) {}
+Workbook::Workbook() : d(new Data) { }
 Workbook::Workbook(Workbook&&) noexcept = default;
 Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 Workbook::~Workbook() = default;
@@ -373,7 +377,8 @@ Sheet* Workbook::sheetAt(int index)
 Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
 {
     if (name.isEmpty() || name.size() > 31)
-        return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：长度须为 1 到 31 个字符").arg(name));
+        return Result<Sheet*>::failure(
+            QStringLiteral("工作表名称“%1”无效：长度须为 1 到 31 个字符").arg(name));
     for (QChar ch : QStringLiteral(":\\/?*[]"))
         if (name.contains(ch))
             return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能含有 %2").arg(name, ch));
@@ -382,15 +387,18 @@ Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
     for (QChar ch : name)
         unwritable = unwritable || ch.unicode() < 0x20 || ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF;
     if (unwritable)
-        return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能含有控制字符或无效字符").arg(name));
+        return Result<Sheet*>::failure(
+            QStringLiteral("工作表名称“%1”无效：不能含有控制字符或无效字符").arg(name));
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
-        return Result<Sheet*>::failure(QStringLiteral("工作表名称“%1”无效：不能以单引号开头或结尾").arg(name));
+        return Result<Sheet*>::failure(
+            QStringLiteral("工作表名称“%1”无效：不能以单引号开头或结尾").arg(name));
     for (const auto& e : d->sheets)
         if (e.name.compare(name, Qt::CaseInsensitive) == 0)
             return Result<Sheet*>::failure(QStringLiteral("工作表“%1”已存在").arg(name));
     size_t position = d->sheets.size();
     if (!after.isEmpty()) {
-        auto it = std::find_if(d->sheets.begin(), d->sheets.end(), [&](const auto& e) { return e.name == after; });
+        auto it =
+            std::find_if(d->sheets.begin(), d->sheets.end(), [&](const auto& e) { return e.name == after; });
         if (it == d->sheets.end())
             return Result<Sheet*>::failure(QStringLiteral("工作表“%1”不存在").arg(after));
         position = size_t(it - d->sheets.begin()) + 1;
@@ -469,7 +477,8 @@ Result<Sheet*> Workbook::addSheet(const QString& name, const QString& after)
         rPrefix = QStringLiteral("r");
         wbRoot.append_attribute("xmlns:r").set_value(kOfficeRelNs);
     }
-    node.append_attribute((rPrefix + QStringLiteral(":id")).toUtf8().constData()).set_value(relId.toUtf8().constData());
+    node.append_attribute((rPrefix + QStringLiteral(":id")).toUtf8().constData())
+        .set_value(relId.toUtf8().constData());
     // Settings that count sheets by position keep pointing at the same sheets.
     if (pugi::xml_node names = childNamed(wbRoot, "definedNames"))
         for (pugi::xml_node dn = names.first_child(); dn; dn = dn.next_sibling())

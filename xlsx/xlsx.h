@@ -52,9 +52,9 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
 enum class CellType {
-    Empty,    // no value (a cell may still carry a style)
-    Text,     // shared string, inline string, or t="str" outside a formula
-    Number,   // a number whose number format is not a date format
+    Empty,   // no value (a cell may still carry a style)
+    Text,    // shared string, inline string, or t="str" outside a formula
+    Number,  // a number whose number format is not a date format
     Bool,
     Date,     // a number whose number format is a date format (built-in ids 14-22,
               // 45-47, or a custom format with date or time tokens y m d h s)
@@ -67,7 +67,7 @@ class Cell {
 public:
     Cell() = default;  // empty
 
-    static Cell fromText(QString text);          // always a text cell, even "=A1"
+    static Cell fromText(QString text);  // always a text cell, even "=A1"
     static Cell fromNumber(double value);
     static Cell fromBool(bool value);
     // Written as a number with a date number format: the target cell's own when it
@@ -111,7 +111,12 @@ public:
     // same workbook keeps it. A cell written with style -1 keeps the format the
     // target cell already had (a new cell gets none, except dates, see fromDate).
     int style() const { return style_; }
-    Cell withStyle(int style) const { Cell c = *this; c.style_ = style; return c; }
+    Cell withStyle(int style) const
+    {
+        Cell c = *this;
+        c.style_ = style;
+        return c;
+    }
 
     bool operator==(const Cell& other) const;  // same type and value (style ignored)
     bool operator!=(const Cell& other) const { return !(*this == other); }
@@ -123,9 +128,9 @@ private:
     CellType cachedType_ = CellType::Empty;  // Formula cells: type of the cached value
     int style_ = -1;
     bool date1904_ = false;
-    double number_ = 0;      // Number, Date, Bool; Formula: cached number/bool/date
-    QString text_;           // Text, Error, Formula (the formula)
-    QString cachedText_;     // Formula: cached text or error code
+    double number_ = 0;   // Number, Date, Bool; Formula: cached number/bool/date
+    QString text_;        // Text, Error, Formula (the formula)
+    QString cachedText_;  // Formula: cached text or error code
 };
 
 // The number-as-text rule of the table above.
@@ -163,8 +168,8 @@ public:
     int lastRow() const;
     // Greatest column of a non-empty cell in the whole sheet (0 when none).
     int maxColumn() const;
-    Cell cell(int row, int column) const;   // Empty outside the used range
-    Cell cell(const QString& ref) const;    // "B7"; Empty for a bad reference
+    Cell cell(int row, int column) const;  // Empty outside the used range
+    Cell cell(const QString& ref) const;   // "B7"; Empty for a bad reference
     // One row, columns 1..maxColumn() (so every row of a sheet has the same length).
     std::vector<Cell> row(int row) const;
     // Rows 1..lastRow(), each of maxColumn() cells (the typed view).
@@ -185,7 +190,7 @@ public:
     // the written Cell carries a style of its own.
     Status setCell(int row, int column, const Cell& value);
     Status setCell(const QString& ref, const Cell& value);
-    Status setText(int row, int column, const QString& text);   // always a text cell
+    Status setText(int row, int column, const QString& text);  // always a text cell
     Status setText(const QString& ref, const QString& text);
     Status setNumber(int row, int column, double value);
     Status setNumber(const QString& ref, double value);

@@ -62,7 +62,7 @@ private:
 
 class BatchController::Hooks final : public workbook::BatchHooks {
 public:
-    explicit Hooks(BatchController& c) : c_(c) {}
+    explicit Hooks(BatchController& c) : c_(c) { }
 
     void clearMessages() override
     {
@@ -233,7 +233,8 @@ void BatchController::read_text()
 void BatchController::prepare_to_plot()
 {
     QString& summary = values_.values->summaryfilename;
-    if (settlement::ChartWindow* w = settlement::prepare_to_plot(summary, values_.chooseSummaryFile, *messages_))
+    if (settlement::ChartWindow* w =
+            settlement::prepare_to_plot(summary, values_.chooseSummaryFile, *messages_))
         chart_ = w;
 }
 

@@ -32,8 +32,10 @@ fz_context* bareContext()
     static fz_context* ctx = [] {
         fz_context* c = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         fz_register_document_handlers(c);
-        fz_set_warning_callback(c, [](void*, const char*) {}, nullptr);
-        fz_set_error_callback(c, [](void*, const char*) {}, nullptr);
+        fz_set_warning_callback(
+            c, [](void*, const char*) {}, nullptr);
+        fz_set_error_callback(
+            c, [](void*, const char*) {}, nullptr);
         return c;
     }();
     return ctx;
@@ -64,10 +66,7 @@ int bareStructuredText(const std::string& path)
         fz_drop_stext_page(ctx, text);
         fz_drop_document(ctx, doc);
     }
-    fz_catch(ctx)
-    {
-        chars = -1;
-    }
+    fz_catch(ctx) { chars = -1; }
     return chars;
 }
 
@@ -115,7 +114,7 @@ using landuo::pdf::detail::RawChar;
 
 RawChar benchChar(float x, float base, float size)
 {
-    return RawChar{U'字', x, base - 0.9f * size, x + size, base + 0.2f * size, x, base, size};
+    return RawChar {U'字', x, base - 0.9f * size, x + size, base + 0.2f * size, x, base, size};
 }
 
 // A crafted page: every character at one top, the baselines 5 pt apart
@@ -160,9 +159,8 @@ void grouping(benchmark::State& state, std::vector<RawChar> (*page)(std::size_t)
             length += static_cast<std::size_t>(landuo::pdf::detail::lineText(work, range).size());
         benchmark::DoNotOptimize(length);
     }
-    state.counters["time_per_char"] = benchmark::Counter(static_cast<double>(n),
-                                                       benchmark::Counter::kIsIterationInvariantRate
-                                                           | benchmark::Counter::kInvert);
+    state.counters["time_per_char"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(state.range(0));
 }
 
@@ -183,13 +181,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("paired/all samples", paired, files, names)->Unit(benchmark::kMillisecond);
     for (int i = 0; i < files.size(); ++i) {
         const std::string label = QFileInfo(files[i]).completeBaseName().left(40).toStdString();
-        benchmark::RegisterBenchmark(("paired/" + label).c_str(), paired, QStringList{files[i]},
-                                     std::vector<std::string>{names[static_cast<std::size_t>(i)]})
+        benchmark::RegisterBenchmark(("paired/" + label).c_str(), paired, QStringList {files[i]},
+                                     std::vector<std::string> {names[static_cast<std::size_t>(i)]})
             ->Unit(benchmark::kMillisecond);
     }
 
-    for (auto [name, page] : {std::pair{"grouping/one top, baselines 5 pt apart", &oneTopManyBaselines},
-                              std::pair{"grouping/crowded invoice rows", &crowdedRows}})
+    for (auto [name, page] : {std::pair {"grouping/one top, baselines 5 pt apart", &oneTopManyBaselines},
+                              std::pair {"grouping/crowded invoice rows", &crowdedRows}})
         benchmark::RegisterBenchmark(name, grouping, page)
             ->RangeMultiplier(10)
             ->Range(10000, 1000000)

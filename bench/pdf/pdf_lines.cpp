@@ -37,8 +37,8 @@ int main(int argc, char** argv)
             auto all = landuo::pdf::detail::pageChars(file, page);
             if (all)
                 for (const auto& c : all.value())
-                    std::printf("%u\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\n", unsigned(c.code), c.x0, c.x1, c.y0,
-                                c.y1, c.oy, c.size, int(c.blank), int(c.upright));
+                    std::printf("%u\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\n", unsigned(c.code), c.x0,
+                                c.x1, c.y0, c.y1, c.oy, c.size, int(c.blank), int(c.upright));
             continue;
         }
         auto lines = landuo::pdf::pageTextLines(file, page);
@@ -49,13 +49,14 @@ int main(int argc, char** argv)
         }
         int n = 0;
         for (const auto& line : lines.value()) {
-            std::printf("%3d [%6.1f %6.1f] %s\n", ++n, line.box.top(), line.box.bottom(), qUtf8Printable(line.text));
+            std::printf("%3d [%6.1f %6.1f] %s\n", ++n, line.box.top(), line.box.bottom(),
+                        qUtf8Printable(line.text));
             if (!chars)
                 continue;
             for (const auto& c : line.chars)
-                std::printf("        U+%04X %s x %6.2f-%6.2f y %6.2f-%6.2f base %6.2f size %5.2f\n", unsigned(c.code),
-                            qUtf8Printable(QString::fromUcs4(&c.code, 1)), c.box.left(), c.box.right(),
-                            c.box.top(), c.box.bottom(), c.origin.y(), c.size);
+                std::printf("        U+%04X %s x %6.2f-%6.2f y %6.2f-%6.2f base %6.2f size %5.2f\n",
+                            unsigned(c.code), qUtf8Printable(QString::fromUcs4(&c.code, 1)), c.box.left(),
+                            c.box.right(), c.box.top(), c.box.bottom(), c.origin.y(), c.size);
         }
     }
     return rc;

@@ -19,9 +19,10 @@ namespace {
 
 using namespace landuo;
 
-const QStringList kColumns = QStringLiteral(
-    "参考序号 发票种类 发票号码 卖方公司 发票内容 金额 税率 税额 价税合计 发票日期 买方公司 买方ID 卖方ID 发票名称 发票代码 录入日期 结算方式 结算日期")
-                                 .split(QLatin1Char(' '));
+const QStringList kColumns =
+    QStringLiteral("参考序号 发票种类 发票号码 卖方公司 发票内容 金额 税率 税额 价税合计 发票日期 买方公司 "
+                   "买方ID 卖方ID 发票名称 发票代码 录入日期 结算方式 结算日期")
+        .split(QLatin1Char(' '));
 
 QString workbook_path()
 {
@@ -32,11 +33,12 @@ QString workbook_path()
     dir = std::make_unique<QTemporaryDir>();
     path = dir->filePath(QStringLiteral("综合汇总.xlsx"));
     const QStringList places = {"北京", "上海", "杭州", "广州", "成都", "南京", "苏州市姑苏区", "某某"};
-    const QStringList contents = {"*餐饮服务*餐饮费", "*运输服务*客运服务费", "*信息技术服务*软件维护",
-                                  "*现代服务*专利咨询", "*电子元件*伺服电机", "*住宿服务*住宿费", "*成品油*92号汽油",
-                                  "*办公用品*打印纸"};
+    const QStringList contents = {"*餐饮服务*餐饮费",   "*运输服务*客运服务费", "*信息技术服务*软件维护",
+                                  "*现代服务*专利咨询", "*电子元件*伺服电机",   "*住宿服务*住宿费",
+                                  "*成品油*92号汽油",   "*办公用品*打印纸"};
     xlsx::Workbook book = xlsx::Workbook::create();
-    const std::pair<const char*, int> sheets[] = {{"00_总表", 0}, {"01_进项", 40000}, {"02_销项", 20000}, {"03_费用", 40000}};
+    const std::pair<const char*, int> sheets[] = {
+        {"00_总表", 0}, {"01_进项", 40000}, {"02_销项", 20000}, {"03_费用", 40000}};
     int serial = 0;
     for (const auto& [name, count] : sheets) {
         xlsx::Sheet* sheet = book.addSheet(QString::fromUtf8(name)).value();
@@ -48,23 +50,28 @@ QString workbook_path()
         rows.push_back(titles);
         for (int i = 0; i < count; ++i, ++serial) {
             const int month = i * 60 / std::max(count, 1);
-            const QString ym = QStringLiteral("%1%2").arg(2021 + month / 12).arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
+            const QString ym =
+                QStringLiteral("%1%2").arg(2021 + month / 12).arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
             const double amount = 10 + (serial * 7919 % 100000) / 100.0;
-            const QString seller = places[serial % places.size()] + QStringLiteral("第%1商贸有限公司").arg(serial % 500);
-            rows.push_back({xlsx::Cell::fromText(ym + QStringLiteral("%1").arg(i % 9999 + 1, 4, 10, QLatin1Char('0'))),
-                            xlsx::Cell::fromText(QStringLiteral("数电普票")),
-                            xlsx::Cell::fromText(QStringLiteral("2511200000%1").arg(serial, 10, 10, QLatin1Char('0'))),
-                            xlsx::Cell::fromText(seller), xlsx::Cell::fromText(contents[serial % contents.size()]),
-                            xlsx::Cell::fromNumber(amount), xlsx::Cell::fromText(QStringLiteral("6%")),
-                            xlsx::Cell::fromNumber(amount * 0.06), xlsx::Cell::fromNumber(amount * 1.06),
-                            xlsx::Cell::fromText(ym.left(4) + "-" + ym.mid(4) + "-05"),
-                            xlsx::Cell::fromText(QStringLiteral("本公司有限公司")),
-                            xlsx::Cell::fromText(QStringLiteral("91110000MA00000001")),
-                            xlsx::Cell::fromText(QStringLiteral("91310000MA%1").arg(serial % 500, 8, 10, QLatin1Char('0'))),
-                            xlsx::Cell::fromText(QStringLiteral("电子发票（普通发票）")), xlsx::Cell::fromText(QStringLiteral("---")),
-                            xlsx::Cell::fromText(ym.left(4) + "-" + ym.mid(4) + "-20"),
-                            xlsx::Cell::fromText(QStringLiteral("公账已付")),
-                            xlsx::Cell::fromText(ym.left(4) + "-" + ym.mid(4) + "-25")});
+            const QString seller =
+                places[serial % places.size()] + QStringLiteral("第%1商贸有限公司").arg(serial % 500);
+            rows.push_back(
+                {xlsx::Cell::fromText(ym + QStringLiteral("%1").arg(i % 9999 + 1, 4, 10, QLatin1Char('0'))),
+                 xlsx::Cell::fromText(QStringLiteral("数电普票")),
+                 xlsx::Cell::fromText(QStringLiteral("2511200000%1").arg(serial, 10, 10, QLatin1Char('0'))),
+                 xlsx::Cell::fromText(seller), xlsx::Cell::fromText(contents[serial % contents.size()]),
+                 xlsx::Cell::fromNumber(amount), xlsx::Cell::fromText(QStringLiteral("6%")),
+                 xlsx::Cell::fromNumber(amount * 0.06), xlsx::Cell::fromNumber(amount * 1.06),
+                 xlsx::Cell::fromText(ym.left(4) + "-" + ym.mid(4) + "-05"),
+                 xlsx::Cell::fromText(QStringLiteral("本公司有限公司")),
+                 xlsx::Cell::fromText(QStringLiteral("91110000MA00000001")),
+                 xlsx::Cell::fromText(
+                     QStringLiteral("91310000MA%1").arg(serial % 500, 8, 10, QLatin1Char('0'))),
+                 xlsx::Cell::fromText(QStringLiteral("电子发票（普通发票）")),
+                 xlsx::Cell::fromText(QStringLiteral("---")),
+                 xlsx::Cell::fromText(ym.left(4) + "-" + ym.mid(4) + "-20"),
+                 xlsx::Cell::fromText(QStringLiteral("公账已付")),
+                 xlsx::Cell::fromText(ym.left(4) + "-" + ym.mid(4) + "-25")});
         }
         sheet->replaceContent(rows);
     }
@@ -91,24 +98,23 @@ BENCHMARK(BM_ReadWithXlsxLayer)->Unit(benchmark::kMillisecond);
 // as a plain word, 全部/关键字 as a regular expression.
 void run_query(int cond)
 {
-    static const std::pair<const char*, const char*> queries[] = {{"全部", "一般分类统计"},
-                                                                  {"费用", "按城市分类统计"},
-                                                                  {"进项", "显示全部统计汇总"},
-                                                                  {"费用", "显示详细清单"},
-                                                                  {"全部", "按照关键字查找"},
-                                                                  {"全部", "按照关键字查找"}};
+    static const std::pair<const char*, const char*> queries[] = {
+        {"全部", "一般分类统计"}, {"费用", "按城市分类统计"}, {"进项", "显示全部统计汇总"},
+        {"费用", "显示详细清单"}, {"全部", "按照关键字查找"}, {"全部", "按照关键字查找"}};
     const auto& [object, condition] = queries[cond];
     const query::QueryParameters p = query::make_query_parameters(
         QDate(2021, 1, 1), QDate(2025, 12, 31), QString::fromUtf8(object), QString::fromUtf8(condition));
     auto sheets = query::read_total_summary_sheets(workbook_path(), p.sheets);
     const query::Prepared prepared = query::preprocess_data(sheets.value(), p.start, p.end);
     if (p.condition == query::CONDITION_KEYWORD_SEARCH) {
-        auto found = query::search_with_keyword(prepared.tables, cond == 4 ? QStringLiteral("伺服电机") : QStringLiteral("伺服电机|姑苏"), p.start, p.end,
-                                                p.object, QString());
+        auto found = query::search_with_keyword(
+            prepared.tables, cond == 4 ? QStringLiteral("伺服电机") : QStringLiteral("伺服电机|姑苏"),
+            p.start, p.end, p.object, QString());
         benchmark::DoNotOptimize(found.table.rows.size());
         return;
     }
-    auto out = query::calculate_summary(prepared.tables, p.condition, classification::default_expense_class_dict());
+    auto out =
+        query::calculate_summary(prepared.tables, p.condition, classification::default_expense_class_dict());
     benchmark::DoNotOptimize(out.mainText.size());
 }
 

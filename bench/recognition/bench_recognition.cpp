@@ -47,17 +47,19 @@ void mupdfText(fz_context* ctx, const QByteArray& path)
         fz_drop_page(ctx, page);
         fz_drop_document(ctx, doc);
     }
-    fz_catch(ctx) {}
+    fz_catch(ctx) { }
 }
 
 void BM_BareMuPdf(benchmark::State& state)
 {
     std::vector<QByteArray> paths;
-    for (const QString& f : sampleFiles()) paths.push_back(QFile::encodeName(f));
+    for (const QString& f : sampleFiles())
+        paths.push_back(QFile::encodeName(f));
     for (auto _ : state) {
         fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         fz_register_document_handlers(ctx);
-        for (const QByteArray& p : paths) mupdfText(ctx, p);
+        for (const QByteArray& p : paths)
+            mupdfText(ctx, p);
         fz_drop_context(ctx);
     }
     state.counters["files"] = double(paths.size());
@@ -88,7 +90,8 @@ void BM_RulesOnly(benchmark::State& state)
 {
     std::vector<QStringList> pages;
     for (const QString& f : sampleFiles())
-        if (auto t = landuo::pdf::readFirstPageText(f, kMaxPages)) pages.push_back(t->lines);
+        if (auto t = landuo::pdf::readFirstPageText(f, kMaxPages))
+            pages.push_back(t->lines);
     RecognitionEnv env;
     for (auto _ : state)
         for (const QStringList& lines : pages)

@@ -39,27 +39,30 @@ void writeExport(const QString& path)
             row.push_back(Cell::fromText(s));
         return row;
     };
-    basicRows.push_back(texts({"序号", "发票代码", "发票号码", "数电发票号码", "销方识别号", "销方名称", "购方识别号",
-                               "购买方名称", "开票日期", "金额", "税额", "价税合计", "发票来源", "发票票种", "发票状态",
-                               "是否正数发票", "发票风险等级", "开票人", "备注"}));
-    itemRows.push_back(texts({"序号", "发票代码", "发票号码", "数电发票号码", "销方名称", "货物或应税劳务名称", "规格型号",
-                              "单位", "数量", "单价", "金额", "税率", "税额", "价税合计", "备注"}));
+    basicRows.push_back(texts({"序号", "发票代码", "发票号码", "数电发票号码", "销方识别号", "销方名称",
+                               "购方识别号", "购买方名称", "开票日期", "金额", "税额", "价税合计", "发票来源",
+                               "发票票种", "发票状态", "是否正数发票", "发票风险等级", "开票人", "备注"}));
+    itemRows.push_back(
+        texts({"序号", "发票代码", "发票号码", "数电发票号码", "销方名称", "货物或应税劳务名称", "规格型号",
+               "单位", "数量", "单价", "金额", "税率", "税额", "价税合计", "备注"}));
     for (int i = 0; i < kInvoices; ++i) {
         // the platform holds invoices 5000..14999, the summary 0..9999
         const QString number = digitalNumber(i + kInvoices / 2);
         const QString seller = QStringLiteral("昆明第%1贸易有限公司").arg(i % 300);
-        std::vector<Cell> row = texts({QString::number(i + 1), QString(), QStringLiteral("--"), number,
-                                       QStringLiteral("91530100MA6K%1").arg(i % 300, 6, 10, QLatin1Char('0')), seller,
-                                       QStringLiteral("915300007194052520"), QStringLiteral("云南溯源科技有限公司"),
-                                       QStringLiteral("2026-01-12 10:20:30")});
+        std::vector<Cell> row =
+            texts({QString::number(i + 1), QString(), QStringLiteral("--"), number,
+                   QStringLiteral("91530100MA6K%1").arg(i % 300, 6, 10, QLatin1Char('0')), seller,
+                   QStringLiteral("915300007194052520"), QStringLiteral("云南溯源科技有限公司"),
+                   QStringLiteral("2026-01-12 10:20:30")});
         for (double v : {100.0 + i, 13.0, 113.0 + i})
             row.push_back(Cell::fromNumber(v));
-        for (const Cell& t : texts({"电子发票服务平台", "数电发票（普通发票）", "正常", "是", "正常", "张三"}))
+        for (const Cell& t :
+             texts({"电子发票服务平台", "数电发票（普通发票）", "正常", "是", "正常", "张三"}))
             row.push_back(t);
         basicRows.push_back(row);
-        std::vector<Cell> item = texts({QString::number(i + 1), QString(), QStringLiteral("--"), number, seller,
-                                        QStringLiteral("*办公用品*打印纸"), QString(), QStringLiteral("箱"),
-                                        QStringLiteral("1")});
+        std::vector<Cell> item =
+            texts({QString::number(i + 1), QString(), QStringLiteral("--"), number, seller,
+                   QStringLiteral("*办公用品*打印纸"), QString(), QStringLiteral("箱"), QStringLiteral("1")});
         for (double v : {100.0 + i, 100.0 + i})
             item.push_back(Cell::fromNumber(v));
         item.push_back(Cell::fromText(QStringLiteral("13%")));
@@ -93,7 +96,8 @@ void writeSummary(const QString& path)
     }
     wb::SummaryFile file;
     file.path = path;
-    wb::write_to_myexcel(file, rows, {QStringLiteral("云南溯源科技有限公司"), QStringLiteral("915300007194052520")});
+    wb::write_to_myexcel(file, rows,
+                         {QStringLiteral("云南溯源科技有限公司"), QStringLiteral("915300007194052520")});
 }
 
 Files& files()
@@ -113,8 +117,8 @@ Files& files()
 size_t readBoth()
 {
     size_t cells = 0;
-    for (const auto& [path, sheet] : {std::pair{files().exportPath, QStringLiteral("发票基础信息")},
-                                      std::pair{files().summaryPath, QStringLiteral("00_总表")}}) {
+    for (const auto& [path, sheet] : {std::pair {files().exportPath, QStringLiteral("发票基础信息")},
+                                      std::pair {files().summaryPath, QStringLiteral("00_总表")}}) {
         auto book = landuo::xlsx::Workbook::open(path);
         for (const QStringList& row : book->sheet(sheet)->textRows(Cell::FormulaAs::CachedValue))
             cells += size_t(row.size());
@@ -126,7 +130,8 @@ size_t readBoth()
 size_t compare()
 {
     const auto result = rc::compare_with_platform({files().exportPath, files().summaryPath, QString()});
-    if (!result.ok() || result->platformOnly.size() != kInvoices / 2 || result->summaryOnly.size() != kInvoices / 2)
+    if (!result.ok() || result->platformOnly.size() != kInvoices / 2 ||
+        result->summaryOnly.size() != kInvoices / 2)
         std::abort();
     return size_t(rc::display_diff_lines(result.value()).join(QLatin1Char('\n')).size());
 }

@@ -38,9 +38,9 @@ using landuo::xlsx::Workbook;
 
 namespace {
 
-QString g_month;   // 2,000 rows in 01_进项
-QString g_total;   // 50,000 rows in 01_进项 and 00_总表
-QString g_work;    // the copy each iteration writes
+QString g_month;  // 2,000 rows in 01_进项
+QString g_total;  // 50,000 rows in 01_进项 and 00_总表
+QString g_work;   // the copy each iteration writes
 
 // A month row as the batch run books it: texts, amounts as numbers.
 std::vector<Cell> bookedRow(const QString& serial, int n)
@@ -68,7 +68,10 @@ std::vector<Cell> bookedRow(const QString& serial, int n)
 
 QString serialOf(int year, int month, int counter)
 {
-    return QStringLiteral("%1%2%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(counter, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2%3")
+        .arg(year)
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(counter, 4, 10, QLatin1Char('0'));
 }
 
 bool makeMonth(const QString& path, int rows)
@@ -88,7 +91,8 @@ bool makeMonth(const QString& path, int rows)
                 sheet.value()->appendRow(bookedRow(serialOf(2024, 5, i), i));
         }
         sheet.value()->appendRow(lw::totalRow({"1", "2", "3"}));
-        sheet.value()->setColumnWidths(std::vector<double>(lw::columnWidths().begin(), lw::columnWidths().end()));
+        sheet.value()->setColumnWidths(
+            std::vector<double>(lw::columnWidths().begin(), lw::columnWidths().end()));
     }
     return bool(wb.save(path));
 }
@@ -104,7 +108,8 @@ bool makeTotal(const QString& month, const QString& path, int rows)
         landuo::xlsx::Sheet* s = wb.value().sheet(QString::fromUtf8(name));
         for (int i = 0; i < rows; ++i) {
             // earlier months, 5,000 rows each
-            std::vector<Cell> r = bookedRow(serialOf(2020 + i / 60000, 1 + (i / 5000) % 12, 1 + i % 5000), 100000 + i);
+            std::vector<Cell> r =
+                bookedRow(serialOf(2020 + i / 60000, 1 + (i / 5000) % 12, 1 + i % 5000), 100000 + i);
             r.push_back(Cell::fromText(QStringLiteral("公账已付")));
             r.push_back(Cell::fromText(QStringLiteral("2024-01-31")));
             s->appendRow(r);
@@ -116,7 +121,7 @@ bool makeTotal(const QString& month, const QString& path, int rows)
 // CPU time of the calling thread, in milliseconds.
 double threadCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
@@ -173,7 +178,8 @@ void BM_Save500Into50000(benchmark::State& state)
     QStringList ticked;
     for (int i = 1; i <= 500; ++i)
         ticked << ls::cellText(month.value()[i * 4 - 3][ls::kNumberColumn]);
-    const ls::Rows rows = ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
+    const ls::Rows rows =
+        ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
 
     double layerMs = 0, saveMs = 0, layerCpu = 0, saveCpu = 0;
     for (auto _ : state) {

@@ -73,7 +73,9 @@ void ensureFixtures()
         inv.sellerId = QStringLiteral("9144010100000%1X").arg(1000 + i % 40);
         const int cents = 10000 + i * 37;
         const int tax = cents * 6 / 100;
-        auto money = [](int c) { return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0')); };
+        auto money = [](int c) {
+            return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+        };
         inv.amount = money(cents);
         inv.tax = money(tax);
         inv.total = money(cents + tax);
@@ -107,10 +109,7 @@ std::unique_ptr<Workspace> workspace()
     return w;
 }
 
-double seconds(const QElapsedTimer& t)
-{
-    return t.nsecsElapsed() / 1e9;
-}
+double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
 // Bare MuPDF: open each file and build the structured text of page 1.
 double bareText(const QStringList& files)
@@ -136,7 +135,7 @@ double bareText(const QStringList& files)
             fz_drop_stext_page(ctx, text);
             fz_drop_document(ctx, doc);
         }
-        fz_catch(ctx) {}
+        fz_catch(ctx) { }
     }
     fz_drop_context(ctx);
     return seconds(t);
@@ -167,12 +166,22 @@ lw::Row invoiceRow(int i)
 {
     using landuo::xlsx::Cell;
     auto t = [](const QString& s) { return Cell::fromText(s); };
-    return {t(QStringLiteral("2024050001")), t(QStringLiteral("数电普票")), t(QStringLiteral("N%1").arg(i)),
-            t(QStringLiteral("广州第%1号供应商有限公司").arg(i % 40)), t(QStringLiteral("*餐饮服务*餐饮服务")),
-            Cell::fromNumber(47.17 + i), t(QStringLiteral("6%")), Cell::fromNumber(2.83),
-            Cell::fromNumber(50 + i), t(QStringLiteral("2025-09-23")), t(kOwnName), t(kOwnId),
-            t(QStringLiteral("91440101MA5AL52Y44")), t(QStringLiteral("电子发票（普通发票）")),
-            t(QStringLiteral("---")), t(QStringLiteral("2024-05-20"))};
+    return {t(QStringLiteral("2024050001")),
+            t(QStringLiteral("数电普票")),
+            t(QStringLiteral("N%1").arg(i)),
+            t(QStringLiteral("广州第%1号供应商有限公司").arg(i % 40)),
+            t(QStringLiteral("*餐饮服务*餐饮服务")),
+            Cell::fromNumber(47.17 + i),
+            t(QStringLiteral("6%")),
+            Cell::fromNumber(2.83),
+            Cell::fromNumber(50 + i),
+            t(QStringLiteral("2025-09-23")),
+            t(kOwnName),
+            t(kOwnId),
+            t(QStringLiteral("91440101MA5AL52Y44")),
+            t(QStringLiteral("电子发票（普通发票）")),
+            t(QStringLiteral("---")),
+            t(QStringLiteral("2024-05-20"))};
 }
 
 // Writing the workbook of n invoices once.
@@ -203,7 +212,7 @@ void BM_EndToEnd1000(benchmark::State& state)
         cli.start(QStringLiteral(LANDUO_CLI_PATH), {QStringLiteral("batch"), w->folder});
         cli.waitForFinished(-1);
         const double total = seconds(t);
-        struct rusage usage {};
+        struct rusage usage { };
         getrusage(RUSAGE_CHILDREN, &usage);
 
         state.PauseTiming();
@@ -229,8 +238,8 @@ BENCHMARK(BM_EndToEnd1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 
 class SilentHooks : public lw::BatchHooks {
 public:
-    void showReport(const QString&) override {}
-    void ownCompanyMissing() override {}
+    void showReport(const QString&) override { }
+    void ownCompanyMissing() override { }
 };
 
 // A workbook of 20,000 invoice rows (and its sub-sheets).
@@ -313,8 +322,9 @@ void BM_SaveStep20000(benchmark::State& state)
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
-              QStringLiteral("import sys,time,openpyxl\nt=time.perf_counter()\nwb=openpyxl.load_workbook(sys.argv[1])\n"
-                             "wb.save(sys.argv[1])\nprint(time.perf_counter()-t)"),
+              QStringLiteral(
+                  "import sys,time,openpyxl\nt=time.perf_counter()\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                  "wb.save(sys.argv[1])\nprint(time.perf_counter()-t)"),
               copy});
     py.waitForFinished(-1);
     const double openpyxl = py.readAllStandardOutput().trimmed().toDouble();
@@ -323,7 +333,6 @@ void BM_SaveStep20000(benchmark::State& state)
     state.counters["speedup"] = openpyxl / (ours / runs);
 }
 BENCHMARK(BM_SaveStep20000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 
 }  // namespace
 

@@ -45,15 +45,18 @@ bool makeWorkbook(const QString& path, int rows)
 {
     Workbook wb = Workbook::create();
     Sheet* s = wb.addSheet(QStringLiteral("00_总表")).value();
-    const QStringList headers = {"参考序号", "发票种类", "发票号码", "卖方公司", "发票内容", "金额", "税率", "税额", "价税合计",
-                                 "发票日期", "买方公司", "买方ID", "卖方ID", "发票名称", "发票代码", "录入日期", "结算方式", "结算日期"};
+    const QStringList headers = {"参考序号", "发票种类", "发票号码", "卖方公司", "发票内容", "金额",
+                                 "税率",     "税额",     "价税合计", "发票日期", "买方公司", "买方ID",
+                                 "卖方ID",   "发票名称", "发票代码", "录入日期", "结算方式", "结算日期"};
     std::vector<Cell> row;
     for (const QString& h : headers)
         row.push_back(Cell::fromText(h));
     s->appendRow(row);
     for (int r = 1; r <= rows; ++r) {
         double amount = (r % 9973) * 1.37 + 10;
-        row = {Cell::fromText(QStringLiteral("2026%1%2").arg(r % 12 + 1, 2, 10, QLatin1Char('0')).arg(r % 10000, 4, 10, QLatin1Char('0'))),
+        row = {Cell::fromText(QStringLiteral("2026%1%2")
+                                  .arg(r % 12 + 1, 2, 10, QLatin1Char('0'))
+                                  .arg(r % 10000, 4, 10, QLatin1Char('0'))),
                Cell::fromText(QStringLiteral("数电专票")),
                Cell::fromText(QStringLiteral("2653791197010%1").arg(r, 7, 10, QLatin1Char('0'))),
                Cell::fromText(QStringLiteral("云南某某供应商%1有限公司").arg(r % 500)),

@@ -65,8 +65,7 @@ QWidget* AppSandbox::onlyWindow(const QString& objectName, const QString& title)
     for (QWidget* w : openWindows(objectName))
         if (w->windowTitle() == title)
             found << w;
-    EXPECT_EQ(found.size(), 1) << "windows " << objectName.toStdString() << " titled "
-                               << title.toStdString();
+    EXPECT_EQ(found.size(), 1) << "windows " << objectName.toStdString() << " titled " << title.toStdString();
     return found.size() == 1 ? found.first() : nullptr;
 }
 

@@ -60,7 +60,7 @@ struct ContinueCase {
     bool mainWindowOpens;
 };
 
-class ContinueFlow : public AppSandbox, public ::testing::WithParamInterface<ContinueCase> {};
+class ContinueFlow : public AppSandbox, public ::testing::WithParamInterface<ContinueCase> { };
 
 TEST_P(ContinueFlow, SwitchesTheFlagOnlyWhenTicked)
 {
@@ -82,13 +82,12 @@ TEST_P(ContinueFlow, SwitchesTheFlagOnlyWhenTicked)
     EXPECT_EQ(next.main_window() != nullptr, c.flagAfter == kOff);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Welcome, ContinueFlow,
-    ::testing::Values(ContinueCase{"AgreeUnticked", true, false, kShown, true},
-                      ContinueCase{"AgreeTicked", true, true, kOff, true},
-                      ContinueCase{"DisagreeTicked", false, true, kOff, false},
-                      ContinueCase{"DisagreeUnticked", false, false, kShown, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Welcome, ContinueFlow,
+                         ::testing::Values(ContinueCase {"AgreeUnticked", true, false, kShown, true},
+                                           ContinueCase {"AgreeTicked", true, true, kOff, true},
+                                           ContinueCase {"DisagreeTicked", false, true, kOff, false},
+                                           ContinueCase {"DisagreeUnticked", false, false, kShown, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, ExitLeavesTheStateFileAlone)
 {
@@ -102,7 +101,8 @@ TEST_F(LauncherTest, ExitLeavesTheStateFileAlone)
 
 TEST_F(LauncherTest, SwitchingOffKeepsEveryOtherRecord)
 {
-    const QByteArray records = "\r\nCompany@ \xc0\xb6\xb6\xe4\xbf\xc6\xbc\xbc 91110000MA01ABCD2X\r\nD:/invoices/2024-05";
+    const QByteArray records =
+        "\r\nCompany@ \xc0\xb6\xb6\xe4\xbf\xc6\xbc\xbc 91110000MA01ABCD2X\r\nD:/invoices/2024-05";
     writeBytes(QStringLiteral("supdata.dat"), kShown + records);
     KickOff kickOff;
     ASSERT_TRUE(kickOff.isVisible());

@@ -91,11 +91,12 @@ TEST_F(MainWindowTest, StartsWithoutWarningsAndPutsTheProgressBarBelowTheMessage
         QCoreApplication::processEvents();
         auto* bar = w.findChild<QProgressBar*>(QStringLiteral("progressBar_batch"));
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->parentWidget(), w.textBrowser->parentWidget());   // in the message area's column
+        EXPECT_EQ(bar->parentWidget(), w.textBrowser->parentWidget());  // in the message area's column
         EXPECT_FALSE(bar->isVisible());
     }
     qInstallMessageHandler(previous);
-    EXPECT_TRUE(qtWarnings.filter(QStringLiteral("QMainWindowLayout")).isEmpty()) << qtWarnings.join('\n').toStdString();
+    EXPECT_TRUE(qtWarnings.filter(QStringLiteral("QMainWindowLayout")).isEmpty())
+        << qtWarnings.join('\n').toStdString();
 }
 
 // Every menu from top to bottom ("-" is a separator): text, shortcut,
@@ -159,7 +160,8 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"关闭", "Ctrl+Q", "退出本程序！", true}});
     expectMenu(w.menu_tool, "工具",
                {{"手工输入发票", "", "手工输入发票信息，如打印的出租车票、高铁票等", true},
-                {"与平台文件比对/添加", "", "与平台下载的（全量发票查询导出结果.xlsx）文件比对，是否有缺失发票", true},
+                {"与平台文件比对/添加", "",
+                 "与平台下载的（全量发票查询导出结果.xlsx）文件比对，是否有缺失发票", true},
                 {"-", "", "", true},
                 {"指定结算方式", "", "为发票指定结算方式，如公账已付、公账待付、现金已付……", true},
                 {"无关票筛选", "", "查找【当月汇总文件】内是否存在与企业经营无关的发票", true},
@@ -189,7 +191,8 @@ TEST_F(MainWindowTest, ClockText)
     MainPgm0909 w;
     w.show_current_time();
     EXPECT_EQ(w.statusbar->currentMessage(),
-              QStringLiteral("当前时间：09:05:07  |  软件版本 3.6.6_γ 2026/06/18  |  传播节能理念，倡导快乐人生..."));
+              QStringLiteral(
+                  "当前时间：09:05:07  |  软件版本 3.6.6_γ 2026/06/18  |  传播节能理念，倡导快乐人生..."));
 
     pinClock(kMorning.addSecs(1));
     w.show_current_time();
@@ -255,7 +258,8 @@ TEST_F(MainWindowTest, SaveWritesGbkWithCrLfIntoTheWorkingFolder)
     w.actionSave->trigger();
 
     const QString file = MainPgm0909::pathandfile + QStringLiteral("/汇总小结_250318090507.txt");
-    const QString expected = QStringLiteral("原PDF数量：2\r\n实合并数量：2\r\n保存路径：D:\\发票\\x.xlsx\r\n");
+    const QString expected =
+        QStringLiteral("原PDF数量：2\r\n实合并数量：2\r\n保存路径：D:\\发票\\x.xlsx\r\n");
     EXPECT_EQ(readBytes(file), QTextCodec::codecForName("GBK")->fromUnicode(expected));
     EXPECT_EQ(messageText(QStringLiteral("Warning")),
               QStringLiteral("本次汇总操作的结果已保存！\n文件名称：") + file);
@@ -326,7 +330,8 @@ TEST_F(MainWindowTest, OperationManualMissing)
     MainPgm0909 w;
     w.action_oper_manual->trigger();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(messageText(QStringLiteral("文件打开失败")), QStringLiteral("软件使用说明文件不存在或已经损坏"));
+    EXPECT_EQ(messageText(QStringLiteral("文件打开失败")),
+              QStringLiteral("软件使用说明文件不存在或已经损坏"));
 }
 
 TEST_F(MainWindowTest, OperationManualOpensFromMylib)
@@ -338,7 +343,8 @@ TEST_F(MainWindowTest, OperationManualOpensFromMylib)
     MainPgm0909 w;
     w.action_oper_manual->trigger();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first(), QDir::current().absoluteFilePath(QStringLiteral("mylib/岚朵发票管理软件使用说明.pdf")));
+    EXPECT_EQ(opened.first(),
+              QDir::current().absoluteFilePath(QStringLiteral("mylib/岚朵发票管理软件使用说明.pdf")));
     EXPECT_TRUE(openWindows(QStringLiteral("widget_preview")).isEmpty());
 }
 
@@ -353,7 +359,7 @@ TEST_F(MainWindowTest, OperationManualBesideTheProgramWhenStartedElsewhere)
     EXPECT_EQ(opened.first(), manual);
     EXPECT_TRUE(openWindows(QStringLiteral("widget_preview")).isEmpty());
 
-    openerAnswer = false;   // the desktop has no PDF viewer
+    openerAnswer = false;  // the desktop has no PDF viewer
     w.action_oper_manual->trigger();
     const QString text = messageText(QStringLiteral("文件打开失败"));
     EXPECT_TRUE(text.startsWith(QStringLiteral("系统没有能打开PDF文件的程序"))) << text.toStdString();
@@ -376,13 +382,14 @@ TEST_F(MainWindowTest, OpenStartsInTheWorkingFolderAndOpensTheFirstFile)
 {
     DialogStarts script;
     MainPgm0909 w;
-    w.actiondakai->trigger();   // cancelled
+    w.actiondakai->trigger();  // cancelled
     EXPECT_TRUE(opened.isEmpty());
 
     MainPgm0909::pathandfile = QStringLiteral("D:/发票/2025-03");
-    script.fileLists.enqueue({QStringLiteral("D:/发票/2025-03/a.pdf"), QStringLiteral("D:/发票/2025-03/b.pdf")});
+    script.fileLists.enqueue(
+        {QStringLiteral("D:/发票/2025-03/a.pdf"), QStringLiteral("D:/发票/2025-03/b.pdf")});
     w.actiondakai->trigger();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("D:/发票/2025-03/a.pdf")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("D:/发票/2025-03/a.pdf")});
 
     ASSERT_EQ(script.starts.size(), 2);
 #ifdef Q_OS_WIN
@@ -401,7 +408,7 @@ TEST_F(MainWindowTest, ChoosingTheSummaryFileMovesTheWorkingFolder)
     MainPgm0909 w;
     EXPECT_FALSE(w.specify_curr_mon_summary_file(QStringLiteral("请选择【发票汇总文件】")));
     EXPECT_TRUE(MainPgm0909::pathandfile.isEmpty());
-    EXPECT_EQ(script.asked, QStringList{QStringLiteral("请选择【发票汇总文件】")});
+    EXPECT_EQ(script.asked, QStringList {QStringLiteral("请选择【发票汇总文件】")});
 
     const QString workbook = QStringLiteral("E:/账务/2025-02/2025-02_00_发票汇总_250301.xlsx");
     script.fileLists.enqueue({workbook});

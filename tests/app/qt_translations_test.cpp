@@ -63,8 +63,9 @@ TEST_F(QtTranslationsTest, FileDialogSpeaksChinese)
             labels << label->text();
         qobject_cast<QDialog*>(modal)->reject();
     });
-    EXPECT_TRUE(dialogs.openFileName(QStringLiteral("打开"), dir.path(), QStringLiteral("常用文件(*.pdf)")).isEmpty());
-    EXPECT_EQ(buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("打开(&O)")}));
+    EXPECT_TRUE(dialogs.openFileName(QStringLiteral("打开"), dir.path(), QStringLiteral("常用文件(*.pdf)"))
+                    .isEmpty());
+    EXPECT_EQ(buttons, (QStringList {QStringLiteral("取消"), QStringLiteral("打开(&O)")}));
     EXPECT_TRUE(labels.contains(QStringLiteral("查找范围："))) << labels.join('|').toStdString();
     EXPECT_TRUE(labels.contains(QStringLiteral("文件名称(&N)："))) << labels.join('|').toStdString();
     EXPECT_FALSE(labels.contains(QStringLiteral("Look in:")));
@@ -84,7 +85,7 @@ TEST_F(QtTranslationsTest, QuestionBoxAnswersWithChineseButtons)
     const int answer = dialogs.question(QStringLiteral("确认删除"), QStringLiteral("确定要删除当前页吗？"),
                                         {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(buttons, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    EXPECT_EQ(buttons, (QStringList {QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
     EXPECT_EQ(defaultText, QStringLiteral("是(&Y)"));
 }
 

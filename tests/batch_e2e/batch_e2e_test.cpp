@@ -141,10 +141,7 @@ protected:
     QString folder;
 };
 
-QStringList lines(const QString& text)
-{
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
 QJsonArray sheetRows(const QJsonObject& book, const QString& sheet)
 {
@@ -182,8 +179,8 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
 {
     const QDate today = QDate::currentDate();
     const landuo::workbook::FiscalMonth fm = landuo::workbook::fiscalMonth(today);
-    const QString prefix = landuo::workbook::fiscalPrefix(fm);   // "2024-05_"
-    const QString serialPrefix = QString(prefix).remove('-').remove('_');   // "202405"
+    const QString prefix = landuo::workbook::fiscalPrefix(fm);             // "2024-05_"
+    const QString serialPrefix = QString(prefix).remove('-').remove('_');  // "202405"
     const QString bookName = prefix + QStringLiteral("00_发票汇总_") + today.toString("yyMMdd") + ".xlsx";
     const QString mergedName = prefix + QStringLiteral("00_发票合并_") + today.toString("yyMMdd") + ".pdf";
 
@@ -194,14 +191,14 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     const Cli first = runCli(dir.path(), {"batch", folder});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     QStringList expected;
-    for (const char* f : {"a.pdf", "a_copy.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf", "g.pdf", "h.pdf",
-                          "scan.pdf", "three.pdf"})
+    for (const char* f : {"a.pdf", "a_copy.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", "f.pdf", "g.pdf",
+                          "h.pdf", "scan.pdf", "three.pdf"})
         expected << QStringLiteral("正在处理:") + f;
     for (int i = 1; i <= 8; ++i)
         expected << QStringLiteral("修改第%1份发票文件的名称 ...").arg(i);
-    expected << QStringLiteral("原PDF数量：11") << QStringLiteral("实合并数量：8") << QStringLiteral("未识别数量：2")
-             << QStringLiteral("与原记录重复票数量：0(未录入)") << QStringLiteral("本批次重复票数量：1(未录入)")
-             << QStringLiteral("原合并文件数量：0")
+    expected << QStringLiteral("原PDF数量：11") << QStringLiteral("实合并数量：8")
+             << QStringLiteral("未识别数量：2") << QStringLiteral("与原记录重复票数量：0(未录入)")
+             << QStringLiteral("本批次重复票数量：1(未录入)") << QStringLiteral("原合并文件数量：0")
              << QStringLiteral("保存路径：") + QDir::toNativeSeparators(folder + "/" + bookName)
              << QStringLiteral("合并文件名称：") + mergedName << QStringLiteral("新增合并文件数量：8");
     EXPECT_EQ(lines(first.out), expected);
@@ -210,21 +207,24 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     // The workbook, read by openpyxl.
     const QString bookPath = folder + "/" + bookName;
     const QJsonObject book = readWorkbook(bookPath);
-    EXPECT_EQ(book["sheets"].toVariant().toStringList(), QStringList({"00_总表", "01_进项", "02_销项", "03_费用"}));
+    EXPECT_EQ(book["sheets"].toVariant().toStringList(),
+              QStringList({"00_总表", "01_进项", "02_销项", "03_费用"}));
     const QJsonArray widths = book["data"].toObject()["03_费用"].toObject()["widths"].toArray();
-    EXPECT_EQ(widths.toVariantList(), QVariantList({12, 10, 22, 34, 32, 15, 6, 12, 15, 12, 34, 20, 20, 30, 14, 12}));
+    EXPECT_EQ(widths.toVariantList(),
+              QVariantList({12, 10, 22, 34, 32, 15, 6, 12, 15, 12, 34, 20, 20, 30, 14, 12}));
 
     const QJsonArray general = sheetRows(book, "00_总表");
     ASSERT_EQ(general.size(), 10);
     // booked in the order of the sellers' character codes
     EXPECT_EQ(column(general, 3),
               QStringList({"上海丙供应链有限公司", "中国国际航空股份有限公司", "中国铁路", kOwnName,
-                           "国家知识产权局专利局北京代办", "广州灵感之茶餐饮管理有限公司", "深圳乙电子有限公司",
-                           "滴滴出行科技有限公司"}));
+                           "国家知识产权局专利局北京代办", "广州灵感之茶餐饮管理有限公司",
+                           "深圳乙电子有限公司", "滴滴出行科技有限公司"}));
     EXPECT_EQ(column(general, 0), serials(serialPrefix, 8));
-    EXPECT_EQ(column(general, 1), QStringList({"数电专票", "航空专票", "铁客专票", "数电专票", "专利发票", "数电普票",
-                                               "电子专票", "电子普票"}));
-    EXPECT_EQ(column(general, 8), QStringList({"106", "1144.5", "123", "10600", "900", "50", "1130", "756.63"}));
+    EXPECT_EQ(column(general, 1), QStringList({"数电专票", "航空专票", "铁客专票", "数电专票", "专利发票",
+                                               "数电普票", "电子专票", "电子普票"}));
+    EXPECT_EQ(column(general, 8),
+              QStringList({"106", "1144.5", "123", "10600", "900", "50", "1130", "756.63"}));
     for (int r = 1; r < 9; ++r) {
         const QJsonArray row = general[r].toArray();
         for (int col : {5, 7, 8})
@@ -233,8 +233,8 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
             EXPECT_EQ(row[col].toArray()[0].toString(), "text") << r << ' ' << col;
         EXPECT_EQ(row[15].toArray()[1].toString(), today.toString("yyyy-MM-dd"));
     }
-    EXPECT_EQ(totalRow(general), QStringList({" ", " ", " ", " ", "合计：", "13944.6", " ", "865.53", "14810.13", " ",
-                                              " ", " ", " ", " ", " ", " "}));
+    EXPECT_EQ(totalRow(general), QStringList({" ", " ", " ", " ", "合计：", "13944.6", " ", "865.53",
+                                              "14810.13", " ", " ", " ", " ", " ", " ", " "}));
 
     const QJsonArray input = sheetRows(book, "01_进项");
     EXPECT_EQ(column(input, 1), QStringList({"数电专票", "航空专票", "铁客专票", "电子专票"}));
@@ -242,8 +242,8 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     EXPECT_EQ(totalRow(input)[5], "2262.84");
     const QJsonArray output = sheetRows(book, "02_销项");
     EXPECT_EQ(output[0].toArray()[3].toArray()[1].toString(), "买方公司");
-    EXPECT_EQ(column(output, 3), QStringList{"深圳丁客户有限公司"});
-    EXPECT_EQ(column(output, 10), QStringList{kOwnName});
+    EXPECT_EQ(column(output, 3), QStringList {"深圳丁客户有限公司"});
+    EXPECT_EQ(column(output, 10), QStringList {kOwnName});
     EXPECT_EQ(totalRow(output)[8], "10600.0");
     const QJsonArray expenses = sheetRows(book, "03_费用");
     EXPECT_EQ(column(expenses, 1), QStringList({"专利发票", "数电普票", "电子普票"}));
@@ -251,17 +251,18 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     EXPECT_EQ(totalRow(expenses)[7], "24.87");
 
     // The renamed files and the merged PDF.
-    const QStringList renamed{
-        prefix + "01_数电专票-上海丙供应链-代理服务费-20250923_1.pdf",
-        prefix + "01_航空专票-中国国际航空-自北京-20240506_2.pdf",
-        prefix + "03_铁客专票-中国铁路-铁路北京南站-20240506_3.pdf",
-        prefix + "02_数电专票-北京甲科技有-软件开发-20250923_4.pdf",
-        prefix + "03_专利发票-国家知识产权-发明专利申请-20240506_5.pdf",
-        prefix + "03_数电普票-广州灵感之茶-餐饮服务-20250923_6.pdf",
-        prefix + "01_电子专票-深圳乙电子有-电容-20210618_7.pdf",
-        prefix + "03_电子普票-滴滴出行科技-客运服务费-20180921_8.pdf"};
+    const QStringList renamed {prefix + "01_数电专票-上海丙供应链-代理服务费-20250923_1.pdf",
+                               prefix + "01_航空专票-中国国际航空-自北京-20240506_2.pdf",
+                               prefix + "03_铁客专票-中国铁路-铁路北京南站-20240506_3.pdf",
+                               prefix + "02_数电专票-北京甲科技有-软件开发-20250923_4.pdf",
+                               prefix + "03_专利发票-国家知识产权-发明专利申请-20240506_5.pdf",
+                               prefix + "03_数电普票-广州灵感之茶-餐饮服务-20250923_6.pdf",
+                               prefix + "01_电子专票-深圳乙电子有-电容-20210618_7.pdf",
+                               prefix + "03_电子普票-滴滴出行科技-客运服务费-20180921_8.pdf"};
     QStringList files = renamed;
-    files << "a_copy.pdf" << "scan.pdf" << "three.pdf" << bookName << mergedName;
+    files << "a_copy.pdf"
+          << "scan.pdf"
+          << "three.pdf" << bookName << mergedName;
     files.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), files);
     EXPECT_EQ(landuo::pdf::pageCount(folder + "/" + mergedName).value(), 8);
@@ -281,10 +282,11 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     ASSERT_EQ(second.status, 0) << second.err.toStdString();
     EXPECT_FALSE(second.out.contains(QStringLiteral("修改第")));
     const QStringList report = lines(second.out).mid(12);
-    EXPECT_EQ(report, QStringList({"原PDF数量：12", "实合并数量：0", "未识别数量：2", "与原记录重复票数量：8(未录入)",
-                                   "本批次重复票数量：1(未录入)", "原合并文件数量：1",
-                                   QStringLiteral("保存路径：") + QDir::toNativeSeparators(folder + "/" + bookName),
-                                   "新增合并文件数量：0"}));
+    EXPECT_EQ(report,
+              QStringList({"原PDF数量：12", "实合并数量：0", "未识别数量：2", "与原记录重复票数量：8(未录入)",
+                           "本批次重复票数量：1(未录入)", "原合并文件数量：1",
+                           QStringLiteral("保存路径：") + QDir::toNativeSeparators(folder + "/" + bookName),
+                           "新增合并文件数量：0"}));
     EXPECT_EQ(digest(bookPath), bookBefore);
     EXPECT_EQ(digest(folder + "/" + mergedName), mergedBefore);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), filesBefore);

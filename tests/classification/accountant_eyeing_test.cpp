@@ -40,17 +40,20 @@ protected:
     {
         test::StateSandbox::SetUp();
         workbook = dir.filePath(QStringLiteral("综合汇总.xlsx"));
-        const Invoice beauty = test::screenedInvoice("2024050001", kBeauty, QStringLiteral("*美容服务*美容护肤套餐"), QString());
-        const Invoice paper = test::screenedInvoice("2024050002", kPaper, QStringLiteral("*纸制品*打印纸"), QStringLiteral("公账已付"));
-        const Invoice pet = test::screenedInvoice("2024050003", kPetFood, QStringLiteral("*宠物食品*猫粮"), QStringLiteral("现金已付"));
+        const Invoice beauty =
+            test::screenedInvoice("2024050001", kBeauty, QStringLiteral("*美容服务*美容护肤套餐"), QString());
+        const Invoice paper = test::screenedInvoice("2024050002", kPaper, QStringLiteral("*纸制品*打印纸"),
+                                                    QStringLiteral("公账已付"));
+        const Invoice pet = test::screenedInvoice("2024050003", kPetFood, QStringLiteral("*宠物食品*猫粮"),
+                                                  QStringLiteral("现金已付"));
         test::writeSummaryBook(workbook,
                                {{QStringLiteral("00_总表"), {beauty, paper, pet}},
                                 {QStringLiteral("01_进项"), {beauty, paper}},
                                 {QStringLiteral("03_费用"), {pet}}},
                                true);
         values.total_summary_file_path = workbook;
-        flow = std::make_unique<ScreeningFlow>(values, reporter, [this](const QString& t) { messageArea = t; },
-                                               nullptr, &reporter);
+        flow = std::make_unique<ScreeningFlow>(
+            values, reporter, [this](const QString& t) { messageArea = t; }, nullptr, &reporter);
     }
 
     void TearDown() override
@@ -120,10 +123,11 @@ TEST_F(Screening, TheReviewWindowListsTheSuspiciousInvoicesOfTheMonth)
     EXPECT_EQ(table->item(0, 2)->text(), kPetFood);
     EXPECT_EQ(table->item(1, 2)->text(), kBeauty);
     EXPECT_EQ(table->item(2, 2)->text(), kBeauty);
-    EXPECT_EQ(table->item(1, 8)->text(), QStringLiteral("1234.5"));   // numbers in plain notation
+    EXPECT_EQ(table->item(1, 8)->text(), QStringLiteral("1234.5"));  // numbers in plain notation
     EXPECT_EQ(table->item(1, kSettlement)->text(), QStringLiteral("无"));
     for (int c = 0; c < table->columnCount(); ++c)
-        EXPECT_EQ(bool(table->item(0, c)->flags() & Qt::ItemIsEditable), c == kSettlementDate) << "column " << c;
+        EXPECT_EQ(bool(table->item(0, c)->flags() & Qt::ItemIsEditable), c == kSettlementDate)
+            << "column " << c;
 
     test::expectFont(w->pushButton_confirm, 12, false, QStringLiteral("微软雅黑"));
     test::expectColour(w->pushButton_exit, "170, 170, 127");
@@ -141,7 +145,7 @@ TEST_F(Screening, AConfirmedInvoiceIsMarkedInTheTableThenInBothSheetsOnSave)
     ASSERT_TRUE(w);
     QTableWidget* table = w->tableWidget;
     selectCell(w, 0, 4, QItemSelectionModel::ClearAndSelect);
-    selectCell(w, 0, 9, QItemSelectionModel::Select);   // two cells of one row: the row once
+    selectCell(w, 0, 9, QItemSelectionModel::Select);  // two cells of one row: the row once
     QTest::mouseClick(w->pushButton_confirm, Qt::LeftButton);
 
     QTableWidgetItem* mark = table->item(0, kSettlement);
@@ -171,7 +175,7 @@ TEST_F(Screening, ConfirmingOneCopyOfAnInvoiceListedTwiceMarksBothSoTheSaveKeeps
     ASSERT_TRUE(w);
     QTableWidget* table = w->tableWidget;
     ASSERT_EQ(table->rowCount(), 3);
-    selectCell(w, 1, 3, QItemSelectionModel::ClearAndSelect);   // the beauty invoice under "美容护肤"
+    selectCell(w, 1, 3, QItemSelectionModel::ClearAndSelect);  // the beauty invoice under "美容护肤"
     QTest::mouseClick(w->pushButton_confirm, Qt::LeftButton);
     EXPECT_EQ(table->item(1, kSettlement)->text(), QStringLiteral("账外结算"));
     EXPECT_EQ(table->item(2, kSettlement)->text(), QStringLiteral("账外结算")) << "its copy under \"美容\"";
@@ -194,7 +198,8 @@ TEST_F(Screening, ConfirmingWithoutASelectionAsksForOneAndChangesNothing)
     QTest::mouseClick(w->pushButton_confirm, Qt::LeftButton);
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("请先选择记录，然后点击【账外结算确认】和【保存】！"));
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral("请先选择记录，然后点击【账外结算确认】和【保存】！"));
     for (int r = 0; r < w->tableWidget->rowCount(); ++r)
         EXPECT_NE(w->tableWidget->item(r, kSettlement)->text(), QStringLiteral("账外结算"));
 }
@@ -241,7 +246,8 @@ TEST_F(Screening, NothingToReviewOpensNoWindowAndSaysWhy)
         const char* title;
         const char* text;
     } cases[] = {
-        {"every entry switched off", "企经无关:[('美容护肤', 'off'), ('宠物食品', 'off')]", "Warning", "No Data Available!"},
+        {"every entry switched off", "企经无关:[('美容护肤', 'off'), ('宠物食品', 'off')]", "Warning",
+         "No Data Available!"},
         {"nothing suspicious in the month", "企经无关:[('婚庆', 'on')]", "消息框", "检查结束，无发现！"},
     };
     ASSERT_TRUE(state::ensureStateFile(reporter));
@@ -268,8 +274,10 @@ TEST_F(Screening, ADamagedWorkbookIsRefusedBeforeAnyMonthIsOffered)
     EXPECT_EQ(flow->reviewWindow(), nullptr);
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_EQ(reporter.messages[0].text,
-              QStringLiteral("文件") + workbook + QStringLiteral("打开失败，无法统计！\n请重新指定【综合汇总文件】"));
-    EXPECT_EQ(reporter.messages[1].text, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！"));
+              QStringLiteral("文件") + workbook +
+                  QStringLiteral("打开失败，无法统计！\n请重新指定【综合汇总文件】"));
+    EXPECT_EQ(reporter.messages[1].text,
+              QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！"));
     EXPECT_TRUE(values.total_summary_file_path.isEmpty());
     EXPECT_EQ(digest(), before);
 }

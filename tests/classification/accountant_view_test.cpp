@@ -30,8 +30,14 @@ protected:
         auto* label = rowWidget(row)->findChild<QLabel*>(QStringLiteral("label_keyword"));
         return label ? label->text() : QStringLiteral("<no label>");
     }
-    QCheckBox* check(int row) const { return rowWidget(row)->findChild<QCheckBox*>(QStringLiteral("checkBox_state")); }
-    QLineEdit* lineEdit(int row) const { return rowWidget(row)->findChild<QLineEdit*>(QStringLiteral("lineEdit_keyword")); }
+    QCheckBox* check(int row) const
+    {
+        return rowWidget(row)->findChild<QCheckBox*>(QStringLiteral("checkBox_state"));
+    }
+    QLineEdit* lineEdit(int row) const
+    {
+        return rowWidget(row)->findChild<QLineEdit*>(QStringLiteral("lineEdit_keyword"));
+    }
 
     void clickRow(int row)
     {
@@ -127,7 +133,8 @@ TEST_F(KeywordEditor, ASwitchedOffEntryKeepsItsFlagThroughAnEditAndASave)
     test::expectMargins(rowWidget(1)->layout(), 10, 0, 10, 0);
 
     click(editor->pushButton_save);
-    EXPECT_TRUE(bytes().endsWith(gbk(QStringLiteral("\r\n企经无关:[('宠物用品', 'on'), ('美容护理', 'no'), ('婚庆', 'on')]"))));
+    EXPECT_TRUE(bytes().endsWith(
+        gbk(QStringLiteral("\r\n企经无关:[('宠物用品', 'on'), ('美容护理', 'no'), ('婚庆', 'on')]"))));
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("保存成功"));
 }
@@ -160,8 +167,8 @@ TEST_F(KeywordEditor, TheCheckBoxSwitchesTheFlagBetweenOnAndOff)
     open();
     check(0)->click();
     check(1)->click();
-    EXPECT_EQ(editor->working_list(), (NonBusinessKeywordList{{QStringLiteral("宠物用品"), kFlagOff},
-                                                              {QStringLiteral("美容"), kFlagOn}}));
+    EXPECT_EQ(editor->working_list(), (NonBusinessKeywordList {{QStringLiteral("宠物用品"), kFlagOff},
+                                                               {QStringLiteral("美容"), kFlagOn}}));
     check(0)->click();
     EXPECT_EQ(editor->working_list().at(0).second, kFlagOn);
 }
@@ -170,7 +177,7 @@ TEST_F(KeywordEditor, WithoutACurrentRowEditAndDeleteWarn)
 {
     store(QStringLiteral("\r\n企经无关:[('宠物用品', 'on')]"));
     open();
-    ASSERT_EQ(list()->currentRow(), -1);   // row 1 does not exist
+    ASSERT_EQ(list()->currentRow(), -1);  // row 1 does not exist
     click(editor->pushButton_modify);
     EXPECT_EQ(lastModalWarning(), QStringLiteral("请先选择要编辑的项目"));
     EXPECT_TRUE(editor->pushButton_modify->isEnabled());
@@ -185,16 +192,17 @@ TEST_F(KeywordEditor, DeletingAsksAndDropsAnEditOfThatRow)
     store(QStringLiteral("\r\n企经无关:[('甲', 'on'), ('乙', 'no'), ('丙', 'on')]"));
     open();
     clickRow(1);
-    dialogs.answers.enqueue(1);   // No
+    dialogs.answers.enqueue(1);  // No
     click(editor->pushButton_remove_k);
-    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("确认删除")});
+    EXPECT_EQ(dialogs.asked, QStringList {QStringLiteral("确认删除")});
     EXPECT_EQ(list()->count(), 3);
 
     edit(1, QStringLiteral("乙乙"));
-    dialogs.answers.enqueue(0);   // Yes
+    dialogs.answers.enqueue(0);  // Yes
     click(editor->pushButton_remove_k);
     EXPECT_EQ(editor->editing_row(), -1);
-    EXPECT_EQ(editor->working_list(), (NonBusinessKeywordList{{QStringLiteral("甲"), kFlagOn}, {QStringLiteral("丙"), kFlagOn}}));
+    EXPECT_EQ(editor->working_list(),
+              (NonBusinessKeywordList {{QStringLiteral("甲"), kFlagOn}, {QStringLiteral("丙"), kFlagOn}}));
     ASSERT_EQ(list()->count(), 2);
     EXPECT_EQ(keywordShown(0), QStringLiteral("甲"));
     EXPECT_EQ(keywordShown(1), QStringLiteral("丙"));
@@ -224,16 +232,16 @@ TEST_F(KeywordEditor, AnAddedTextKeepsItsBlanksAndBlankTextAddsNothing)
     dialogs.texts.enqueue(QStringLiteral(" \u3000 "));
     click(editor->pushButton_add_k);
     click(editor->pushButton_add_k);
-    EXPECT_EQ(dialogs.asked, (QStringList{QStringLiteral("新增项目"), QStringLiteral("新增项目")}));
+    EXPECT_EQ(dialogs.asked, (QStringList {QStringLiteral("新增项目"), QStringLiteral("新增项目")}));
     EXPECT_EQ(editor->working_list().size(), 2);
 
     // The edit in progress is committed before the entry is added.
     edit(1, QStringLiteral("乙丙"));
     dialogs.texts.enqueue(QStringLiteral("  高尔夫 球具 "));
     click(editor->pushButton_add_k);
-    EXPECT_EQ(editor->working_list(), (NonBusinessKeywordList{{QStringLiteral("甲"), kFlagOn},
-                                                              {QStringLiteral("乙丙"), QStringLiteral("no")},
-                                                              {QStringLiteral("  高尔夫 球具 "), kFlagOn}}));
+    EXPECT_EQ(editor->working_list(), (NonBusinessKeywordList {{QStringLiteral("甲"), kFlagOn},
+                                                               {QStringLiteral("乙丙"), QStringLiteral("no")},
+                                                               {QStringLiteral("  高尔夫 球具 "), kFlagOn}}));
     ASSERT_EQ(list()->count(), 3);
     EXPECT_EQ(keywordShown(2), QStringLiteral("  高尔夫 球具 "));
     EXPECT_TRUE(check(2)->isChecked());

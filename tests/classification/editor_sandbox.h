@@ -10,8 +10,7 @@
 
 namespace landuo::test {
 
-template <class Editor>
-class EditorSandbox : public StateSandbox {
+template <class Editor> class EditorSandbox : public StateSandbox {
 protected:
     void TearDown() override
     {

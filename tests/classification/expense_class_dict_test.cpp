@@ -32,7 +32,8 @@ TEST_F(ExpenseClassRecords, TheBuiltInMappingHas14CategoriesAnd30Keywords)
     EXPECT_EQ(d.first().first, QStringLiteral("交通费"));
     EXPECT_EQ(d.first().second.size(), 8);
     EXPECT_EQ(d.first().second.last(), QStringLiteral("民航发展基金"));
-    EXPECT_EQ(d.last(), qMakePair(QStringLiteral("取暖费"), QStringList{QStringLiteral("取暖费"), QStringLiteral("采暖")}));
+    EXPECT_EQ(d.last(), qMakePair(QStringLiteral("取暖费"),
+                                  QStringList {QStringLiteral("取暖费"), QStringLiteral("采暖")}));
     // Equal texts, not containment, make a keyword unique: both stand.
     EXPECT_EQ(category_holding(d, QStringLiteral("专利")), category_index(d, QStringLiteral("专利费")));
     EXPECT_EQ(category_holding(d, QStringLiteral("专利咨询")), category_index(d, QStringLiteral("咨询费")));
@@ -47,7 +48,8 @@ TEST_F(ExpenseClassRecords, WithoutAUsableNewestRecordTheBuiltInMappingIsRead)
     const Case cases[] = {
         {"no file", QString()},
         {"no record", QStringLiteral("\r\n企经无关:[('美容', 'on')]\r\nD:/发票")},
-        {"newest does not parse", QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}\r\n字典:{'餐饮费': ['餐饮']")},
+        {"newest does not parse",
+         QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}\r\n字典:{'餐饮费': ['餐饮']")},
         {"newest is a list", QStringLiteral("\r\n字典:['餐饮']")},
         {"code after the value", QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}; import os")},
     };
@@ -64,8 +66,9 @@ TEST_F(ExpenseClassRecords, TheNewestRecordIsReadAsItStandsEvenWhenEmpty)
 {
     store(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮'], '燃油费': ['汽油', '92号']}"
                          "\r\n字典:{'物业费': ['物业管理'], '交通费': ['高铁', '出租']}"));
-    const ExpenseClassDict expected = {{QStringLiteral("物业费"), {QStringLiteral("物业管理")}},
-                                       {QStringLiteral("交通费"), {QStringLiteral("高铁"), QStringLiteral("出租")}}};
+    const ExpenseClassDict expected = {
+        {QStringLiteral("物业费"), {QStringLiteral("物业管理")}},
+        {QStringLiteral("交通费"), {QStringLiteral("高铁"), QStringLiteral("出租")}}};
     EXPECT_EQ(read_the_dct(), expected);
 
     store(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}\r\n字典:{}"));
@@ -94,12 +97,14 @@ TEST_F(ExpenseClassRecords, AChangedMappingIsAppendedWholeAndReadBack)
 {
     store(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}"));
     const QByteArray before = bytes();
-    const ExpenseClassDict changed = {{QStringLiteral("餐饮费"), {QStringLiteral("餐饮"), QStringLiteral("酒店's")}},
-                                      {QStringLiteral("燃油费"), {}}};
+    const ExpenseClassDict changed = {
+        {QStringLiteral("餐饮费"), {QStringLiteral("餐饮"), QStringLiteral("酒店's")}},
+        {QStringLiteral("燃油费"), {}}};
     bool saved = false;
     ASSERT_TRUE(save_the_dct(changed, reporter, &saved).ok());
     EXPECT_TRUE(saved);
-    EXPECT_EQ(bytes(), before + gbk(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮', \"酒店's\"], '燃油费': []}")));
+    EXPECT_EQ(bytes(),
+              before + gbk(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮', \"酒店's\"], '燃油费': []}")));
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("保存成功"));
     EXPECT_EQ(reporter.messages[0].text, QStringLiteral("修改已经保存！"));
@@ -108,8 +113,9 @@ TEST_F(ExpenseClassRecords, AChangedMappingIsAppendedWholeAndReadBack)
     EXPECT_EQ(read_the_dct(), changed);
 
     // A keyword list in another order is a change.
-    const ExpenseClassDict reordered = {{QStringLiteral("燃油费"), {}},
-                                        {QStringLiteral("餐饮费"), {QStringLiteral("酒店's"), QStringLiteral("餐饮")}}};
+    const ExpenseClassDict reordered = {
+        {QStringLiteral("燃油费"), {}},
+        {QStringLiteral("餐饮费"), {QStringLiteral("酒店's"), QStringLiteral("餐饮")}}};
     ASSERT_TRUE(save_the_dct(reordered, reporter, &saved).ok());
     EXPECT_TRUE(saved);
     EXPECT_EQ(read_the_dct(), reordered);

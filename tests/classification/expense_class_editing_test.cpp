@@ -25,7 +25,8 @@ TEST(TypedWords, SplitAtAnyUnicodeWhiteSpace)
     const Case cases[] = {
         {QStringLiteral("住宿 餐饮"), {QStringLiteral("住宿"), QStringLiteral("餐饮")}},
         {QStringLiteral("  住宿\t\t餐饮 \n"), {QStringLiteral("住宿"), QStringLiteral("餐饮")}},
-        {QStringLiteral("住宿\u3000餐饮\u00a0停车"), {QStringLiteral("住宿"), QStringLiteral("餐饮"), QStringLiteral("停车")}},
+        {QStringLiteral("住宿\u3000餐饮\u00a0停车"),
+         {QStringLiteral("住宿"), QStringLiteral("餐饮"), QStringLiteral("停车")}},
         {QStringLiteral("𠀀字\u2003费"), {QStringLiteral("𠀀字"), QStringLiteral("费")}},
         {QStringLiteral(" \u3000 \u00a0"), {}},
         {QString(), {}},
@@ -84,7 +85,8 @@ TEST(RenameCategory, RefusesItsOwnNameAnotherNameAndBlanks)
 TEST(CodePointOrder, PutsCharactersBeyondTheBasicPlaneLast)
 {
     // UTF-16 code units would put U+20000 (a surrogate pair) before U+FF21.
-    ExpenseClassDict d = {{QStringLiteral("𠀀费"), {}}, {QStringLiteral("Ａ费"), {}}, {QStringLiteral("A费"), {}}};
+    ExpenseClassDict d = {
+        {QStringLiteral("𠀀费"), {}}, {QStringLiteral("Ａ费"), {}}, {QStringLiteral("A费"), {}}};
     sort_by_code_points(d);
     EXPECT_EQ(d.at(0).first, QStringLiteral("A费"));
     EXPECT_EQ(d.at(1).first, QStringLiteral("Ａ费"));
@@ -109,8 +111,9 @@ TEST(AddKeywords, RefusesEveryWordWhenOneAlreadyStands)
 
     // Only "住宿服务" stands: "住宿" is a new text.
     ASSERT_TRUE(add_keywords(d, lodging, QStringLiteral("\u3000住宿 酒店 住宿")).ok());
-    EXPECT_EQ(d.at(lodging).second, (QStringList{QStringLiteral("住宿服务"), QStringLiteral("代订住宿"),
-                                                 QStringLiteral("代订房费"), QStringLiteral("住宿"), QStringLiteral("酒店")}));
+    EXPECT_EQ(d.at(lodging).second,
+              (QStringList {QStringLiteral("住宿服务"), QStringLiteral("代订住宿"),
+                            QStringLiteral("代订房费"), QStringLiteral("住宿"), QStringLiteral("酒店")}));
 }
 
 TEST(RenameKeyword, ReplacesInPlaceWithTheTextTakenWhole)
@@ -118,7 +121,7 @@ TEST(RenameKeyword, ReplacesInPlaceWithTheTextTakenWhole)
     ExpenseClassDict d = base();
     const int fuel = at("燃油费");
     ASSERT_TRUE(rename_keyword(d, fuel, 0, QStringLiteral(" 95号 汽油")).ok());
-    EXPECT_EQ(d.at(fuel).second, (QStringList{QStringLiteral(" 95号 汽油"), QStringLiteral("92号")}));
+    EXPECT_EQ(d.at(fuel).second, (QStringList {QStringLiteral(" 95号 汽油"), QStringLiteral("92号")}));
 
     d = base();
     EXPECT_EQ(rename_keyword(d, fuel, 1, QStringLiteral("92号")).error(),
@@ -138,7 +141,7 @@ TEST(RemoveOperations, TakeTheCategoryOrTheFirstOccurrence)
 
     d = {{QStringLiteral("杂费"), {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲")}}};
     EXPECT_TRUE(remove_keyword(d, 0, QStringLiteral("甲")));
-    EXPECT_EQ(d.at(0).second, (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
+    EXPECT_EQ(d.at(0).second, (QStringList {QStringLiteral("乙"), QStringLiteral("甲")}));
     EXPECT_FALSE(remove_keyword(d, 0, QStringLiteral("丙")));
     EXPECT_FALSE(remove_keyword(d, 3, QStringLiteral("乙")));
 }

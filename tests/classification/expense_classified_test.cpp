@@ -68,7 +68,6 @@ protected:
     }
 
     bool inputOpen() const { return editor->input_window() && editor->input_window()->isVisible(); }
-
 };
 
 TEST_F(ExpenseEditor, TheWindowAndItsWidgets)
@@ -107,7 +106,7 @@ TEST_F(ExpenseEditor, WithoutARecordTheBuiltInMappingShowsAndSavingWritesNothing
     EXPECT_EQ(texts(w->listWidget_2), default_expense_class_dict().first().second);
 
     clickCategory(QStringLiteral("燃油费"));
-    EXPECT_EQ(texts(w->listWidget_2), (QStringList{QStringLiteral("汽油"), QStringLiteral("92号")}));
+    EXPECT_EQ(texts(w->listWidget_2), (QStringList {QStringLiteral("汽油"), QStringLiteral("92号")}));
 
     QTest::mouseClick(w->pushButton_save, Qt::LeftButton);
     EXPECT_EQ(bytes(), before);
@@ -117,10 +116,11 @@ TEST_F(ExpenseEditor, WithoutARecordTheBuiltInMappingShowsAndSavingWritesNothing
 
 TEST_F(ExpenseEditor, TheNewerOfTwoRecordsShows)
 {
-    store(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}\r\n字典:{'物业费': ['物业管理'], '车位费': ['车位租金', '车位管理']}"));
+    store(QStringLiteral("\r\n字典:{'餐饮费': ['餐饮']}\r\n字典:{'物业费': ['物业管理'], '车位费': "
+                         "['车位租金', '车位管理']}"));
     auto* w = open();
-    EXPECT_EQ(texts(w->listWidget), (QStringList{QStringLiteral("物业费"), QStringLiteral("车位费")}));
-    EXPECT_EQ(texts(w->listWidget_2), QStringList{QStringLiteral("物业管理")});
+    EXPECT_EQ(texts(w->listWidget), (QStringList {QStringLiteral("物业费"), QStringLiteral("车位费")}));
+    EXPECT_EQ(texts(w->listWidget_2), QStringList {QStringLiteral("物业管理")});
 }
 
 TEST_F(ExpenseEditor, AddingACategoryPutsItLastAndSelectsTheFirst)
@@ -196,7 +196,8 @@ TEST_F(ExpenseEditor, KeywordsAreAddedOnlyWhenNoneStandsYet)
     QTest::mouseClick(w->input_window()->pushButton_cancel, Qt::LeftButton);
 
     enter(w->pushButton_add_v, QStringLiteral("住宿 餐饮"));
-    EXPECT_EQ(lastWarning(), QStringLiteral("新输入的关键词【餐饮】在费用分类【餐饮费】里面已经存在！不可重复索引！"));
+    EXPECT_EQ(lastWarning(),
+              QStringLiteral("新输入的关键词【餐饮】在费用分类【餐饮费】里面已经存在！不可重复索引！"));
     EXPECT_TRUE(inputOpen());
     QTest::mouseClick(w->input_window()->pushButton_cancel, Qt::LeftButton);
 
@@ -210,7 +211,7 @@ TEST_F(ExpenseEditor, KeywordsAreAddedOnlyWhenNoneStandsYet)
     enter(w->pushButton_add_v, QStringLiteral("住宿"));
     EXPECT_FALSE(inputOpen());
     EXPECT_EQ(w->listWidget->currentItem()->text(), QStringLiteral("住宿费"));
-    EXPECT_EQ(texts(w->listWidget_2), (QStringList{QStringLiteral("住宿服务"), QStringLiteral("代订住宿"),
+    EXPECT_EQ(texts(w->listWidget_2), (QStringList {QStringLiteral("住宿服务"), QStringLiteral("代订住宿"),
                                                     QStringLiteral("代订房费"), QStringLiteral("住宿")}));
 }
 
@@ -228,7 +229,8 @@ TEST_F(ExpenseEditor, AKeywordRenameActsOnTheKeywordChosenWhenItOpened)
     ASSERT_TRUE(inputOpen());
     EXPECT_EQ(w->input_window()->lineEdit_input->text(), QStringLiteral("92号"));
     QTest::mouseClick(w->input_window()->pushButton_ok, Qt::LeftButton);
-    EXPECT_EQ(lastWarning(), QStringLiteral("修改后的关键词【92号】在费用分类【燃油费】里面已经存在！不可重复索引！"));
+    EXPECT_EQ(lastWarning(),
+              QStringLiteral("修改后的关键词【92号】在费用分类【燃油费】里面已经存在！不可重复索引！"));
 
     clickCategory(QStringLiteral("餐饮费"));
     w->input_window()->lineEdit_input->clear();
@@ -236,7 +238,7 @@ TEST_F(ExpenseEditor, AKeywordRenameActsOnTheKeywordChosenWhenItOpened)
     QTest::mouseClick(w->input_window()->pushButton_ok, Qt::LeftButton);
     EXPECT_FALSE(inputOpen());
     EXPECT_EQ(w->listWidget->currentItem()->text(), QStringLiteral("燃油费"));
-    EXPECT_EQ(texts(w->listWidget_2), (QStringList{QStringLiteral("汽油"), QStringLiteral(" 95号 汽油")}));
+    EXPECT_EQ(texts(w->listWidget_2), (QStringList {QStringLiteral("汽油"), QStringLiteral(" 95号 汽油")}));
 }
 
 TEST_F(ExpenseEditor, RemovalsAskFirst)
@@ -283,9 +285,9 @@ TEST_F(ExpenseEditor, AnEmptyMappingShowsNothingAndTheKeywordButtonsDoNothing)
     EXPECT_EQ(w->confirmation_window(), nullptr);
 
     enter(w->pushButton_add_k, QStringLiteral("办公费"));
-    EXPECT_EQ(texts(w->listWidget), QStringList{QStringLiteral("办公费")});
+    EXPECT_EQ(texts(w->listWidget), QStringList {QStringLiteral("办公费")});
     enter(w->pushButton_add_v, QStringLiteral("打印纸 墨盒"));
-    EXPECT_EQ(texts(w->listWidget_2), (QStringList{QStringLiteral("打印纸"), QStringLiteral("墨盒")}));
+    EXPECT_EQ(texts(w->listWidget_2), (QStringList {QStringLiteral("打印纸"), QStringLiteral("墨盒")}));
 }
 
 TEST_F(ExpenseEditor, SavedEditsAreReadByTheNextOpeningAndUnsavedOnesDropped)

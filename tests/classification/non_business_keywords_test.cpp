@@ -46,7 +46,8 @@ TEST_F(NonBusinessRecords, WithoutAUsableNewestRecordTheBuiltInListIsRead)
 
 TEST_F(NonBusinessRecords, TheNewestRecordKeepsItsOrderAndFlags)
 {
-    store(QStringLiteral("\r\n企经无关:[('宠物', 'on')]\r\n企经无关:[('婚庆服务', 'on'), ('美容', 'no'), ('婚庆服务', 'off')]"));
+    store(QStringLiteral("\r\n企经无关:[('宠物', 'on')]\r\n企经无关:[('婚庆服务', 'on'), ('美容', 'no'), "
+                         "('婚庆服务', 'off')]"));
     const NonBusinessKeywordList expected = {{QStringLiteral("婚庆服务"), kFlagOn},
                                              {QStringLiteral("美容"), QStringLiteral("no")},
                                              {QStringLiteral("婚庆服务"), kFlagOff}};
@@ -77,7 +78,8 @@ TEST_F(NonBusinessRecords, OnlyAChangedListIsSaved)
     EXPECT_EQ(reporter.messages[0].width, 500);
     EXPECT_EQ(reporter.messages[0].height, 100);
 
-    const NonBusinessKeywordList small = {{QStringLiteral(" 宠物 "), kFlagOn}, {QStringLiteral("美容"), QStringLiteral("no")}};
+    const NonBusinessKeywordList small = {{QStringLiteral(" 宠物 "), kFlagOn},
+                                          {QStringLiteral("美容"), QStringLiteral("no")}};
     const QByteArray beforeSmall = bytes();
     ASSERT_TRUE(save_irrevelant_keywords_list(small, reporter, &saved).ok());
     EXPECT_EQ(bytes(), beforeSmall + gbk(QStringLiteral("\r\n企经无关:[(' 宠物 ', 'on'), ('美容', 'no')]")));

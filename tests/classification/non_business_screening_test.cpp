@@ -27,9 +27,9 @@ namespace {
 
 workbook::ValueRow rowWithContent(const QString& number, const QString& content)
 {
-    return {workbook::Value::fromText(QStringLiteral("2024050001")), workbook::Value::fromText(QStringLiteral("数电普票")),
-            workbook::Value::fromText(number), workbook::Value::fromText(QStringLiteral("某某公司")),
-            workbook::Value::fromText(content)};
+    return {workbook::Value::fromText(QStringLiteral("2024050001")),
+            workbook::Value::fromText(QStringLiteral("数电普票")), workbook::Value::fromText(number),
+            workbook::Value::fromText(QStringLiteral("某某公司")), workbook::Value::fromText(content)};
 }
 
 QStringList numbersOf(const std::vector<workbook::ValueRow>& rows)
@@ -59,7 +59,7 @@ TEST(NonBusinessMatching, KeywordOrderFirstThenRowOrderAndARowUnderEachOfItsKeyw
     const std::vector<workbook::ValueRow> found =
         checking_non_business_ralated(active_keywords(default_non_business_keywords()), rows);
     // "美容美发" (2nd entry), "宠物食品" (9th), "美容护肤" (27th), "美容" (28th).
-    EXPECT_EQ(numbersOf(found), (QStringList{"D", "B", "A", "A", "D"}));
+    EXPECT_EQ(numbersOf(found), (QStringList {"D", "B", "A", "A", "D"}));
     ASSERT_EQ(found.size(), 5u);
     EXPECT_EQ(found[2].at(4).toText(), QStringLiteral("*美容服务*美容护肤套餐"));
 }
@@ -71,16 +71,15 @@ TEST(NonBusinessMatching, APlainCaseSensitiveSubstringOfTheContent)
         const char* content;
         bool listed;
     } cases[] = {
-        {"美容", "*美容服务*护肤", true},
-        {"SPA", "*生活服务*spa护理", false},          // case counts
-        {"SPA", "*生活服务*ＳＰＡ护理", false},        // full-width letters are other letters
-        {" 美容", "*美容服务*护肤", false},            // blanks are not trimmed
-        {"美容", "*美 容服务*护肤", false},
-        {"婚庆", "婚庆", true},
+        {"美容", "*美容服务*护肤", true},       {"SPA", "*生活服务*spa护理", false},  // case counts
+        {"SPA", "*生活服务*ＳＰＡ护理", false},  // full-width letters are other letters
+        {" 美容", "*美容服务*护肤", false},      // blanks are not trimmed
+        {"美容", "*美 容服务*护肤", false},     {"婚庆", "婚庆", true},
     };
     for (const Case& c : cases) {
-        const auto found = checking_non_business_ralated({QString::fromUtf8(c.keyword)},
-                                                         {rowWithContent(QStringLiteral("X"), QString::fromUtf8(c.content))});
+        const auto found = checking_non_business_ralated(
+            {QString::fromUtf8(c.keyword)},
+            {rowWithContent(QStringLiteral("X"), QString::fromUtf8(c.content))});
         EXPECT_EQ(found.size(), c.listed ? 1u : 0u) << c.keyword << " in " << c.content;
     }
     // The content is the 5th cell; a shorter row is never listed.
@@ -96,22 +95,24 @@ TEST(NonBusinessMatching, AnEntrySwitchedOffNeverMatches)
 {
     const NonBusinessKeywordList list =
         listOf({{"美容护肤", "off"}, {"美容", "ON"}, {"宠物", "on "}, {"猫粮", "on"}, {"婚庆", ""}});
-    EXPECT_EQ(active_keywords(list), QStringList{QStringLiteral("猫粮")});
+    EXPECT_EQ(active_keywords(list), QStringList {QStringLiteral("猫粮")});
 
     RecordingReporter reporter;
-    const auto found = irrelevant_checking(list,
-                                           {rowWithContent(QStringLiteral("A"), QStringLiteral("*美容服务*美容护肤")),
-                                            rowWithContent(QStringLiteral("B"), QStringLiteral("*宠物食品*猫粮")),
-                                            rowWithContent(QStringLiteral("C"), QStringLiteral("*婚庆服务*婚庆策划"))},
-                                           reporter);
+    const auto found =
+        irrelevant_checking(list,
+                            {rowWithContent(QStringLiteral("A"), QStringLiteral("*美容服务*美容护肤")),
+                             rowWithContent(QStringLiteral("B"), QStringLiteral("*宠物食品*猫粮")),
+                             rowWithContent(QStringLiteral("C"), QStringLiteral("*婚庆服务*婚庆策划"))},
+                            reporter);
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(numbersOf(*found), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(numbersOf(*found), QStringList {QStringLiteral("B")});
     EXPECT_TRUE(reporter.messages.empty());
 }
 
 TEST(NonBusinessMatching, NothingToScreenOrNothingFoundIsSaidAndGivesNoRows)
 {
-    const std::vector<workbook::ValueRow> month = {rowWithContent(QStringLiteral("A"), QStringLiteral("*美容服务*美容"))};
+    const std::vector<workbook::ValueRow> month = {
+        rowWithContent(QStringLiteral("A"), QStringLiteral("*美容服务*美容"))};
     struct Case {
         const char* what;
         NonBusinessKeywordList list;
@@ -119,7 +120,8 @@ TEST(NonBusinessMatching, NothingToScreenOrNothingFoundIsSaidAndGivesNoRows)
         const char* title;
         const char* text;
     } cases[] = {
-        {"every entry switched off", listOf({{"美容", "off"}, {"宠物", "off"}}), month, "Warning", "No Data Available!"},
+        {"every entry switched off", listOf({{"美容", "off"}, {"宠物", "off"}}), month, "Warning",
+         "No Data Available!"},
         {"an empty list", {}, month, "Warning", "No Data Available!"},
         {"a month without rows", default_non_business_keywords(), {}, "Warning", "No Data Available!"},
         {"no row matches", listOf({{"宠物", "on"}}), month, "消息框", "检查结束，无发现！"},
@@ -163,11 +165,16 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("综合汇总.xlsx"));
-        const Invoice beauty = test::screenedInvoice("2024050001", kBeauty, QStringLiteral("*美容服务*美容护肤套餐"), QString());
-        const Invoice paper = test::screenedInvoice("2024050002", kPaper, QStringLiteral("*纸制品*打印纸"), QString());
-        const Invoice pet = test::screenedInvoice("2024050003", kPetFood, QStringLiteral("*宠物食品*猫粮"), QStringLiteral("现金已付"));
-        const Invoice olderPet = test::screenedInvoice("2024040001", kOlderPetFood, QStringLiteral("*宠物食品*狗粮"), QStringLiteral("公账已付"));
-        const Invoice sale = test::screenedInvoice("2024050004", kSale, QStringLiteral("*美容服务*美容护理"), QStringLiteral("公账已收"));
+        const Invoice beauty =
+            test::screenedInvoice("2024050001", kBeauty, QStringLiteral("*美容服务*美容护肤套餐"), QString());
+        const Invoice paper =
+            test::screenedInvoice("2024050002", kPaper, QStringLiteral("*纸制品*打印纸"), QString());
+        const Invoice pet = test::screenedInvoice("2024050003", kPetFood, QStringLiteral("*宠物食品*猫粮"),
+                                                  QStringLiteral("现金已付"));
+        const Invoice olderPet = test::screenedInvoice(
+            "2024040001", kOlderPetFood, QStringLiteral("*宠物食品*狗粮"), QStringLiteral("公账已付"));
+        const Invoice sale = test::screenedInvoice("2024050004", kSale, QStringLiteral("*美容服务*美容护理"),
+                                                   QStringLiteral("公账已收"));
         test::writeSummaryBook(path,
                                {{QStringLiteral("00_总表"), {olderPet, beauty, paper, pet, sale}},
                                 {QStringLiteral("01_进项"), {beauty, paper}},
@@ -190,7 +197,7 @@ protected:
                                          settlement::rows_of_month(*input, QStringLiteral("202405")), quiet);
         EXPECT_TRUE(found.has_value());
         std::vector<QStringList> table;
-        for (const auto& row : found.value_or(std::vector<workbook::ValueRow>{})) {
+        for (const auto& row : found.value_or(std::vector<workbook::ValueRow> {})) {
             QStringList texts;
             for (const auto& cell : row)
                 texts << review_text(cell);
@@ -272,7 +279,7 @@ TEST_F(ReviewSave, AWorkbookThatCannotTakeTheMarksIsRefusedAndLeftAsItWas)
 
     struct Case {
         const char* what;
-        std::function<bool()> spoil;   // false: the case cannot be set up here
+        std::function<bool()> spoil;  // false: the case cannot be set up here
         std::function<void()> mend;
     } cases[] = {
         {"damaged",
@@ -330,7 +337,7 @@ TEST_F(ReviewSave, AWorkbookThatCannotTakeTheMarksIsRefusedAndLeftAsItWas)
         EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件保存失败！")) << c.what;
         EXPECT_EQ(digest(), before) << c.what;
         c.mend();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("综合汇总.xlsx")})
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("综合汇总.xlsx")})
             << c.what << ": no temporary file left behind";
     }
 }

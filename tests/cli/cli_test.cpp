@@ -24,7 +24,7 @@ CliRun recognise(const QStringList& args)
 {
     QString out, err;
     QTextStream o(&out), e(&err);
-    landuo::cli::Io io{o, e};
+    landuo::cli::Io io {o, e};
     const int status = landuo::cli::runRecognise(args, io);
     o.flush();
     e.flush();
@@ -43,13 +43,14 @@ TEST(CliRecognise, OneCompactObjectPerFileInOrder)
 {
     const QString invoice = kSamples + "frontend_build-tmp_test.pdf";
     const QString missing = QStringLiteral("/no/such/file.pdf");
-    const QString trip = kSamples + "fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-2025年10月07日18时40分腾讯出行行程单-.pdf";
+    const QString trip = kSamples + "fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-"
+                                    "2025年10月07日18时40分腾讯出行行程单-.pdf";
     // An older ordinary invoice whose buyer line lacks its colon: the rules err.
     QTemporaryDir dir;
     const QString erring = dir.filePath(QStringLiteral("erring.pdf"));
     landuo::test::FixturePage page;
-    page.runs = {landuo::test::TextRun{40, 30, QStringLiteral("浙江增值税电子普通发票"), 16},
-                 landuo::test::TextRun{40, 80, QStringLiteral("名 称 电子科技大学"), 9}};
+    page.runs = {landuo::test::TextRun {40, 30, QStringLiteral("浙江增值税电子普通发票"), 16},
+                 landuo::test::TextRun {40, 80, QStringLiteral("名 称 电子科技大学"), 9}};
     ASSERT_TRUE(landuo::test::writeFixturePdf(erring, {page}).ok());
     const CliRun run = recognise({invoice, missing, trip, erring});
     EXPECT_EQ(run.status, 0);
@@ -88,7 +89,8 @@ TEST(CliRecognise, OneCompactObjectPerFileInOrder)
 TEST(CliRecognise, NumbersStayNumbers)
 {
     // A rate that was never found is the number 0.
-    const CliRun run = recognise({kSamples + "高速费_高速费-15X2=30_store_180d35be774adc4b1778f2c0ec629941d1037d4541dff951.pdf"});
+    const CliRun run = recognise(
+        {kSamples + "高速费_高速费-15X2=30_store_180d35be774adc4b1778f2c0ec629941d1037d4541dff951.pdf"});
     ASSERT_EQ(run.out.size(), 1);
     const QJsonObject fields = json(run.out[0]).value("record").toObject();
     EXPECT_TRUE(fields.value("税率").isDouble());

@@ -33,7 +33,7 @@ TEST(AtomicFile, ReplacesOnlyWhenTheWholeContentIsWritten)
     EXPECT_FALSE(failed.ok());
     EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(contents(path), "old");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"book.xlsx"});
 
     ASSERT_TRUE(landuo::writeFileAtomically(path, QByteArray("new")).ok());
     EXPECT_EQ(contents(path), "new");
@@ -42,7 +42,8 @@ TEST(AtomicFile, ReplacesOnlyWhenTheWholeContentIsWritten)
 TEST(AtomicFile, MissingFolderIsAFailureWithThePath)
 {
     QTemporaryDir dir;
-    const landuo::Status s = landuo::writeFileAtomically(dir.filePath("no/such/folder/a.pdf"), QByteArray("x"));
+    const landuo::Status s =
+        landuo::writeFileAtomically(dir.filePath("no/such/folder/a.pdf"), QByteArray("x"));
     EXPECT_FALSE(s.ok());
     EXPECT_TRUE(s.error().contains("a.pdf"));
 }
@@ -67,25 +68,28 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFile)
 TEST(AtomicFile, TemporaryFilesAreNamedAsSuchAndNeverAfterTheTarget)
 {
     QTemporaryDir dir;
-    for (const QString& target : {QStringLiteral("2024-05_00_发票合并_240606.pdf"), QStringLiteral("2024-05_00_发票汇总_240606.xlsx"),
-                                  QStringLiteral("supdata.dat")}) {
+    for (const QString& target :
+         {QStringLiteral("2024-05_00_发票合并_240606.pdf"), QStringLiteral("2024-05_00_发票汇总_240606.xlsx"),
+          QStringLiteral("supdata.dat")}) {
         landuo::SaveFile file(dir.filePath(target));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write("content"), 7);
         // (on Linux the file may have no name until it is asked for)
         const QString temporary = QFileInfo(file.fileName()).fileName();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{temporary});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {temporary});
         EXPECT_TRUE(landuo::isOwnTemporaryFile(temporary)) << temporary.toStdString();
-        EXPECT_TRUE(temporary.startsWith(QStringLiteral("~岚朵临时文件-")) && temporary.endsWith(QStringLiteral(".tmp")));
+        EXPECT_TRUE(temporary.startsWith(QStringLiteral("~岚朵临时文件-")) &&
+                    temporary.endsWith(QStringLiteral(".tmp")));
         for (const char* kind : {".pdf", ".PDF", ".xlsx", "发票汇总", "发票合并", "supdata"})
-            EXPECT_FALSE(temporary.contains(QString::fromUtf8(kind), Qt::CaseInsensitive)) << temporary.toStdString();
+            EXPECT_FALSE(temporary.contains(QString::fromUtf8(kind), Qt::CaseInsensitive))
+                << temporary.toStdString();
         ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{target});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {target});
         EXPECT_EQ(contents(dir.filePath(target)), "content");
         QFile::remove(dir.filePath(target));
     }
-    for (const char* other : {"~岚朵临时文件-abc.tmp", "~岚朵临时文件-abcdef.tmp.pdf", "岚朵临时文件-abcdef.tmp",
-                              "a.pdf.Ab12Cd", "~岚朵临时文件-abcdef.txt"})
+    for (const char* other : {"~岚朵临时文件-abc.tmp", "~岚朵临时文件-abcdef.tmp.pdf",
+                              "岚朵临时文件-abcdef.tmp", "a.pdf.Ab12Cd", "~岚朵临时文件-abcdef.txt"})
         EXPECT_FALSE(landuo::isOwnTemporaryFile(QString::fromUtf8(other))) << other;
 }
 
@@ -100,14 +104,15 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemovedNewerOnesAndOtherFilesStay)
         ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     const QDateTime runStart = QDateTime::currentDateTime();
-    leave(QStringLiteral("~岚朵临时文件-Ab12Cd.tmp"), runStart.addSecs(-3600));    // left by a kill
+    leave(QStringLiteral("~岚朵临时文件-Ab12Cd.tmp"), runStart.addSecs(-3600));  // left by a kill
     leave(QStringLiteral("~岚朵临时文件-Zz99zz.tmp"), runStart.addSecs(-1));
-    leave(QStringLiteral("~岚朵临时文件-Xy34Ef.tmp"), runStart.addSecs(5));        // being written now
-    leave(QStringLiteral("~岚朵临时文件-说明.tmp"), runStart.addSecs(-3600));      // not one of ours
+    leave(QStringLiteral("~岚朵临时文件-Xy34Ef.tmp"), runStart.addSecs(5));    // being written now
+    leave(QStringLiteral("~岚朵临时文件-说明.tmp"), runStart.addSecs(-3600));  // not one of ours
     leave(QStringLiteral("notes.tmp"), runStart.addSecs(-3600));
     EXPECT_EQ(landuo::removeStaleTemporaryFiles(dir.path(), runStart), 2);
     QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(left, (QStringList{"notes.tmp", QStringLiteral("~岚朵临时文件-Xy34Ef.tmp"), QStringLiteral("~岚朵临时文件-说明.tmp")}));
+    EXPECT_EQ(left, (QStringList {"notes.tmp", QStringLiteral("~岚朵临时文件-Xy34Ef.tmp"),
+                                  QStringLiteral("~岚朵临时文件-说明.tmp")}));
 }
 
 TEST(AtomicFile, AFullDiskIsNamedWithTheFile)
@@ -124,6 +129,7 @@ TEST(AtomicFile, AFullDiskIsNamedWithTheFile)
         EXPECT_TRUE(s.error().contains(QStringLiteral("磁盘空间不足"))) << s.error().toStdString();
         EXPECT_TRUE(s.error().contains(QDir::toNativeSeparators(path))) << s.error().toStdString();
         EXPECT_EQ(contents(path), "old");
-        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files, QDir::Name), (QStringList{"2024-05_00_发票合并_240606.pdf", "filler.bin"}));
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files, QDir::Name),
+                  (QStringList {"2024-05_00_发票合并_240606.pdf", "filler.bin"}));
     }
 }

@@ -25,7 +25,11 @@ std::string str(const Decimal& d) { return d.toString().toStdString(); }
 
 TEST(Decimal, ParsesPlainDecimalText)
 {
-    const struct { const char* in; const char* out; int scale; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+        int scale;
+    } cases[] = {
         {"0", "0", 0},
         {"113.00", "113.00", 2},
         {"  -0.05 ", "-0.05", 2},
@@ -48,8 +52,9 @@ TEST(Decimal, ParsesPlainDecimalText)
 
 TEST(Decimal, RejectsEverythingButPlainDecimalText)
 {
-    for (const char* bad : {"", "   ", ".", "-", "+.", "1e5", "1E5", "1,000", "¥5", "￥5", "--1", "+-1", "1.2.3",
-                            "1 000", "12a", "0x10", "inf", "nan", "1_000", "１２", "5%", "- 5"}) {
+    for (const char* bad :
+         {"",    "   ",   ".",     "-",   "+.",   "1e5", "1E5", "1,000", "¥5",   "￥5", "--1",
+          "+-1", "1.2.3", "1 000", "12a", "0x10", "inf", "nan", "1_000", "１２", "5%",  "- 5"}) {
         EXPECT_FALSE(Decimal::parse(QString::fromUtf8(bad)).has_value()) << bad;
     }
 }
@@ -76,14 +81,19 @@ TEST(Decimal, ArithmeticIsExactBeyondTwentyEightDigits)
     EXPECT_EQ(str(-dec("3.50")), "-3.50");
     EXPECT_EQ(str(dec("12345678901234567890.12345678") * dec("98765432109876543210.87654321")),
               "1219326311370217952260478584348574912223.6092059022374638");
-    EXPECT_EQ(str(dec("99999999999999999999999999999.99") + dec("0.01")), "100000000000000000000000000000.00");
+    EXPECT_EQ(str(dec("99999999999999999999999999999.99") + dec("0.01")),
+              "100000000000000000000000000000.00");
     EXPECT_EQ(str(dec("0.0000000000000000000000000000001") - dec("0.0000000000000000000000000000002")),
               "-0.0000000000000000000000000000001");
 }
 
 TEST(Decimal, DividesToTwentyEightSignificantDigitsHalfEven)
 {
-    const struct { const char* a; const char* b; const char* q; } cases[] = {
+    const struct {
+        const char* a;
+        const char* b;
+        const char* q;
+    } cases[] = {
         {"1", "3", "0.3333333333333333333333333333"},
         {"2", "3", "0.6666666666666666666666666667"},
         {"-2", "3", "-0.6666666666666666666666666667"},
@@ -123,7 +133,12 @@ TEST(Decimal, DivisionByZeroHasNoResult)
 
 TEST(Decimal, RoundsHalfAwayFromZeroOrHalfEven)
 {
-    const struct { const char* in; int places; const char* away; const char* even; } cases[] = {
+    const struct {
+        const char* in;
+        int places;
+        const char* away;
+        const char* even;
+    } cases[] = {
         {"2.5", 0, "3", "2"},
         {"-2.5", 0, "-3", "-2"},
         {"3.5", 0, "4", "4"},
@@ -160,10 +175,21 @@ TEST(Decimal, PrintsPlainTextKeepingTheScale)
 
 TEST(Decimal, FromDoubleTakesTheShortestText)
 {
-    const struct { double v; const char* out; } cases[] = {
-        {0.1, "0.1"}, {13 / 100.0, "0.13"}, {9 / 100.0, "0.09"}, {100.0, "100"}, {1234.5, "1234.5"},
-        {0.1 + 0.2, "0.30000000000000004"}, {1e16, "10000000000000000"}, {1e-7, "0.0000001"},
-        {-2.5, "-2.5"}, {0.0, "0"}, {-0.0, "0"},
+    const struct {
+        double v;
+        const char* out;
+    } cases[] = {
+        {0.1, "0.1"},
+        {13 / 100.0, "0.13"},
+        {9 / 100.0, "0.09"},
+        {100.0, "100"},
+        {1234.5, "1234.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e16, "10000000000000000"},
+        {1e-7, "0.0000001"},
+        {-2.5, "-2.5"},
+        {0.0, "0"},
+        {-0.0, "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(str(Decimal::fromDouble(c.v)), c.out) << c.v;
@@ -173,7 +199,8 @@ TEST(Decimal, FromDoubleTakesTheShortestText)
 
 TEST(Decimal, ExactFromDoubleShowsTheBinaryValue)
 {
-    EXPECT_EQ(str(Decimal::exactFromDouble(0.1)), "0.1000000000000000055511151231257827021181583404541015625");
+    EXPECT_EQ(str(Decimal::exactFromDouble(0.1)),
+              "0.1000000000000000055511151231257827021181583404541015625");
     EXPECT_EQ(str(Decimal::exactFromDouble(2.675)), "2.67499999999999982236431605997495353221893310546875");
     EXPECT_EQ(str(Decimal::exactFromDouble(-0.125)), "-0.125");
     EXPECT_EQ(str(Decimal::exactFromDouble(1e20)), "100000000000000000000");
@@ -187,7 +214,8 @@ TEST(Decimal, ToDoubleIsTheNearestDouble)
     EXPECT_EQ(dec("0.30000000000000004").toDouble(), 0.1 + 0.2);
     EXPECT_EQ(dec(("0." + std::string(400, '0') + "1").c_str()).toDouble(), 0.0);
     EXPECT_EQ(dec(std::string(400, '9').c_str()).toDouble(), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(dec(("-" + std::string(400, '9')).c_str()).toDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(dec(("-" + std::string(400, '9')).c_str()).toDouble(),
+              -std::numeric_limits<double>::infinity());
     EXPECT_EQ(Decimal::exactFromDouble(5e-324).toDouble(), 5e-324);
 }
 
@@ -196,13 +224,15 @@ TEST(Decimal, ToDoubleIsTheNearestDouble)
 // first (13 / 100.0), taken back as its shortest text.
 TEST(Decimal, TaxCheckFromTheTotal)
 {
-    const struct { const char* total; double rate; const char* amount; const char* tax; } cases[] = {
-        {"113.00", 13, "100.00", "13.00"},
-        {"106", 9, "97.25", "8.75"},
-        {"120", 6, "113.21", "6.79"},
-        {"999.99", 13, "884.95", "115.04"},
-        {"1.01", 1, "1.00", "0.01"},
-        {"-113.00", 13, "-100.00", "-13.00"},  // a red (negative) invoice
+    const struct {
+        const char* total;
+        double rate;
+        const char* amount;
+        const char* tax;
+    } cases[] = {
+        {"113.00", 13, "100.00", "13.00"}, {"106", 9, "97.25", "8.75"},
+        {"120", 6, "113.21", "6.79"},      {"999.99", 13, "884.95", "115.04"},
+        {"1.01", 1, "1.00", "0.01"},       {"-113.00", 13, "-100.00", "-13.00"},  // a red (negative) invoice
     };
     for (const auto& c : cases) {
         const Decimal total = dec(c.total);
@@ -221,5 +251,5 @@ TEST(Decimal, BinarySumShownWithTwoDecimals)
     EXPECT_EQ(str(Decimal::fromDouble(1234.5).rounded(2)), "1234.50");
     EXPECT_EQ(str(Decimal::fromDouble(0.1 + 0.2).rounded(2)), "0.30");
     EXPECT_EQ(str(Decimal::fromDouble(2.675).rounded(2)), "2.68");  // the shortest text is a true tie
-    EXPECT_EQ(landuo::floatfmt::roundHalfEven(2.675, 2), 2.67);    // the binary value is below it
+    EXPECT_EQ(landuo::floatfmt::roundHalfEven(2.675, 2), 2.67);     // the binary value is below it
 }

@@ -39,7 +39,11 @@ std::vector<double> randomDoubles(int n)
 // 1e-4 <= |v| < 1e16, else exponent with sign and two digits at least.
 TEST(FloatFmt, ShortestMatchesPythonFloatText)
 {
-    const struct { double v; const char* plain; const char* withPoint; } cases[] = {
+    const struct {
+        double v;
+        const char* plain;
+        const char* withPoint;
+    } cases[] = {
         {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
         {1234.5, "1234.5", "1234.5"},
         {100.0, "100", "100.0"},
@@ -97,25 +101,17 @@ TEST(FloatFmt, ShortestReadsBackAndNoShorterTextDoes)
 // round(x, n) of Python: the exact binary value decides, exact ties go to even.
 TEST(FloatFmt, RoundHalfEvenOnTheBinaryValue)
 {
-    const struct { double v; int places; double out; } cases[] = {
-        {2.675, 2, 2.67},     // stored just below 2.675
-        {0.5, 0, 0.0},
-        {1.5, 0, 2.0},
-        {2.5, 0, 2.0},
-        {-2.5, 0, -2.0},
-        {0.125, 2, 0.12},     // an exact tie
-        {-0.125, 2, -0.12},
-        {0.375, 2, 0.38},
-        {1.005, 2, 1.0},
-        {0.015, 2, 0.01},
-        {0.1 + 0.2, 2, 0.3},
-        {1234.5678, 2, 1234.57},
-        {1234.5, -1, 1230.0},
-        {1235.0, -1, 1240.0},
-        {1250.0, -2, 1200.0},
-        {2.5, -1, 0.0},
-        {1e300, -299, 1e300},
-        {5e-324, 2, 0.0},
+    const struct {
+        double v;
+        int places;
+        double out;
+    } cases[] = {
+        {2.675, 2, 2.67},  // stored just below 2.675
+        {0.5, 0, 0.0},           {1.5, 0, 2.0},           {2.5, 0, 2.0},        {-2.5, 0, -2.0},
+        {0.125, 2, 0.12},  // an exact tie
+        {-0.125, 2, -0.12},      {0.375, 2, 0.38},        {1.005, 2, 1.0},      {0.015, 2, 0.01},
+        {0.1 + 0.2, 2, 0.3},     {1234.5678, 2, 1234.57}, {1234.5, -1, 1230.0}, {1235.0, -1, 1240.0},
+        {1250.0, -2, 1200.0},    {2.5, -1, 0.0},          {1e300, -299, 1e300}, {5e-324, 2, 0.0},
         {123.456, 400, 123.456},
     };
     for (const auto& c : cases)
@@ -143,15 +139,17 @@ TEST(FloatFmt, RoundHalfEvenAgreesWithGlibcPrintf)
 // product rounds, the result differs from the exact rule.
 TEST(FloatFmt, RoundScaledHalfEven)
 {
-    const struct { double v; int places; double scaled; double exact; } cases[] = {
-        {1234.567, 2, 1234.57, 1234.57},
-        {0.5, 2, 0.5, 0.5},
-        {2.675, 2, 2.68, 2.67},  // 2.675 × 100 comes out as exactly 267.5
-        {0.125, 2, 0.12, 0.12},
-        {0.015, 2, 0.02, 0.01},  // 0.015 × 100 comes out as exactly 1.5
-        {0.005, 2, 0.0, 0.01},   // 0.005 is stored just above, but × 100 gives exactly 0.5
-        {1250.0, -2, 1200.0, 1200.0},
-        {123456.7894, 3, 123456.789, 123456.789},
+    const struct {
+        double v;
+        int places;
+        double scaled;
+        double exact;
+    } cases[] = {
+        {1234.567, 2, 1234.57, 1234.57}, {0.5, 2, 0.5, 0.5},
+        {2.675, 2, 2.68, 2.67},                                   // 2.675 × 100 comes out as exactly 267.5
+        {0.125, 2, 0.12, 0.12},          {0.015, 2, 0.02, 0.01},  // 0.015 × 100 comes out as exactly 1.5
+        {0.005, 2, 0.0, 0.01},  // 0.005 is stored just above, but × 100 gives exactly 0.5
+        {1250.0, -2, 1200.0, 1200.0},    {123456.7894, 3, 123456.789, 123456.789},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ff::roundScaledHalfEven(c.v, c.places), c.scaled) << c.v;
@@ -161,7 +159,11 @@ TEST(FloatFmt, RoundScaledHalfEven)
 
 TEST(FloatFmt, GeneralLikePrintfG)
 {
-    const struct { double v; int precision; const char* out; } cases[] = {
+    const struct {
+        double v;
+        int precision;
+        const char* out;
+    } cases[] = {
         {1234.5, 6, "1234.5"},
         {123456.78, 6, "123457"},
         {1234567.0, 6, "1.23457e+06"},
@@ -200,10 +202,15 @@ TEST(FloatFmt, GeneralAgreesWithGlibcPrintf)
 
 TEST(FloatFmt, ParseNumberLikePythonFloat)
 {
-    const struct { const char* in; double out; } good[] = {
-        {"12", 12}, {" 1.5 ", 1.5}, {".5", 0.5}, {"5.", 5}, {"-0.25", -0.25}, {"+3", 3},
-        {"1e5", 1e5}, {"1E-3", 1e-3}, {"1_000.5", 1000.5}, {"1e400", kInf}, {"-1e400", -kInf},
-        {"1e-400", 0.0}, {"Infinity", kInf}, {"-inf", -kInf}, {"0.30000000000000004", 0.1 + 0.2},
+    const struct {
+        const char* in;
+        double out;
+    } good[] = {
+        {"12", 12},         {" 1.5 ", 1.5},    {".5", 0.5},
+        {"5.", 5},          {"-0.25", -0.25},  {"+3", 3},
+        {"1e5", 1e5},       {"1E-3", 1e-3},    {"1_000.5", 1000.5},
+        {"1e400", kInf},    {"-1e400", -kInf}, {"1e-400", 0.0},
+        {"Infinity", kInf}, {"-inf", -kInf},   {"0.30000000000000004", 0.1 + 0.2},
     };
     for (const auto& c : good) {
         const auto v = ff::parseNumber(QString::fromUtf8(c.in));
@@ -211,8 +218,8 @@ TEST(FloatFmt, ParseNumberLikePythonFloat)
         EXPECT_EQ(*v, c.out) << c.in;
     }
     EXPECT_TRUE(std::isnan(ff::parseNumber(QStringLiteral("NaN")).value_or(0)));
-    for (const char* bad : {"", " ", ".", "e5", "1e", "1e+", "1,000", "¥5", "1.2.3", "--1", "1__0", "_1", "1_",
-                            "１２", "0x10", "5%", "1 0"}) {
+    for (const char* bad : {"", " ", ".", "e5", "1e", "1e+", "1,000", "¥5", "1.2.3", "--1", "1__0", "_1",
+                            "1_", "１２", "0x10", "5%", "1 0"}) {
         EXPECT_FALSE(ff::parseNumber(QString::fromUtf8(bad)).has_value()) << bad;
     }
 }

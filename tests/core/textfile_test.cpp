@@ -32,13 +32,13 @@ protected:
 
 TEST(Gbk, KnownByteSequences)
 {
-    const struct { const char* text; const char* hex; } cases[] = {
-        {"岚朵发票", "e1b0b6e4b7a2c6b1"},
-        {"综合汇总:", "d7dbbacfbbe3d7dc3a"},
-        {"Company@ ", "436f6d70616e794020"},
-        {"：（￥）", "a3baa3a8a3a4a3a9"},
-        {"\u3000·—", "a1a1a1a4a1aa"},
-        {"", ""},
+    const struct {
+        const char* text;
+        const char* hex;
+    } cases[] = {
+        {"岚朵发票", "e1b0b6e4b7a2c6b1"},    {"综合汇总:", "d7dbbacfbbe3d7dc3a"},
+        {"Company@ ", "436f6d70616e794020"}, {"：（￥）", "a3baa3a8a3a4a3a9"},
+        {"\u3000·—", "a1a1a1a4a1aa"},        {"", ""},
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -53,13 +53,13 @@ TEST(Gbk, KnownByteSequences)
 TEST(Gbk, CharactersOutsideGbkAreRefused)
 {
     const QString outside[] = {
-        QString::fromUtf8("\U0001F600"),        // emoji
-        QString::fromUtf8("\U00020000"),        // CJK extension B
-        QString::fromUtf8("\u2F26"),            // Kangxi radical as PDFs deliver it
-        QString::fromUtf8("\u20AC"),            // euro sign: 0x80 in one code page table, absent in another
-        QString::fromUtf8("\u00A5"),            // half-width yen sign
-        QString::fromUtf8("\u1E3F"),            // mapped by one GB table only
-        QString(QChar(0xD800)),                 // lone surrogate
+        QString::fromUtf8("\U0001F600"),  // emoji
+        QString::fromUtf8("\U00020000"),  // CJK extension B
+        QString::fromUtf8("\u2F26"),      // Kangxi radical as PDFs deliver it
+        QString::fromUtf8("\u20AC"),      // euro sign: 0x80 in one code page table, absent in another
+        QString::fromUtf8("\u00A5"),      // half-width yen sign
+        QString::fromUtf8("\u1E3F"),      // mapped by one GB table only
+        QString(QChar(0xD800)),           // lone surrogate
         QString::fromUtf8("한국어"),
     };
     for (const QString& s : outside) {
@@ -81,17 +81,23 @@ TEST(Gbk, BytesOutsideGbkStillDecode)
 TEST_F(TextFile, WritesGbkWithCrLfAfterEveryLine)
 {
     const QString file = path(QStringLiteral("supdata.dat"));
-    ASSERT_TRUE(tf::writeLines(file, {QStringLiteral("010600020000"), QStringLiteral("Company@ 岚朵"), QString()}));
+    ASSERT_TRUE(
+        tf::writeLines(file, {QStringLiteral("010600020000"), QStringLiteral("Company@ 岚朵"), QString()}));
     EXPECT_EQ(fileBytes(file), QByteArray("010600020000\r\nCompany@ \xe1\xb0\xb6\xe4\r\n\r\n"));
     const auto lines = tf::readLines(file);
     ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
-    EXPECT_EQ(lines.value(), (QStringList{QStringLiteral("010600020000"), QStringLiteral("Company@ 岚朵"), QString()}));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("supdata.dat")});  // no temporary left
+    EXPECT_EQ(lines.value(),
+              (QStringList {QStringLiteral("010600020000"), QStringLiteral("Company@ 岚朵"), QString()}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList {QStringLiteral("supdata.dat")});  // no temporary left
 }
 
 TEST_F(TextFile, ReadsLinesEndedAnyWay)
 {
-    const struct { const char* bytes; QStringList lines; } cases[] = {
+    const struct {
+        const char* bytes;
+        QStringList lines;
+    } cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\nb\n", {"a", "b"}},
         {"a\rb", {"a", "b"}},
@@ -109,7 +115,8 @@ TEST_F(TextFile, ReadsLinesEndedAnyWay)
         EXPECT_EQ(lines.value(), c.lines) << QByteArray(c.bytes).toHex().toStdString();
     }
     putBytes(path(QStringLiteral("gbk.txt")), QByteArray::fromHex("d7dbbacfbbe3d7dc3a443a2fb7a2c6b10a"));
-    EXPECT_EQ(tf::readLines(path(QStringLiteral("gbk.txt"))).value(), QStringList{QStringLiteral("综合汇总:D:/发票")});
+    EXPECT_EQ(tf::readLines(path(QStringLiteral("gbk.txt"))).value(),
+              QStringList {QStringLiteral("综合汇总:D:/发票")});
 }
 
 TEST_F(TextFile, MissingFileIsAFailure)
@@ -124,7 +131,8 @@ TEST_F(TextFile, UnencodableTextLeavesTheOldFileAsItWas)
 {
     const QString file = path(QStringLiteral("supdata.dat"));
     putBytes(file, "010600020000");
-    const auto status = tf::writeLines(file, {QStringLiteral("010600020001"), QString::fromUtf8("字典:{'\U0001F600': []}")});
+    const auto status =
+        tf::writeLines(file, {QStringLiteral("010600020001"), QString::fromUtf8("字典:{'\U0001F600': []}")});
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(status.error().isEmpty());
     EXPECT_EQ(fileBytes(file), QByteArray("010600020000"));
@@ -140,9 +148,11 @@ TEST_F(TextFile, AppendsWithCrLf)
     ASSERT_TRUE(tf::appendText(file, QStringLiteral("\nCompany@ 岚朵")));
     ASSERT_TRUE(tf::appendText(file, QStringLiteral("\n")));
     ASSERT_TRUE(tf::appendLine(file, QStringLiteral("D:/发票")));
-    EXPECT_EQ(fileBytes(file), QByteArray("010600020000\r\nCompany@ \xe1\xb0\xb6\xe4\r\nD:/\xb7\xa2\xc6\xb1\r\n"));
+    EXPECT_EQ(fileBytes(file),
+              QByteArray("010600020000\r\nCompany@ \xe1\xb0\xb6\xe4\r\nD:/\xb7\xa2\xc6\xb1\r\n"));
     EXPECT_EQ(tf::readLines(file).value(),
-              (QStringList{QStringLiteral("010600020000"), QStringLiteral("Company@ 岚朵"), QStringLiteral("D:/发票")}));
+              (QStringList {QStringLiteral("010600020000"), QStringLiteral("Company@ 岚朵"),
+                            QStringLiteral("D:/发票")}));
 
     const QString fresh = path(QStringLiteral("new.txt"));
     ASSERT_TRUE(tf::appendLine(fresh, QStringLiteral("x")));

@@ -16,7 +16,10 @@ using namespace landuo;
 
 namespace {
 
-QString templatePath(const char* name) { return QStringLiteral(LANDUO_MYLIB_DIR "/") + QString::fromUtf8(name); }
+QString templatePath(const char* name)
+{
+    return QStringLiteral(LANDUO_MYLIB_DIR "/") + QString::fromUtf8(name);
+}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -65,7 +68,7 @@ TEST(Docx, TemplatesHaveTheShapeTheDocumentsNeed)
     ASSERT_GE(b.tableCount(), 2);
     EXPECT_EQ(b.tableColumnCount(1), 6);
     EXPECT_EQ(b.tableColumnCount(2), 3);
-    EXPECT_EQ(b.tableText(2)[0], (QStringList{"序号", "费用类别", "发票号码"}));
+    EXPECT_EQ(b.tableText(2)[0], (QStringList {"序号", "费用类别", "发票号码"}));
 }
 
 TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
@@ -76,7 +79,8 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
     docx::Document doc = openOrDie(source);
     ASSERT_TRUE(doc.setParagraphRuns(2, {{"财务月份：", {14, true, false}}, {"2024-05", {14, true, true}}}));
     ASSERT_TRUE(doc.setParagraphRuns(3, {{"  上海岚朵  科技 & <有限> 公司", {}}}));
-    ASSERT_TRUE(doc.appendTableRow(1, {"1", "交通费", "2", "份", "150.00", "无专票, 含费50.0元"}, {11, false, false}));
+    ASSERT_TRUE(doc.appendTableRow(1, {"1", "交通费", "2", "份", "150.00", "无专票, 含费50.0元"},
+                                   {11, false, false}));
     ASSERT_TRUE(doc.appendTableRow(1, {"", "合计", "2"}, {12, true, false}));
     ASSERT_TRUE(doc.setTableGridStyle(1));
     ASSERT_TRUE(doc.setTableGridStyle(1));  // once is enough; twice changes nothing more
@@ -89,8 +93,8 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
     EXPECT_EQ(back.paragraphText(3), QStringLiteral("  上海岚朵  科技 & <有限> 公司"));
     auto rows = back.tableText(1);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1], (QStringList{"1", "交通费", "2", "份", "150.00", "无专票, 含费50.0元"}));
-    EXPECT_EQ(rows[2], (QStringList{"", "合计", "2", "", "", ""}));
+    EXPECT_EQ(rows[1], (QStringList {"1", "交通费", "2", "份", "150.00", "无专票, 含费50.0元"}));
+    EXPECT_EQ(rows[2], (QStringList {"", "合计", "2", "", "", ""}));
 
     auto oldParts = parts(source), newParts = parts(out);
     ASSERT_EQ(oldParts.size(), newParts.size());
@@ -109,7 +113,8 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
     QString error;
     const QString text = test::compactOfficePdfText(out, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
-    for (const char* expected : {"财务月份：2024-05", "上海岚朵科技&<有限>公司", "交通费", "无专票,含费50.0元", "合计"})
+    for (const char* expected :
+         {"财务月份：2024-05", "上海岚朵科技&<有限>公司", "交通费", "无专票,含费50.0元", "合计"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
@@ -151,17 +156,16 @@ TEST(Docx, DamagedAndForeignFilesGetAClearMessage)
         const char* file;
         const char* expected;
     } cases[] = {
-        {"missing.docx", "不存在"},
-        {"text.docx", "不是有效的 Word 文件"},
-        {"cut.docx", "Word"},
-        {"empty.docx", "空文件"},
-        {"book.docx", "不是 Word 文档"},
+        {"missing.docx", "不存在"}, {"text.docx", "不是有效的 Word 文件"}, {"cut.docx", "Word"},
+        {"empty.docx", "空文件"},   {"book.docx", "不是 Word 文档"},
     };
     for (const Case& c : cases) {
         auto doc = docx::Document::open(dir.filePath(c.file));
         ASSERT_FALSE(doc) << c.file;
-        EXPECT_TRUE(doc.error().contains(QString::fromUtf8(c.expected))) << c.file << ": " << doc.error().toStdString();
-        EXPECT_TRUE(doc.error().contains(QDir::toNativeSeparators(dir.filePath(c.file)))) << doc.error().toStdString();
+        EXPECT_TRUE(doc.error().contains(QString::fromUtf8(c.expected)))
+            << c.file << ": " << doc.error().toStdString();
+        EXPECT_TRUE(doc.error().contains(QDir::toNativeSeparators(dir.filePath(c.file))))
+            << doc.error().toStdString();
     }
 }
 
@@ -170,19 +174,29 @@ TEST(Docx, TableGridStyleIsAddedToADocumentWithoutStyles)
     // A minimal document as other programs write it: no styles part at all.
     QTemporaryDir dir;
     ooxml::ZipWriter writer;
-    ASSERT_TRUE(writer.add("[Content_Types].xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                           "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"));
+    ASSERT_TRUE(
+        writer.add("[Content_Types].xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                   "<Default Extension=\"rels\" "
+                   "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                   "<Override PartName=\"/word/document.xml\" "
+                   "ContentType=\"application/"
+                   "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"));
     ASSERT_TRUE(writer.add("_rels/.rels",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"));
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rId1\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                           "officeDocument\" Target=\"word/document.xml\"/></Relationships>"));
     ASSERT_TRUE(writer.add("word/document.xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+                           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
                            "<w:p><w:r><w:t>标题</w:t></w:r></w:p>"
                            "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
-                           "<w:tr><w:tc><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>乙</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                           "<w:tr><w:tc><w:p><w:r><w:t>甲</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>乙</"
+                           "w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
                            "<w:p/></w:body></w:document>"));
     auto bytes = writer.finish();
     ASSERT_TRUE(bytes);
@@ -198,7 +212,7 @@ TEST(Docx, TableGridStyleIsAddedToADocumentWithoutStyles)
     EXPECT_TRUE(saved["word/styles.xml"].contains("Table Grid"));
     EXPECT_TRUE(saved["word/_rels/document.xml.rels"].contains("styles.xml"));
     EXPECT_TRUE(saved["[Content_Types].xml"].contains("/word/styles.xml"));
-    EXPECT_EQ(openOrDie(path).tableText(1).back(), (QStringList{"丙", "丁"}));
+    EXPECT_EQ(openOrDie(path).tableText(1).back(), (QStringList {"丙", "丁"}));
     QString error;
     const QString text = test::compactOfficePdfText(path, &error);
     EXPECT_TRUE(text.contains(QStringLiteral("丙"))) << error.toStdString() << text.toStdString();

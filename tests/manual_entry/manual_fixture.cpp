@@ -44,7 +44,7 @@ lr::InvoiceRecord invoice(const QString& kind, const QString& number, const QStr
 
 class Hooks : public lw::BatchHooks {
 public:
-    void showReport(const QString&) override {}
+    void showReport(const QString&) override { }
     void ownCompanyMissing() override { ADD_FAILURE() << "no own company"; }
     void summaryFileChosen(const QString& p) override { workbook = p; }
     QString workbook;
@@ -85,18 +85,19 @@ QString ManualEntryFixture::batchWorkbook(int expenses, int purchases)
     };
     for (int i = 0; i < expenses; ++i)
         add(QStringLiteral("e%1.pdf").arg(i),
-            invoice(QStringLiteral("数电普票"), QStringLiteral("2444200000000%1").arg(100 + i), kOwnName, kOwnId,
-                    QStringLiteral("100.00"), QStringLiteral("13.00"), QStringLiteral("113.00")));
+            invoice(QStringLiteral("数电普票"), QStringLiteral("2444200000000%1").arg(100 + i), kOwnName,
+                    kOwnId, QStringLiteral("100.00"), QStringLiteral("13.00"), QStringLiteral("113.00")));
     for (int i = 0; i < purchases; ++i)
         add(QStringLiteral("p%1.pdf").arg(i),
-            invoice(QStringLiteral("数电专票"), QStringLiteral("2444200000000%1").arg(500 + i), kOwnName, kOwnId,
-                    QStringLiteral("200.50"), QStringLiteral("26.07"), QStringLiteral("226.57")));
+            invoice(QStringLiteral("数电专票"), QStringLiteral("2444200000000%1").arg(500 + i), kOwnName,
+                    kOwnId, QStringLiteral("200.50"), QStringLiteral("26.07"), QStringLiteral("226.57")));
 
     RecordingReporter reporter;
     Hooks hooks;
-    lw::BatchRun run(reporter, hooks,
-                     [&](const QString&, const QString& name, const lr::RecognitionEnv&) { return outcomes.at(name); });
-    run.read_text(lw::listFolder(folder), lw::BatchOptions{false, false});
+    lw::BatchRun run(reporter, hooks, [&](const QString&, const QString& name, const lr::RecognitionEnv&) {
+        return outcomes.at(name);
+    });
+    run.read_text(lw::listFolder(folder), lw::BatchOptions {false, false});
     EXPECT_EQ(run.lastSaveResult(), lw::SaveResult::Success);
     EXPECT_FALSE(hooks.workbook.isEmpty());
     return hooks.workbook;

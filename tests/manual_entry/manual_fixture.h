@@ -33,7 +33,7 @@ protected:
     static QByteArray bytes(const QString& path);
 
     QTemporaryDir dir;
-    FixedClock clock{QDateTime(QDate(2024, 6, 6), QTime(10, 0))};
+    FixedClock clock {QDateTime(QDate(2024, 6, 6), QTime(10, 0))};
 
 private:
     int folders_ = 0;

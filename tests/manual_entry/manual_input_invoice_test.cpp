@@ -144,8 +144,8 @@ TEST_F(ManualInputWindow, FormStartValuesFontsAndButtons)
     QStringList kinds;
     for (int i = 0; i < w.comboBox_invoice_type->count(); ++i)
         kinds << w.comboBox_invoice_type->itemText(i);
-    EXPECT_EQ(kinds, QStringList({"请选择...", "铁路车票", "出租车票", "电子普票", "数电普票", "数电专票", "航空专票",
-                                  "纸质专票", "专利缴费", "手工输入"}));
+    EXPECT_EQ(kinds, QStringList({"请选择...", "铁路车票", "出租车票", "电子普票", "数电普票", "数电专票",
+                                  "航空专票", "纸质专票", "专利缴费", "手工输入"}));
     EXPECT_EQ(w.comboBox_invoice_type->currentIndex(), 0);
     QStringList rates;
     for (int i = 0; i < w.comboBox_tax_rate->count(); ++i)
@@ -170,18 +170,21 @@ TEST_F(ManualInputWindow, FormStartValuesFontsAndButtons)
         const char* text;
         bool bold;
     } labels[] = {
-        {w.label, "录入日期", false},    {w.label_2, "发票种类", false},      {w.label_8, "发票内容", false},
-        {w.label_5, "金额", false},      {w.label_12, "税率及税额", false},   {w.label_interest, "价税合计", false},
-        {w.label_4, "开票日期", true},   {w.label_13, "开票单位", true},      {w.label_16, "开票单位ID", true},
-        {w.label_3, "发票代码", false},  {w.label_14, "发票号码", true},      {w.label_9, "买方公司", true},
-        {w.label_15, "买方ID", true},    {w.label_7, "备注信息", false},
+        {w.label, "录入日期", false},      {w.label_2, "发票种类", false},
+        {w.label_8, "发票内容", false},    {w.label_5, "金额", false},
+        {w.label_12, "税率及税额", false}, {w.label_interest, "价税合计", false},
+        {w.label_4, "开票日期", true},     {w.label_13, "开票单位", true},
+        {w.label_16, "开票单位ID", true},  {w.label_3, "发票代码", false},
+        {w.label_14, "发票号码", true},    {w.label_9, "买方公司", true},
+        {w.label_15, "买方ID", true},      {w.label_7, "备注信息", false},
     };
     for (const LabelRow& l : labels) {
         EXPECT_EQ(l.label->text(), l.text);
         landuo::test::expectFont(l.label, 12, l.bold, "微软雅黑");
     }
-    for (QWidget* field : std::initializer_list<QWidget*>{w.lineEdit_amount, w.comboBox_tax_rate, w.textEdit_remark,
-                                                          w.comboBox_buyer_name, w.dateEdit_invoice})
+    for (QWidget* field :
+         std::initializer_list<QWidget*> {w.lineEdit_amount, w.comboBox_tax_rate, w.textEdit_remark,
+                                          w.comboBox_buyer_name, w.dateEdit_invoice})
         EXPECT_EQ(field->font().pointSize(), 11) << field->objectName().toStdString();
 
     struct ButtonRow {
@@ -198,7 +201,7 @@ TEST_F(ManualInputWindow, FormStartValuesFontsAndButtons)
         landuo::test::expectFont(b.button, 12, false, "微软雅黑");
     }
     landuo::test::expectCentredRow(w.horizontalLayout_buttons, {w.pushButton_cancel, w.pushButton_overview,
-                                                                 w.pushButton_clear, w.pushButton_save});
+                                                                w.pushButton_clear, w.pushButton_save});
     EXPECT_TRUE(w.pushButton_save->isEnabled());
     EXPECT_TRUE(messages().isEmpty());
 
@@ -253,7 +256,7 @@ TEST_F(ManualInputWindow, OnlyAChangedAmountCountsAsAnEdit)
     openOver(QString());
     type(window->lineEdit_amount, "100");
     EXPECT_EQ(window->lineEdit_total_amount->text(), "100.0");
-    ASSERT_EQ(messages().size(), 1);   // no summary file yet
+    ASSERT_EQ(messages().size(), 1);  // no summary file yet
     closeMessages();
     // the message window taking the focus, or leaving the field unchanged,
     // asks nothing again
@@ -297,27 +300,27 @@ TEST_F(ManualInputWindow, RefusedRecordsLeaveTheWorkbookAlone)
     openOverBatch();
     const QByteArray before = bytes(book);
 
-    fillTrainTicket("0");   // amount 0
+    fillTrainTicket("0");  // amount 0
     click(window->pushButton_save);
     expectInvalidMessage();
 
     fillTrainTicket();
-    window->comboBox_invoice_type->setCurrentIndex(0);   // no kind
+    window->comboBox_invoice_type->setCurrentIndex(0);  // no kind
     type(window->lineEdit_invoice_content, "铁路：从北京南到上海虹桥");
     type(window->lineEdit_amount, "553");
     click(window->pushButton_save);
     expectInvalidMessage();
 
     fillTrainTicket();
-    window->dateEdit_invoice->setDate(QDate(2024, 6, 7));   // after the recording date
+    window->dateEdit_invoice->setDate(QDate(2024, 6, 7));  // after the recording date
     click(window->pushButton_save);
     expectInvalidMessage();
 
-    click(window->pushButton_overview);   // the preview refuses it as well
+    click(window->pushButton_overview);  // the preview refuses it as well
     expectInvalidMessage();
     EXPECT_EQ(bytes(book), before);
 
-    window->dateEdit_invoice->setDate(QDate(2024, 6, 6));   // the same day is fine
+    window->dateEdit_invoice->setDate(QDate(2024, 6, 6));  // the same day is fine
     click(window->pushButton_save);
     EXPECT_EQ(onlyMessage().first, "保存成功");
     const auto rows = sheetTexts(open(book), "00_总表");
@@ -328,13 +331,13 @@ TEST_F(ManualInputWindow, RefusedRecordsLeaveTheWorkbookAlone)
 
 struct KindCase {
     const char* kind;
-    const char* sheet;        // the second sheet it is booked into
-    const char* untouched;    // a sheet it must leave as it was
+    const char* sheet;      // the second sheet it is booked into
+    const char* untouched;  // a sheet it must leave as it was
 };
 
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.kind; }
 
-class ManualInputBooking : public ManualInputWindow, public ::testing::WithParamInterface<KindCase> {};
+class ManualInputBooking : public ManualInputWindow, public ::testing::WithParamInterface<KindCase> { };
 
 TEST_P(ManualInputBooking, EachSheetGetsItsNextSerialAndANewTotalRow)
 {
@@ -356,7 +359,7 @@ TEST_P(ManualInputBooking, EachSheetGetsItsNextSerialAndANewTotalRow)
     type(window->lineEdit_inv_serial_no, "04400231");
     type(window->lineEdit_inv_code, "1100231130");
     window->dateEdit_invoice->setDate(QDate(2024, 5, 30));
-    window->textEdit_remark->clear();   // tickets bring "/"
+    window->textEdit_remark->clear();  // tickets bring "/"
     landuo::test::typeText(window->textEdit_remark, "会议室A");
     click(window->pushButton_save);
 
@@ -374,11 +377,13 @@ TEST_P(ManualInputBooking, EachSheetGetsItsNextSerialAndANewTotalRow)
         for (std::size_t r = 0; r + 1 < old.size(); ++r)
             EXPECT_EQ(now[r], old[r]) << s.toStdString() << " row " << r + 1;
         const QString lastSerial = old[old.size() - 2][0];
-        const QString next = QStringLiteral("2024050%1").arg(lastSerial.right(3).toInt() + 1, 3, 10, QChar('0'));
+        const QString next =
+            QStringLiteral("2024050%1").arg(lastSerial.right(3).toInt() + 1, 3, 10, QChar('0'));
         const QStringList& booked = now[now.size() - 2];
-        EXPECT_EQ(booked, QStringList({next, c.kind, "04400231", "北京会议中心有限公司", "会议服务(备注：会议室A)",
-                                       "1000.5", "6%", "60.03", "1060.53", "2024-05-30", kOwnName, kOwnId,
-                                       "91110000100001234X", "/", "1100231130", "2024-06-06"}))
+        EXPECT_EQ(booked,
+                  QStringList({next, c.kind, "04400231", "北京会议中心有限公司", "会议服务(备注：会议室A)",
+                               "1000.5", "6%", "60.03", "1060.53", "2024-05-30", kOwnName, kOwnId,
+                               "91110000100001234X", "/", "1100231130", "2024-06-06"}))
             << s.toStdString();
         const auto* sheet = wb.sheet(s);
         const int bookedRow = sheet->lastRow() - 1;
@@ -401,8 +406,8 @@ TEST_P(ManualInputBooking, EachSheetGetsItsNextSerialAndANewTotalRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ManualInputBooking,
-                         ::testing::Values(KindCase{"纸质专票", "01_进项", "03_费用"},
-                                           KindCase{"铁路车票", "03_费用", "01_进项"}));
+                         ::testing::Values(KindCase {"纸质专票", "01_进项", "03_费用"},
+                                           KindCase {"铁路车票", "03_费用", "01_进项"}));
 
 TEST_F(ManualInputWindow, OneCharacterRemarkIsNotAppended)
 {
@@ -423,7 +428,7 @@ TEST_F(ManualInputWindow, SaveWaitsForTheNextEditAfterBooking)
     ASSERT_EQ(onlyMessage().first, "保存成功");
     closeMessages();
     EXPECT_FALSE(window->pushButton_save->isEnabled());
-    click(window->pushButton_save);   // a second click books nothing
+    click(window->pushButton_save);  // a second click books nothing
     EXPECT_TRUE(messages().isEmpty());
     type(window->lineEdit_amount, "554");
     EXPECT_TRUE(window->pushButton_save->isEnabled());
@@ -472,11 +477,11 @@ TEST_F(ManualInputWindow, WithoutASummaryFileTheUserChoosesOne)
 {
     openOver(QString());
     book = batchWorkbook(1, 0);
-    window->comboBox_invoice_type->setCurrentText("铁路车票");   // the kind change asks already
+    window->comboBox_invoice_type->setCurrentText("铁路车票");  // the kind change asks already
     auto [title, text] = onlyMessage();
     EXPECT_EQ(title, "Warning");
     EXPECT_EQ(text, "1）汇总文件的路径不存在!\n2）请指定路径后再重新操作！");
-    closeMessages();   // closed by the close box: no file dialog
+    closeMessages();  // closed by the close box: no file dialog
     EXPECT_TRUE(dialogs.asked.isEmpty());
 
     type(window->lineEdit_invoice_content, "铁路：从北京南到上海虹桥");
@@ -489,14 +494,14 @@ TEST_F(ManualInputWindow, WithoutASummaryFileTheUserChoosesOne)
     dialogs.files.enqueue(QDir::toNativeSeparators(book));
     click(messages().first()->pushButton_return);
     landuo::test::flushDeletes();
-    EXPECT_EQ(dialogs.asked, QStringList{"请选择当月汇总文件"});
+    EXPECT_EQ(dialogs.asked, QStringList {"请选择当月汇总文件"});
     EXPECT_EQ(values.curr_summary_file_path, book);
     EXPECT_TRUE(window->pushButton_save->isEnabled());
     EXPECT_TRUE(messages().isEmpty());
 
     click(window->pushButton_save);
     EXPECT_EQ(onlyMessage().first, "保存成功");
-    EXPECT_EQ(sheetTexts(open(book), "03_费用").size(), 4u);   // header, invoice, ticket, total
+    EXPECT_EQ(sheetTexts(open(book), "03_费用").size(), 4u);  // header, invoice, ticket, total
 }
 
 // ---- kinds and buyers typed by hand ----------------------------------------
@@ -580,7 +585,7 @@ TEST_F(ManualInputWindow, BuyerInputClosedWithoutAnswerRestoresTheOwnCompany)
         if (cancel)
             click(input->pushButton_cancel);
         else
-            input->close();   // the close box
+            input->close();  // the close box
         landuo::test::flushDeletes();
         EXPECT_EQ(window->comboBox_buyer_name->currentIndex(), 0) << cancel;
         EXPECT_EQ(window->lineEdit_buyer_id->text(), kOwnId) << cancel;
@@ -633,8 +638,9 @@ TEST_F(ManualInputWindow, ClearResetsEveryFieldToItsStartValue)
     EXPECT_EQ(window->lineEdit_amount->text(), "0");
     EXPECT_EQ(window->lineEdit_tax_amount->text(), "0");
     EXPECT_EQ(window->lineEdit_total_amount->text(), "0");
-    for (QLineEdit* empty : {window->lineEdit_invoice_content, window->lineEdit_seller_name,
-                             window->lineEdit_seller_id, window->lineEdit_inv_code, window->lineEdit_inv_serial_no})
+    for (QLineEdit* empty :
+         {window->lineEdit_invoice_content, window->lineEdit_seller_name, window->lineEdit_seller_id,
+          window->lineEdit_inv_code, window->lineEdit_inv_serial_no})
         EXPECT_TRUE(empty->text().isEmpty()) << empty->objectName().toStdString();
     EXPECT_TRUE(window->textEdit_remark->toPlainText().isEmpty());
     EXPECT_EQ(window->comboBox_buyer_name->currentIndex(), 0);

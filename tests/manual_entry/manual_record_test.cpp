@@ -26,8 +26,8 @@ TEST(ManualTaxAndTotal, RoundedToCentsAndShownAsTheirShortestText)
         {" 1234.56 ", "3%", "37.04", "1271.6"},
         {"2.5", "0%", "0.0", "2.5"},
         {"-100", "13%", "-13.0", "-113.0"},
-        {"0.5", "1%", "0.01", "0.51"},      // 0.005 lies just above the tie
-        {"1.45", "10%", "0.14", "1.59"},    // 0.145 lies just below it
+        {"0.5", "1%", "0.01", "0.51"},    // 0.005 lies just above the tie
+        {"1.45", "10%", "0.14", "1.59"},  // 0.145 lies just below it
     };
     for (const Case& c : cases) {
         const auto r = me::cal_tax_and_total_amnt(QString::fromUtf8(c.amount), QString::fromUtf8(c.rate));
@@ -66,14 +66,14 @@ TEST(ManualRecordCollect, FifteenFieldsInColumnOrder)
     ASSERT_TRUE(r.valid);
     ASSERT_EQ(r.fields().size(), 15u);
     EXPECT_EQ(r.fields()[0].text(), "铁路车票");
-    EXPECT_EQ(r.fields()[3].text(), "铁路：从北京到上海");   // a one-character remark is not appended
+    EXPECT_EQ(r.fields()[3].text(), "铁路：从北京到上海");  // a one-character remark is not appended
     EXPECT_TRUE(r.fields()[4].isNumber());
     EXPECT_EQ(r.fields()[4].number(), 553);
     EXPECT_EQ(r.fields()[5].text(), "0%");
     EXPECT_EQ(r.fields()[6].number(), 0);
     EXPECT_EQ(r.fields()[7].number(), 553);
     EXPECT_EQ(r.fields()[8].text(), "2024-06-01");
-    EXPECT_EQ(r.fields()[10].text(), landuo::test::kOwnId);   // trimmed
+    EXPECT_EQ(r.fields()[10].text(), landuo::test::kOwnId);  // trimmed
     EXPECT_EQ(r.fields()[12].text(), "/");
     EXPECT_EQ(r.fields()[14].text(), "2024-06-06");
 }
@@ -99,9 +99,15 @@ TEST(ManualRecordCollect, ValidityCases)
         {"tax text", [](me::ManualInput& in) { in.tax = "abc"; }, false},
         {"total empty", [](me::ManualInput& in) { in.total = ""; }, false},
         {"negative amount (red invoice)", [](me::ManualInput& in) { in.amount = "-553"; }, true},
-        {"invoice a day after recording", [](me::ManualInput& in) { in.invoiceDate = QDate(2024, 6, 7); }, false},
+        {"invoice a day after recording", [](me::ManualInput& in) { in.invoiceDate = QDate(2024, 6, 7); },
+         false},
         {"invoice the same day", [](me::ManualInput& in) { in.invoiceDate = QDate(2024, 6, 6); }, true},
-        {"content empty, long remark", [](me::ManualInput& in) { in.content = ""; in.remark = "补录"; }, true},
+        {"content empty, long remark",
+         [](me::ManualInput& in) {
+             in.content = "";
+             in.remark = "补录";
+         },
+         true},
     };
     for (const Case& c : cases) {
         me::ManualInput in = goodInput();
@@ -126,13 +132,14 @@ TEST(ManualRecordKinds, PlaceholdersAndSheets)
     EXPECT_FALSE(me::placeholder_content("纸质专票"));
     for (const char* kind : {"数电专票", "航空专票", "纸质专票"})
         EXPECT_EQ(me::sheets_for_kind(kind), QStringList({"00_总表", "01_进项"})) << kind;
-    for (const char* kind : {"铁路车票", "出租车票", "电子普票", "数电普票", "专利缴费", "手工输入", "停车费"})
+    for (const char* kind :
+         {"铁路车票", "出租车票", "电子普票", "数电普票", "专利缴费", "手工输入", "停车费"})
         EXPECT_EQ(me::sheets_for_kind(kind), QStringList({"00_总表", "03_费用"})) << kind;
 }
 
 std::vector<lw::ValueRow> serialRows(const QStringList& serials)
 {
-    std::vector<lw::ValueRow> rows{{Cell::fromText("参考序号"), Cell::fromText("发票种类")}};
+    std::vector<lw::ValueRow> rows {{Cell::fromText("参考序号"), Cell::fromText("发票种类")}};
     for (const QString& s : serials)
         rows.push_back({Cell::fromText(s), Cell::fromText("数电普票")});
     return rows;
@@ -144,7 +151,7 @@ TEST(ManualDefaultNumber, FollowsTheLastSerialAboveTheTotalRow)
     ASSERT_TRUE(proposed);
     EXPECT_EQ(proposed->number, "20245013（默认）");
     EXPECT_EQ(proposed->code, "2024050（默认）");
-    proposed = me::default_invoice_number(serialRows({"2024050012"}));   // no total row
+    proposed = me::default_invoice_number(serialRows({"2024050012"}));  // no total row
     ASSERT_TRUE(proposed);
     EXPECT_EQ(proposed->number, "20245013（默认）");
     EXPECT_EQ(me::default_invoice_number(serialRows({"2024060099", " "}))->number, "20246000（默认）");
@@ -153,7 +160,7 @@ TEST(ManualDefaultNumber, FollowsTheLastSerialAboveTheTotalRow)
 TEST(ManualDefaultNumber, NothingWithoutASerial)
 {
     EXPECT_FALSE(me::default_invoice_number({}));
-    EXPECT_FALSE(me::default_invoice_number(serialRows({})));          // header only
+    EXPECT_FALSE(me::default_invoice_number(serialRows({})));           // header only
     EXPECT_FALSE(me::default_invoice_number(serialRows({"无", " "})));  // an empty serial cell
 }
 
@@ -167,8 +174,8 @@ TEST(ManualNewBuyer, NameAndEighteenCharacterId)
     } cases[] = {
         {"北京某某贸易有限公司 91110105MA00ABCD1Y", me::NewBuyer::Outcome::Accepted, "北京某某贸易有限公司",
          "91110105MA00ABCD1Y"},
-        {" 北京某某 贸易有限公司　9111 0105MA00ABCD1Y ", me::NewBuyer::Outcome::Accepted, "北京某某贸易有限公司",
-         "91110105MA00ABCD1Y"},
+        {" 北京某某 贸易有限公司　9111 0105MA00ABCD1Y ", me::NewBuyer::Outcome::Accepted,
+         "北京某某贸易有限公司", "91110105MA00ABCD1Y"},
         {"北京某某贸易有限公司 9111010MA00ABCD1Y中", me::NewBuyer::Outcome::BadId, "北京某某贸易有限公司",
          "9111010MA00ABCD1Y中"},
         {"北京某某贸易有限公司 91110105-A00ABCD1Y", me::NewBuyer::Outcome::BadId, "北京某某贸易有限公司",
@@ -196,11 +203,11 @@ TEST(ManualPreview, TitlesPaddedToFiveThenTabAndValue)
 {
     const me::ManualRecord r = me::collect_all_input(goodInput());
     const QStringList columns = {"参考序号", "发票种类", "发票号码", "卖方公司", "发票内容", "金额"};
-    EXPECT_EQ(me::preview_text(columns, r.fields()),
-              "发票种类：\t铁路车票\n发票号码：\t/\n卖方公司：\t/\n发票内容：\t铁路：从北京到上海\n金额：  \t553.0\n");
+    EXPECT_EQ(me::preview_text(columns, r.fields()), "发票种类：\t铁路车票\n发票号码：\t/\n卖方公司：\t/"
+                                                     "\n发票内容：\t铁路：从北京到上海\n金额：  \t553.0\n");
 }
 
-class ManualBooking : public landuo::test::ManualEntryFixture {};
+class ManualBooking : public landuo::test::ManualEntryFixture { };
 
 TEST_F(ManualBooking, AnswersWhatTheTaskGave)
 {
@@ -216,7 +223,7 @@ TEST_F(ManualBooking, AnswersWhatTheTaskGave)
     EXPECT_EQ(b.message.height, 200);
 
     const QByteArray before = bytes(book);
-    b = me::book_record(r.fields(), book, {"00_总表", "04_其他"}, reporter);   // no such sheet
+    b = me::book_record(r.fields(), book, {"00_总表", "04_其他"}, reporter);  // no such sheet
     EXPECT_EQ(b.outcome, me::Booking::Outcome::Failed);
     EXPECT_EQ(b.message.title, "保存失败");
     EXPECT_EQ(b.message.text, "文件保存失败：文件处于打开状态或出现损坏！");

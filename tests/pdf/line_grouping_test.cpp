@@ -31,7 +31,7 @@ RawChar rotated(char32_t code, float x, float middle, float size)
     RawChar c = upright(code, x, middle, size);
     c.y0 = middle - 0.6f * size;
     c.y1 = middle + 0.6f * size;
-    c.oy = middle + 0.3f * size;   // meaningless for a rotated character
+    c.oy = middle + 0.3f * size;  // meaningless for a rotated character
     c.upright = false;
     return c;
 }
@@ -55,7 +55,7 @@ TEST(LineGrouping, AChainOfLinkedCharactersIsOneLineWhateverComesFirst)
         chars.push_back(upright(U'A' + i, 100 + 8 * i, 112, 12));
     for (int i = 0; i < 3; ++i)
         chars.push_back(upright(U'a' + i, 40 + 9 * i, 112, 9));
-    const QStringList expected{QStringLiteral("abc ABC 0123")};
+    const QStringList expected {QStringLiteral("abc ABC 0123")};
     EXPECT_EQ(linesOf(chars), expected);
     std::reverse(chars.begin(), chars.end());
     EXPECT_EQ(linesOf(chars), expected);
@@ -70,8 +70,8 @@ TEST(LineGrouping, SameTopButFarApartBaselinesAreSeparateLines)
         chars.push_back(upright(U'a' + i, 40 + 30 * i, 20 + 0.86f * size, size));
     }
     QStringList lines = linesOf(chars);
-    lines.sort();   // their tops are equal up to rounding
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    lines.sort();  // their tops are equal up to rounding
+    EXPECT_EQ(lines, (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 TEST(LineGrouping, EveryOrderOfTheSameCharactersGivesTheSameLines)

@@ -38,7 +38,7 @@ QByteArray bytesOf(const QString& path)
 void encrypt(const QString& from, const QString& to, const char* userPassword)
 {
     const QByteArray fromName = QFile::encodeName(from);
-    const QByteArray toName = QFile::encodeName(to);   // qpdf keeps the pointer until it writes
+    const QByteArray toName = QFile::encodeName(to);  // qpdf keeps the pointer until it writes
     QPDF pdf;
     pdf.processFile(fromName.constData());
     QPDFWriter writer(pdf, toName.constData());
@@ -64,7 +64,8 @@ protected:
     void expectFailure(const QString& what, bool ok, const QString& error)
     {
         EXPECT_FALSE(ok) << qPrintable(what);
-        EXPECT_TRUE(error.contains(QFileInfo(bad).fileName())) << qPrintable(what) << ": " << qPrintable(error);
+        EXPECT_TRUE(error.contains(QFileInfo(bad).fileName()))
+            << qPrintable(what) << ": " << qPrintable(error);
     }
     QTemporaryDir dir;
     QString good, bad;
@@ -105,22 +106,25 @@ TEST_P(BadInput, PageOperationsFailAndLeaveTheirTargetsAlone)
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInput,
     ::testing::Values(
-        BadFile{"missing", [](const QString&, const QString&) {}},
-        BadFile{"empty", [](const QString& path, const QString&) { writeBytes(path, {}); }},
-        BadFile{"text", [](const QString& path, const QString&) { writeBytes(path, "发票号码：12345678\r\n"); }},
-        BadFile{"png",
-                [](const QString& path, const QString&) {
-                    QImage image(20, 20, QImage::Format_RGB32);
-                    image.fill(Qt::red);
-                    ASSERT_TRUE(image.save(path, "PNG"));
-                }},
-        BadFile{"damaged",
-                [](const QString& path, const QString&) {
-                    writeBytes(path, "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R\nendobj\ntrailer\n<<>>\n%%EOF\n");
-                }},
-        BadFile{"encrypted",
-                [](const QString& path, const QString& good) { encrypt(good, path, "user-secret"); }},
-        BadFile{"folder", [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path)); }}),
+        BadFile {"missing", [](const QString&, const QString&) {}},
+        BadFile {"empty", [](const QString& path, const QString&) { writeBytes(path, {}); }},
+        BadFile {"text",
+                 [](const QString& path, const QString&) { writeBytes(path, "发票号码：12345678\r\n"); }},
+        BadFile {"png",
+                 [](const QString& path, const QString&) {
+                     QImage image(20, 20, QImage::Format_RGB32);
+                     image.fill(Qt::red);
+                     ASSERT_TRUE(image.save(path, "PNG"));
+                 }},
+        BadFile {"damaged",
+                 [](const QString& path, const QString&) {
+                     writeBytes(
+                         path,
+                         "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R\nendobj\ntrailer\n<<>>\n%%EOF\n");
+                 }},
+        BadFile {"encrypted",
+                 [](const QString& path, const QString& good) { encrypt(good, path, "user-secret"); }},
+        BadFile {"folder", [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BadInputText, AnOwnerPasswordAloneDoesNotStopReading)
@@ -130,9 +134,9 @@ TEST(BadInputText, AnOwnerPasswordAloneDoesNotStopReading)
     const QString locked = dir.filePath(QStringLiteral("owner-only.pdf"));
     writeLabelledPdf(plain, {QStringLiteral("第一页"), QStringLiteral("第二页")});
     encrypt(plain, locked, "");
-    EXPECT_EQ(linesOf(locked), QStringList{QStringLiteral("第一页")});
+    EXPECT_EQ(linesOf(locked), QStringList {QStringLiteral("第一页")});
     ASSERT_TRUE(pdf::deletePage(locked, 0).ok());
-    EXPECT_EQ(pageLabels(locked), QStringList{QStringLiteral("第二页")});
+    EXPECT_EQ(pageLabels(locked), QStringList {QStringLiteral("第二页")});
 }
 
 TEST(BadInputText, TruncatedAndScrambledInvoicesNeverCrash)
@@ -148,7 +152,8 @@ TEST(BadInputText, TruncatedAndScrambledInvoicesNeverCrash)
             bytes.truncate(static_cast<int>(random.bounded(bytes.size())));
         } else {
             for (int i = 0; i < 20; ++i)
-                bytes[static_cast<int>(random.bounded(bytes.size()))] = static_cast<char>(random.bounded(256));
+                bytes[static_cast<int>(random.bounded(bytes.size()))] =
+                    static_cast<char>(random.bounded(256));
         }
         writeBytes(path, bytes);
         // Either outcome is fine; a failure must say what went wrong.

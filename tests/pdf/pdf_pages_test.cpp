@@ -49,8 +49,8 @@ TEST_F(Pages, WritePagesTakesPagesOfSeveralFilesInTheOrderGiven)
     const QString out = path(QStringLiteral("out.pdf"));
     const Status done = pdf::writePages({{b, 1}, {a, 0}, {b, 0}, {a, 2}, {a, 0}}, out);
     ASSERT_TRUE(done.ok()) << qPrintable(done.error());
-    EXPECT_EQ(pageLabels(out), (QStringList{"B2", "A1", "B1", "A3", "A1"}));
-    EXPECT_EQ(pageLabels(a), (QStringList{"A1", "A2", "A3"}));
+    EXPECT_EQ(pageLabels(out), (QStringList {"B2", "A1", "B1", "A3", "A1"}));
+    EXPECT_EQ(pageLabels(a), (QStringList {"A1", "A2", "A3"}));
     EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(' '));
 }
 
@@ -70,19 +70,19 @@ TEST_F(Pages, ConcatenateTakesAllPagesOfEachFile)
 {
     const QString out = path(QStringLiteral("out.pdf"));
     ASSERT_TRUE(pdf::concatenate({b, a, b}, out).ok());
-    EXPECT_EQ(pageLabels(out), (QStringList{"B1", "B2", "A1", "A2", "A3", "B1", "B2"}));
+    EXPECT_EQ(pageLabels(out), (QStringList {"B1", "B2", "A1", "A2", "A3", "B1", "B2"}));
     EXPECT_FALSE(pdf::concatenate({}, out).ok());
 }
 
 TEST_F(Pages, MergedInvoicesLookExactlyAsBefore)
 {
     // Seals, QR codes and signatures come along with their pages.
-    const QStringList invoices{sample(QStringLiteral("test_585.pdf")), sample(QStringLiteral("发票.pdf")),
-                               sample(QStringLiteral("test_Lora模块发票2.pdf"))};
+    const QStringList invoices {sample(QStringLiteral("test_585.pdf")), sample(QStringLiteral("发票.pdf")),
+                                sample(QStringLiteral("test_Lora模块发票2.pdf"))};
     const QString out = path(QStringLiteral("out.pdf"));
     ASSERT_TRUE(pdf::concatenate(invoices, out).ok());
-    const std::vector<std::pair<QString, int>> expected{{invoices[0], 0}, {invoices[1], 0}, {invoices[2], 0},
-                                                        {invoices[2], 1}};
+    const std::vector<std::pair<QString, int>> expected {
+        {invoices[0], 0}, {invoices[1], 0}, {invoices[2], 0}, {invoices[2], 1}};
     ASSERT_EQ(pdf::pageCount(out).value(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         auto merged = pdf::renderPage(out, static_cast<int>(i));
@@ -95,16 +95,16 @@ TEST_F(Pages, MergedInvoicesLookExactlyAsBefore)
 TEST_F(Pages, AppendKeepsTheTargetsPagesFirst)
 {
     ASSERT_TRUE(pdf::appendPages(a, {b}).ok());
-    EXPECT_EQ(pageLabels(a), (QStringList{"A1", "A2", "A3", "B1", "B2"}));
+    EXPECT_EQ(pageLabels(a), (QStringList {"A1", "A2", "A3", "B1", "B2"}));
     ASSERT_TRUE(pdf::appendPages(b, {b}).ok());
-    EXPECT_EQ(pageLabels(b), (QStringList{"B1", "B2", "B1", "B2"}));
+    EXPECT_EQ(pageLabels(b), (QStringList {"B1", "B2", "B1", "B2"}));
 }
 
 TEST_F(Pages, AppendCreatesAMissingTarget)
 {
     const QString merged = path(QStringLiteral("2024-05_00_发票合并_240606.pdf"));
     ASSERT_TRUE(pdf::appendPages(merged, {b, a}).ok());
-    EXPECT_EQ(pageLabels(merged), (QStringList{"B1", "B2", "A1", "A2", "A3"}));
+    EXPECT_EQ(pageLabels(merged), (QStringList {"B1", "B2", "A1", "A2", "A3"}));
 }
 
 struct DeleteCase {
@@ -112,7 +112,7 @@ struct DeleteCase {
     QStringList left;
 };
 
-class DeletePage : public Pages, public ::testing::WithParamInterface<DeleteCase> {};
+class DeletePage : public Pages, public ::testing::WithParamInterface<DeleteCase> { };
 
 TEST_P(DeletePage, RemovesJustThatPage)
 {
@@ -122,8 +122,8 @@ TEST_P(DeletePage, RemovesJustThatPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DeletePage,
-                         ::testing::Values(DeleteCase{0, {"A2", "A3"}}, DeleteCase{1, {"A1", "A3"}},
-                                           DeleteCase{2, {"A1", "A2"}}));
+                         ::testing::Values(DeleteCase {0, {"A2", "A3"}}, DeleteCase {1, {"A1", "A3"}},
+                                           DeleteCase {2, {"A1", "A2"}}));
 
 TEST_F(Pages, TheOnlyPageAndMissingPagesStay)
 {
@@ -145,24 +145,24 @@ struct InsertCase {
     QStringList result;
 };
 
-class InsertPdf : public Pages, public ::testing::WithParamInterface<InsertCase> {};
+class InsertPdf : public Pages, public ::testing::WithParamInterface<InsertCase> { };
 
 TEST_P(InsertPdf, PutsAllPagesBeforeTheGivenPage)
 {
     ASSERT_TRUE(pdf::insertPdfBefore(a, GetParam().before, b).ok());
     EXPECT_EQ(pageLabels(a), GetParam().result);
-    EXPECT_EQ(pageLabels(b), (QStringList{"B1", "B2"}));
+    EXPECT_EQ(pageLabels(b), (QStringList {"B1", "B2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, InsertPdf,
-                         ::testing::Values(InsertCase{0, {"B1", "B2", "A1", "A2", "A3"}},
-                                           InsertCase{2, {"A1", "A2", "B1", "B2", "A3"}},
-                                           InsertCase{3, {"A1", "A2", "A3", "B1", "B2"}}));
+                         ::testing::Values(InsertCase {0, {"B1", "B2", "A1", "A2", "A3"}},
+                                           InsertCase {2, {"A1", "A2", "B1", "B2", "A3"}},
+                                           InsertCase {3, {"A1", "A2", "A3", "B1", "B2"}}));
 
 TEST_F(Pages, InsertingAFileIntoItselfDoublesIt)
 {
     ASSERT_TRUE(pdf::insertPdfBefore(b, 1, b).ok());
-    EXPECT_EQ(pageLabels(b), (QStringList{"B1", "B1", "B2", "B2"}));
+    EXPECT_EQ(pageLabels(b), (QStringList {"B1", "B1", "B2", "B2"}));
 }
 
 TEST_F(Pages, OverlayLiesOnEveryPageUnscaledFromTheLowerLeftCorner)
@@ -171,21 +171,21 @@ TEST_F(Pages, OverlayLiesOnEveryPageUnscaledFromTheLowerLeftCorner)
     // lower-left corner on the page's, so its top is 1000 - 841.9 pt lower.
     const QString overlay = path(QStringLiteral("mark.pdf"));
     FixturePage mark;
-    mark.runs.push_back(TextRun{100, 100, QStringLiteral("水印"), 20});
+    mark.runs.push_back(TextRun {100, 100, QStringLiteral("水印"), 20});
     ASSERT_TRUE(writeFixturePdf(overlay, {mark}).ok());
     const QString tall = path(QStringLiteral("tall.pdf"));
     std::vector<FixturePage> pages(2);
     for (int i = 0; i < 2; ++i) {
         pages[i].widthPt = 700;
         pages[i].heightPt = 1000;
-        pages[i].runs.push_back(TextRun{40, 40, QStringLiteral("页%1").arg(i + 1), 12});
+        pages[i].runs.push_back(TextRun {40, 40, QStringLiteral("页%1").arg(i + 1), 12});
     }
     ASSERT_TRUE(writeFixturePdf(tall, pages).ok());
 
     const QString out = path(QStringLiteral("out.pdf"));
     const Status done = pdf::overlayOnEveryPage(tall, overlay, out);
     ASSERT_TRUE(done.ok()) << qPrintable(done.error());
-    EXPECT_EQ(pageLabels(out), (QStringList{QStringLiteral("页1"), QStringLiteral("页2")}));
+    EXPECT_EQ(pageLabels(out), (QStringList {QStringLiteral("页1"), QStringLiteral("页2")}));
     for (int i = 0; i < 2; ++i) {
         auto lines = pdf::pageTextLines(out, i);
         ASSERT_TRUE(lines.ok());
@@ -196,14 +196,14 @@ TEST_F(Pages, OverlayLiesOnEveryPageUnscaledFromTheLowerLeftCorner)
         EXPECT_NEAR(watermark.chars.front().origin.y(), 1000 - 841.9 + 100 + pdf::kEmTop * 20, 0.5);
         EXPECT_NEAR(watermark.chars.front().size, 20, 0.01);
     }
-    EXPECT_EQ(pageLabels(tall), (QStringList{QStringLiteral("页1"), QStringLiteral("页2")}));
+    EXPECT_EQ(pageLabels(tall), (QStringList {QStringLiteral("页1"), QStringLiteral("页2")}));
 }
 
 TEST_F(Pages, OverlayOverARealInvoice)
 {
     const QString overlay = path(QStringLiteral("mark.pdf"));
     FixturePage mark;
-    mark.runs.push_back(TextRun{200, 500, QStringLiteral("水印"), 40});
+    mark.runs.push_back(TextRun {200, 500, QStringLiteral("水印"), 40});
     ASSERT_TRUE(writeFixturePdf(overlay, {mark}).ok());
     const QString out = path(QStringLiteral("out.pdf"));
     ASSERT_TRUE(pdf::overlayOnEveryPage(sample(QStringLiteral("test_Lora模块发票2.pdf")), overlay, out).ok());
@@ -228,7 +228,7 @@ TEST_F(Pages, AFailedRewriteLeavesTheFileAsItWas)
     EXPECT_FALSE(pdf::appendPages(a, {path(QStringLiteral("missing.pdf"))}).ok());
     EXPECT_EQ(bytesOf(a), before);
     const QStringList left = leftovers();
-    EXPECT_EQ(left, QStringList{QStringLiteral("broken.pdf")});
+    EXPECT_EQ(left, QStringList {QStringLiteral("broken.pdf")});
 }
 
 TEST_F(Pages, AFullDiskLeavesTheFileAsItWas)
@@ -236,7 +236,7 @@ TEST_F(Pages, AFullDiskLeavesTheFileAsItWas)
     const QByteArray before = bytesOf(a);
     Status deleted = Status::success();
     {
-        FileSizeLimit disk(100);   // the rewritten file cannot be written out
+        FileSizeLimit disk(100);  // the rewritten file cannot be written out
         if (!disk.active())
             GTEST_SKIP() << "no file size limit on this system";
         deleted = pdf::deletePage(a, 0);
@@ -265,10 +265,11 @@ TEST_F(Pages, AReadOnlyFolderFailsCleanly)
     const QByteArray before = bytesOf(target);
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QFile probe(locked + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {   // the super-user writes anyway
+    if (probe.open(QIODevice::WriteOnly)) {  // the super-user writes anyway
         probe.close();
         probe.remove();
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "folder permissions do not bind this user";
     }
     const Status done = pdf::deletePage(target, 0);
@@ -276,7 +277,7 @@ TEST_F(Pages, AReadOnlyFolderFailsCleanly)
     EXPECT_FALSE(done.ok());
     EXPECT_FALSE(done.error().isEmpty());
     EXPECT_EQ(bytesOf(target), before);
-    EXPECT_EQ(QDir(locked).entryList(QDir::Files), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files), QStringList {QStringLiteral("a.pdf")});
 }
 
 }  // namespace

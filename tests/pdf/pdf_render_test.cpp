@@ -51,7 +51,7 @@ TEST(Render, PageOutsideTheDocumentFails)
     EXPECT_FALSE(pdf::renderPage(sample(QStringLiteral("test_585.pdf")), 0, 0).ok());
 }
 
-class RenderImage : public ::testing::TestWithParam<const char*> {};
+class RenderImage : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(RenderImage, OpensAsOnePageDocument)
 {
@@ -59,7 +59,7 @@ TEST_P(RenderImage, OpensAsOnePageDocument)
     const QString path = dir.filePath(QStringLiteral("photo.") + QLatin1String(GetParam()));
     QImage photo(200, 100, QImage::Format_RGB32);
     photo.fill(qRgb(200, 30, 30));
-    photo.setDotsPerMeterX(2835);   // 72 dpi: one pixel a point
+    photo.setDotsPerMeterX(2835);  // 72 dpi: one pixel a point
     photo.setDotsPerMeterY(2835);
     ASSERT_TRUE(photo.save(path));
     auto image = pdf::renderPage(path, 0);

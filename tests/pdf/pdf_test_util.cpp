@@ -6,10 +6,7 @@
 
 namespace landuo::test {
 
-QString sample(const QString& name)
-{
-    return QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/") + name;
-}
+QString sample(const QString& name) { return QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/") + name; }
 
 QStringList linesOf(const QString& path)
 {
@@ -23,7 +20,7 @@ void writeLabelledPdf(const QString& path, const QStringList& labels)
     std::vector<FixturePage> pages;
     for (const QString& label : labels) {
         FixturePage page;
-        page.runs.push_back(TextRun{40, 40, label, 12});
+        page.runs.push_back(TextRun {40, 40, label, 12});
         pages.push_back(page);
     }
     const Status written = writeFixturePdf(path, pages);

@@ -41,7 +41,8 @@ void writeMarkedPdf(const QString& path, const QStringList& markers)
     font.setPointSize(28);
     painter.setFont(font);
     for (int i = 0; i < markers.size(); ++i) {
-        if (i > 0) writer.newPage();
+        if (i > 0)
+            writer.newPage();
         painter.drawText(QPointF(60, 100), markers.at(i));
     }
     ASSERT_TRUE(painter.end()) << path.toStdString();
@@ -57,7 +58,8 @@ QStringList pageMarkers(const QString& path)
         EXPECT_TRUE(lines.ok()) << lines.error().toStdString();
         QStringList texts;
         if (lines.ok())
-            for (const auto& line : lines.value()) texts << line.text;
+            for (const auto& line : lines.value())
+                texts << line.text;
         markers << texts.join(QLatin1Char(' '));
     }
     return markers;
@@ -79,15 +81,18 @@ PageImage firstPageImage(const QString& pdfPath)
     QPDF pdf;
     pdf.processFile(QFile::encodeName(pdfPath).constData());
     auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (pages.empty()) return result;
+    if (pages.empty())
+        return result;
     QPDFPageObjectHelper page = pages.front();
     const QPDFObjectHandle::Rectangle box = page.getAttribute("/MediaBox", false).getArrayAsRectangle();
     result.pagePoints = QSizeF(box.urx - box.llx, box.ury - box.lly);
     for (auto& [name, image] : page.getImages()) {
         QPDFObjectHandle dict = image.getDict();
-        result.pixels = QSize(dict.getKey("/Width").getIntValueAsInt(), dict.getKey("/Height").getIntValueAsInt());
+        result.pixels =
+            QSize(dict.getKey("/Width").getIntValueAsInt(), dict.getKey("/Height").getIntValueAsInt());
         QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (filter.isArray() && filter.getArrayNItems() > 0) filter = filter.getArrayItem(0);
+        if (filter.isArray() && filter.getArrayNItems() > 0)
+            filter = filter.getArrayItem(0);
         result.filter = QString::fromStdString(filter.isName() ? filter.getName() : std::string());
         QPDFObjectHandle space = dict.getKey("/ColorSpace");
         if (space.isName())

@@ -25,10 +25,10 @@ void writeImage(const QString& path, QSize size, bool alpha = false);
 
 // What the first page of a PDF holds as its one image.
 struct PageImage {
-    QSize pixels;          // /Width × /Height of the image
-    QSizeF pagePoints;     // media box size
-    QString filter;        // e.g. "/DCTDecode"
-    QString colorSpace;    // e.g. "/DeviceRGB"
+    QSize pixels;        // /Width × /Height of the image
+    QSizeF pagePoints;   // media box size
+    QString filter;      // e.g. "/DCTDecode"
+    QString colorSpace;  // e.g. "/DeviceRGB"
 };
 PageImage firstPageImage(const QString& pdfPath);
 

@@ -16,21 +16,22 @@ struct FitCase {
     QSize fitted;
 };
 
-class FitWithin : public ::testing::TestWithParam<FitCase> {};
+class FitWithin : public ::testing::TestWithParam<FitCase> { };
 
 TEST_P(FitWithin, ShrinksToA4At200DpiAndNeverEnlarges)
 {
     EXPECT_EQ(fitWithin(GetParam().image), GetParam().fitted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FitWithin, ::testing::Values(
-    FitCase{{4000, 3000}, {1654, 1241}},   // landscape photo: width bound, 1240.5 rounds up
-    FitCase{{3000, 4000}, {1654, 2205}},   // portrait photo: width bound
-    FitCase{{1000, 3000}, {780, 2339}},    // long receipt: height bound
-    FitCase{{800, 600}, {800, 600}},       // small image keeps its size
-    FitCase{{1654, 2339}, {1654, 2339}},   // exactly A4
-    FitCase{{1655, 2339}, {1654, 2338}},
-    FitCase{{20000, 10}, {1654, 1}}));     // a sliver keeps one pixel
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FitWithin,
+    ::testing::Values(FitCase {{4000, 3000}, {1654, 1241}},  // landscape photo: width bound, 1240.5 rounds up
+                      FitCase {{3000, 4000}, {1654, 2205}},  // portrait photo: width bound
+                      FitCase {{1000, 3000}, {780, 2339}},   // long receipt: height bound
+                      FitCase {{800, 600}, {800, 600}},      // small image keeps its size
+                      FitCase {{1654, 2339}, {1654, 2339}},  // exactly A4
+                      FitCase {{1655, 2339}, {1654, 2338}},
+                      FitCase {{20000, 10}, {1654, 1}}));  // a sliver keeps one pixel
 
 struct ConvertCase {
     const char* name;
@@ -39,7 +40,7 @@ struct ConvertCase {
     QSize pagePixels;
 };
 
-class ConvertImage : public ::testing::TestWithParam<ConvertCase> {};
+class ConvertImage : public ::testing::TestWithParam<ConvertCase> { };
 
 TEST_P(ConvertImage, MakesOnePageOfTheFittedImageAt200Dpi)
 {
@@ -63,10 +64,13 @@ TEST_P(ConvertImage, MakesOnePageOfTheFittedImageAt200Dpi)
     EXPECT_NEAR(page.pagePoints.height(), c.pagePixels.height() * 72.0 / 200.0, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, ConvertImage, ::testing::Values(
-    ConvertCase{"相机照片.jpg", {4000, 3000}, false, {1654, 1241}},
-    ConvertCase{"小票.png", {800, 600}, false, {800, 600}},
-    ConvertCase{"扫描件.png", {2480, 3508}, true, {1654, 2339}}));   // A4 scan at 300 dpi, with alpha
+INSTANTIATE_TEST_SUITE_P(Images, ConvertImage,
+                         ::testing::Values(ConvertCase {"相机照片.jpg", {4000, 3000}, false, {1654, 1241}},
+                                           ConvertCase {"小票.png", {800, 600}, false, {800, 600}},
+                                           ConvertCase {"扫描件.png",
+                                                        {2480, 3508},
+                                                        true,
+                                                        {1654, 2339}}));  // A4 scan at 300 dpi, with alpha
 
 TEST(ConvertImage, ReplacesAnExistingPdfOfTheSameName)
 {
@@ -94,7 +98,7 @@ TEST(ConversionReport, LineGivesNameAndKilobytesInShortestForm)
     EXPECT_EQ(conversionReportLine("/x/a.pdf", 13691), "a.pdf: 13.37KB\n");
     EXPECT_EQ(conversionReportLine("/x/b.pdf", 2048), "b.pdf: 2KB\n");
     EXPECT_EQ(conversionReportLine("/x/c.pdf", 1536), "c.pdf: 1.5KB\n");
-    EXPECT_EQ(conversionReportLine("/x/d.pdf", 128), "d.pdf: 0.12KB\n");   // 0.125: tie to even
+    EXPECT_EQ(conversionReportLine("/x/d.pdf", 128), "d.pdf: 0.12KB\n");  // 0.125: tie to even
 }
 
 TEST(ConversionReport, HeightGrowsWithTheFileCount)

@@ -69,13 +69,13 @@ protected:
     landuo::Message onlyMessage() const
     {
         EXPECT_EQ(reporter.messages.size(), 1u);
-        return reporter.messages.empty() ? landuo::Message{} : reporter.messages.back();
+        return reporter.messages.empty() ? landuo::Message {} : reporter.messages.back();
     }
 
     QTemporaryDir dir;
     landuo::RecordingReporter reporter;
     landuo::test::ScriptedDialogs dialogs;
-    QPointer<PDFMergerApp> window;   // deletes itself once closed
+    QPointer<PDFMergerApp> window;  // deletes itself once closed
 };
 
 // ---- list and preview -------------------------------------------------------
@@ -86,13 +86,13 @@ TEST_F(PdfEditorWindow, AddingListsBaseNamesAndPreviewsTheFirstFile)
     const QString b = pdf("发票 b.pdf", {"B1"});
     addFiles({a, b, a});
 
-    EXPECT_EQ(dialogs.asked, QStringList{"选择 PDF 文件"});
+    EXPECT_EQ(dialogs.asked, QStringList {"选择 PDF 文件"});
     ASSERT_EQ(list()->count(), 3);
     EXPECT_EQ(list()->item(1)->text(), "发票 b.pdf");
-    EXPECT_EQ(window->files(), (QStringList{a, b, a}));
+    EXPECT_EQ(window->files(), (QStringList {a, b, a}));
     EXPECT_EQ(window->current_file(), a);
     EXPECT_EQ(pageLabel(), "页码：1/2");
-        EXPECT_FALSE(preview()->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(preview()->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_LE(preview()->pixmap(Qt::ReturnByValue).width(), preview()->contentsRect().width());
     EXPECT_LE(preview()->pixmap(Qt::ReturnByValue).height(), preview()->contentsRect().height());
 }
@@ -126,11 +126,11 @@ TEST_F(PdfEditorWindow, ResizingRendersThePreviewToTheNewSize)
 struct MoveCase {
     const char* button;
     int selected;
-    QStringList order;   // of a, b, c after the move
+    QStringList order;  // of a, b, c after the move
     int current;
 };
 
-class PdfEditorMove : public PdfEditorWindow, public ::testing::WithParamInterface<MoveCase> {};
+class PdfEditorMove : public PdfEditorWindow, public ::testing::WithParamInterface<MoveCase> { };
 
 TEST_P(PdfEditorMove, MovesTheSelectedEntryAndKeepsItCurrent)
 {
@@ -140,17 +140,19 @@ TEST_P(PdfEditorMove, MovesTheSelectedEntryAndKeepsItCurrent)
     click(GetParam().button);
 
     QStringList names;
-    for (const QString& f : window->files()) names << QFileInfo(f).completeBaseName();
+    for (const QString& f : window->files())
+        names << QFileInfo(f).completeBaseName();
     EXPECT_EQ(names, GetParam().order);
     EXPECT_EQ(list()->currentRow(), GetParam().current);
     EXPECT_EQ(window->current_file(), window->files().at(GetParam().current));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, PdfEditorMove, ::testing::Values(
-    MoveCase{"pushButton_move_up", 0, {"a", "b", "c"}, 0},     // the first entry cannot go up
-    MoveCase{"pushButton_move_down", 2, {"a", "b", "c"}, 2},   // the last cannot go down
-    MoveCase{"pushButton_move_up", 2, {"a", "c", "b"}, 1},
-    MoveCase{"pushButton_move_down", 0, {"b", "a", "c"}, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PdfEditorMove,
+    ::testing::Values(MoveCase {"pushButton_move_up", 0, {"a", "b", "c"}, 0},  // the first entry cannot go up
+                      MoveCase {"pushButton_move_down", 2, {"a", "b", "c"}, 2},  // the last cannot go down
+                      MoveCase {"pushButton_move_up", 2, {"a", "c", "b"}, 1},
+                      MoveCase {"pushButton_move_down", 0, {"b", "a", "c"}, 1}));
 
 TEST_F(PdfEditorWindow, TheDeleteKeyRemovesTheSelectedEntryAndThePreviewFollows)
 {
@@ -158,7 +160,7 @@ TEST_F(PdfEditorWindow, TheDeleteKeyRemovesTheSelectedEntryAndThePreviewFollows)
     const QString b = pdf("b.pdf", {"B1", "B2"});
     addFiles({a, b});
     QTest::keyClick(list(), Qt::Key_Delete);
-    EXPECT_EQ(window->files(), QStringList{b});
+    EXPECT_EQ(window->files(), QStringList {b});
     EXPECT_EQ(list()->count(), 1);
     EXPECT_EQ(window->current_file(), b);
     EXPECT_EQ(pageLabel(), "页码：1/2");
@@ -168,7 +170,7 @@ TEST_F(PdfEditorWindow, TheDeleteKeyRemovesTheSelectedEntryAndThePreviewFollows)
     EXPECT_TRUE(window->files().isEmpty());
     EXPECT_EQ(window->current_file(), b);
     EXPECT_EQ(pageLabel(), "页码：1/2");
-    EXPECT_TRUE(QFileInfo::exists(b));   // only the list forgets it
+    EXPECT_TRUE(QFileInfo::exists(b));  // only the list forgets it
 }
 
 TEST_F(PdfEditorWindow, TheContextMenuRemovesTheSelectedEntry)
@@ -181,7 +183,7 @@ TEST_F(PdfEditorWindow, TheContextMenuRemovesTheSelectedEntry)
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().front()->text(), "Delete/删除");
     menu->actions().front()->trigger();
-    EXPECT_EQ(window->files(), QStringList{a});
+    EXPECT_EQ(window->files(), QStringList {a});
     EXPECT_EQ(window->current_file(), a);
 }
 
@@ -202,11 +204,11 @@ TEST_F(PdfEditorWindow, DeletingTheLastPageMovesThePreviewToTheNewLastPage)
     addFiles({a});
     click("pushButton_next_page");
     click("pushButton_next_page");
-    dialogs.answers.enqueue(0);   // Yes
+    dialogs.answers.enqueue(0);  // Yes
     click("pushButton_delete_page");
 
     EXPECT_EQ(dialogs.asked.last(), "确认删除");
-    EXPECT_EQ(pageMarkers(a), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(pageMarkers(a), (QStringList {"A1", "A2"}));
     EXPECT_EQ(window->current_page(), 1);
     EXPECT_EQ(pageLabel(), "页码：2/2");
 }
@@ -218,7 +220,7 @@ TEST_F(PdfEditorWindow, DeletingAMiddlePageKeepsThePosition)
     click("pushButton_next_page");
     dialogs.answers.enqueue(0);
     click("pushButton_delete_page");
-    EXPECT_EQ(pageMarkers(a), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(pageMarkers(a), (QStringList {"A1", "A3"}));
     EXPECT_EQ(pageLabel(), "页码：2/2");
 }
 
@@ -226,9 +228,9 @@ TEST_F(PdfEditorWindow, AnsweringNoDeletesNothing)
 {
     const QString a = pdf("a.pdf", {"A1", "A2"});
     addFiles({a});
-    dialogs.answers.enqueue(1);   // No
+    dialogs.answers.enqueue(1);  // No
     click("pushButton_delete_page");
-    EXPECT_EQ(pageMarkers(a), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(pageMarkers(a), (QStringList {"A1", "A2"}));
 }
 
 TEST_F(PdfEditorWindow, AOnePageFileKeepsItsPageWithoutAQuestion)
@@ -237,8 +239,8 @@ TEST_F(PdfEditorWindow, AOnePageFileKeepsItsPageWithoutAQuestion)
     addFiles({a});
     dialogs.answers.enqueue(0);
     click("pushButton_delete_page");
-    EXPECT_EQ(dialogs.asked, QStringList{"选择 PDF 文件"});
-    EXPECT_EQ(pageMarkers(a), QStringList{"A1"});
+    EXPECT_EQ(dialogs.asked, QStringList {"选择 PDF 文件"});
+    EXPECT_EQ(pageMarkers(a), QStringList {"A1"});
     EXPECT_EQ(pageLabel(), "页码：1/1");
 }
 
@@ -251,8 +253,8 @@ TEST_F(PdfEditorWindow, InsertingWhilePage1IsPreviewedPutsThePagesInFront)
     click("pushButton_insert_pdf");
 
     EXPECT_EQ(dialogs.asked.last(), "选择要插入的 PDF 文件");
-    EXPECT_EQ(pageMarkers(a), (QStringList{"B1", "B2", "A1", "A2"}));
-    EXPECT_EQ(pageMarkers(b), (QStringList{"B1", "B2"}));
+    EXPECT_EQ(pageMarkers(a), (QStringList {"B1", "B2", "A1", "A2"}));
+    EXPECT_EQ(pageMarkers(b), (QStringList {"B1", "B2"}));
     EXPECT_EQ(pageLabel(), "页码：1/4");
 }
 
@@ -263,8 +265,8 @@ TEST_F(PdfEditorWindow, InsertingGoesBeforeThePreviewedPage)
     click("pushButton_next_page");
     dialogs.files.enqueue(pdf("b.pdf", {"B1"}));
     click("pushButton_insert_pdf");
-    EXPECT_EQ(pageMarkers(a), (QStringList{"A1", "B1", "A2"}));
-    EXPECT_EQ(pageLabel(), "页码：2/3");   // the first inserted page
+    EXPECT_EQ(pageMarkers(a), (QStringList {"A1", "B1", "A2"}));
+    EXPECT_EQ(pageLabel(), "页码：2/3");  // the first inserted page
 }
 
 TEST_F(PdfEditorWindow, ADamagedFileIsReportedAndLeftAsItWas)
@@ -323,14 +325,14 @@ TEST_F(PdfEditorWindow, MergingWritesEveryPageInListOrder)
     const QString a = pdf("a.pdf", {"A1", "A2"});
     const QString b = pdf("b.pdf", {"B1"});
     addFiles({b, a});
-    list()->setCurrentRow(1);   // a.pdf, page 1 of 2
+    list()->setCurrentRow(1);  // a.pdf, page 1 of 2
     ASSERT_TRUE(window->findChild<QPushButton*>("pushButton_next_page")->isEnabled());
     const QString merged = path("merged.pdf");
     dialogs.files.enqueue(merged);
     click("pushButton_merge");
 
     EXPECT_EQ(dialogs.asked.last(), "保存合并后的 PDF 文件");
-    EXPECT_EQ(pageMarkers(merged), (QStringList{"B1", "A1", "A2"}));
+    EXPECT_EQ(pageMarkers(merged), (QStringList {"B1", "A1", "A2"}));
     EXPECT_EQ(preview()->text(), "合并完成！\n合并后的文件：\n" + QDir::toNativeSeparators(merged));
     EXPECT_TRUE(reporter.messages.empty());
     // Nothing of the earlier preview (a.pdf, page 1 of 2) is left to page through.
@@ -351,9 +353,9 @@ TEST_F(PdfEditorWindow, MergingAnEmptyListOrCancellingDoesNothing)
     click("pushButton_merge");
     EXPECT_TRUE(dialogs.asked.isEmpty());
     addFiles({pdf("a.pdf", {"A1"})});
-    click("pushButton_merge");   // the save dialog is cancelled
+    click("pushButton_merge");  // the save dialog is cancelled
     EXPECT_EQ(dialogs.asked.last(), "保存合并后的 PDF 文件");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.pdf"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"a.pdf"});
 }
 
 TEST_F(PdfEditorWindow, AListWithAnImageRefusesToMerge)
@@ -382,15 +384,16 @@ TEST(PdfEditorMessages, AreShownInTheStandardMessageWindow)
     QTemporaryDir dir;
     const QString image = dir.filePath("receipt.png");
     landuo::test::writeImage(image, {200, 100});
-    PDFMergerApp window;   // with the program's own message windows
+    PDFMergerApp window;  // with the program's own message windows
     dialogs.fileLists.enqueue({image});
     QTest::mouseClick(window.findChild<QPushButton*>("pushButton_add_png"), Qt::LeftButton);
     QTest::mouseClick(window.findChild<QPushButton*>("pushButton_merge"), Qt::LeftButton);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);   // it lives on this stack
+    window.setAttribute(Qt::WA_DeleteOnClose, false);  // it lives on this stack
 
     landuo::windows::Information* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* info = qobject_cast<landuo::windows::Information*>(w); info && info->isVisible()) shown = info;
+        if (auto* info = qobject_cast<landuo::windows::Information*>(w); info && info->isVisible())
+            shown = info;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->windowTitle(), "Warning");
     EXPECT_EQ(shown->textBrowser_preview->toPlainText(), "清单内含有非 PDF 格式文件，无法合并！");
@@ -416,8 +419,9 @@ TEST_F(PdfEditorWindow, APreviewedImageRefusesInsertionAndWatermarking)
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_EQ(reporter.messages[0].text, "当前文件为图像格式不可插入PDF文件！");
     EXPECT_EQ(reporter.messages[1].text, "非 PDF 文件不可添加水印！");
-    for (const auto& m : reporter.messages) EXPECT_EQ(m.title, "Warning");
-    EXPECT_EQ(dialogs.asked, QStringList{"选择 JPG或PNG 文件"});
+    for (const auto& m : reporter.messages)
+        EXPECT_EQ(m.title, "Warning");
+    EXPECT_EQ(dialogs.asked, QStringList {"选择 JPG或PNG 文件"});
     EXPECT_EQ(window->watermark_window(), nullptr);
 }
 
@@ -436,7 +440,7 @@ TEST_F(PdfEditorWindow, ConvertingImagesMakesA4PagesAndReportsTheirSizes)
     const landuo::Message m = onlyMessage();
     EXPECT_EQ(m.title, "转换结果");
     EXPECT_EQ(m.width, 500);
-    EXPECT_EQ(m.height, 46);   // 11 × 2 × 1.2 + 20
+    EXPECT_EQ(m.height, 46);  // 11 × 2 × 1.2 + 20
     const QStringList lines = m.text.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("photo.pdf: ")) << lines[0].toStdString();
@@ -568,7 +572,7 @@ TEST_F(PdfEditorWatermark, AUsersTempWatermarkFileIsLeftAlone)
     stamp(pdf("a.pdf", {"A1"}), "COPY", 2, 2, 30, 50);
     EXPECT_TRUE(QFileInfo::exists(path("awatermarked.pdf")));
     EXPECT_EQ(landuo::test::readBytes(path("temp_watermark.pdf")), QByteArray("mine"));
-    EXPECT_EQ(QDir(dir.path()).entryList({"temp_watermark*"}), QStringList{"temp_watermark.pdf"});
+    EXPECT_EQ(QDir(dir.path()).entryList({"temp_watermark*"}), QStringList {"temp_watermark.pdf"});
 }
 
 }  // namespace

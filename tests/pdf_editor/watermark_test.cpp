@@ -27,7 +27,7 @@ TEST(WatermarkAnchors, SplitThePageEvenlyFromTheLowerLeftCorner)
     EXPECT_DOUBLE_EQ(one[0].x(), kWatermarkPageWidth / 2);
     EXPECT_DOUBLE_EQ(one[0].y(), kWatermarkPageHeight / 2);
 
-    const auto grid = watermarkAnchors(3, 2);   // row by row
+    const auto grid = watermarkAnchors(3, 2);  // row by row
     ASSERT_EQ(grid.size(), 6u);
     EXPECT_DOUBLE_EQ(grid[0].x(), kWatermarkPageWidth / 3);
     EXPECT_DOUBLE_EQ(grid[1].x(), kWatermarkPageWidth * 2 / 3);
@@ -60,7 +60,8 @@ TEST(WatermarkPage, ChineseAndLatinTextIsRealTextCentredOnTheAnchor)
         for (const auto& ch : line.chars) {
             EXPECT_NEAR(ch.size, 40.0, 0.5);
             all = all.united(ch.box);
-            if (ch.code > 0x2E80) chinese = chinese.united(ch.box);
+            if (ch.code > 0x2E80)
+                chinese = chinese.united(ch.box);
         }
     }
     EXPECT_EQ(text.remove(' '), QStringLiteral("内部资料仅供报销Copy"));
@@ -87,7 +88,8 @@ TEST(AddWatermark, NeverTouchesAUsersTempWatermarkFileAndLeavesNoTemporaryFile)
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
 
     EXPECT_EQ(landuo::test::readBytes(mine), QByteArray("the user's own file"));
-    EXPECT_EQ(QDir(dir.path()).entryList({"temp_watermark*"}, QDir::Files), QStringList{"temp_watermark.pdf"});
+    EXPECT_EQ(QDir(dir.path()).entryList({"temp_watermark*"}, QDir::Files),
+              QStringList {"temp_watermark.pdf"});
     EXPECT_EQ(landuo::test::pageMarkers(output).size(), 2);
 }
 
@@ -115,15 +117,15 @@ TEST(AddWatermark, TheGridCoversARealInvoicePage)
     ASSERT_TRUE(boxes.ok()) << boxes.error().toStdString();
     ASSERT_EQ(boxes.value().size(), 1u);
     const QSizeF page = boxes.value().front().size();
-    ASSERT_LT(page.height(), 450.0);   // not A4: the case that went wrong
+    ASSERT_LT(page.height(), 450.0);  // not A4: the case that went wrong
 
     struct Case {
         int rows, columns, rotation;
     };
-    for (const Case& c : {Case{1, 1, 45}, Case{3, 2, 0}, Case{2, 3, 30}}) {
+    for (const Case& c : {Case {1, 1, 45}, Case {3, 2, 0}, Case {2, 3, 30}}) {
         SCOPED_TRACE(c.rows * 10 + c.columns);
         WatermarkSettings s;
-        s.text = QStringLiteral("QJXW");   // letters the invoice has not at 24 pt
+        s.text = QStringLiteral("QJXW");  // letters the invoice has not at 24 pt
         s.fontSize = 24;
         s.rows = c.rows;
         s.columns = c.columns;
@@ -152,7 +154,7 @@ TEST(AddWatermark, TheGridCoversARealInvoicePage)
                         nearest = a;
                     }
                 }
-                EXPECT_LT(best, 40.0);   // within the text's own half-width of its anchor
+                EXPECT_LT(best, 40.0);  // within the text's own half-width of its anchor
                 cells[nearest] += QString::fromUcs4(&ch.code, 1);
             }
         }
@@ -169,7 +171,7 @@ TEST(WatermarkPageSize, IsThePagesOwnExceptForA4)
     EXPECT_EQ(watermarkPageSize(QSizeF(595, 842)), QSizeF(kWatermarkPageWidth, kWatermarkPageHeight));
     EXPECT_EQ(watermarkPageSize(QSizeF(595.28, 841.89)), QSizeF(kWatermarkPageWidth, kWatermarkPageHeight));
     EXPECT_EQ(watermarkPageSize(QSizeF(609.45, 396.85)), QSizeF(609.45, 396.85));
-    EXPECT_EQ(watermarkPageSize(QSizeF(842, 595)), QSizeF(842, 595));   // A4 landscape: its own box
+    EXPECT_EQ(watermarkPageSize(QSizeF(842, 595)), QSizeF(842, 595));  // A4 landscape: its own box
 }
 
 }  // namespace

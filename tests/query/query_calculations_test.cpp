@@ -40,9 +40,15 @@ Table prepared(const std::vector<InvoiceRow>& rows, const QString& start = QStri
 TEST(Serials, UnifiedForms)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"2024-4_12", "2024040012"},   {"2024-04_0012", "2024040012"}, {" 2025010003 ", "2025010003"},
-        {"202401001", "0202401001"},   {"20240100012", "20240100012"}, {"2024-4", ""},
-        {"2024_04-3", ""},             {"abc", ""},                   {"", ""},
+        {"2024-4_12", "2024040012"},
+        {"2024-04_0012", "2024040012"},
+        {" 2025010003 ", "2025010003"},
+        {"202401001", "0202401001"},
+        {"20240100012", "20240100012"},
+        {"2024-4", ""},
+        {"2024_04-3", ""},
+        {"abc", ""},
+        {"", ""},
         {"2024-12_12345", "20241212345"},
     };
     for (const auto& [in, out] : cases)
@@ -62,10 +68,11 @@ TEST(Serials, PeriodCoversWholeMonths)
     int missing = 0;
     const Table unified = unify_reference_number(sheet_table(rows), &missing);
     EXPECT_EQ(missing, 1);
-    const Table period = filter_reference_numbers(unified, QStringLiteral("20250120"), QStringLiteral("20250203"));
+    const Table period =
+        filter_reference_numbers(unified, QStringLiteral("20250120"), QStringLiteral("20250203"));
     EXPECT_EQ(column_texts(period, QStringLiteral("参考序号")),
-              (QStringList{"2025010001", "2025013100", "2025020007"}));
-    EXPECT_EQ(column_texts(period, QStringLiteral("prefix")), (QStringList{"202501", "202501", "202502"}));
+              (QStringList {"2025010001", "2025013100", "2025020007"}));
+    EXPECT_EQ(column_texts(period, QStringLiteral("prefix")), (QStringList {"202501", "202501", "202502"}));
 }
 
 TEST(Cities, PlaceOfTheSeller)
@@ -89,11 +96,13 @@ TEST(Cities, PlaceOfTheSeller)
 
 TEST(Cities, ColumnNeedsASellerInEveryRow)
 {
-    Table t = sheet_table({{QStringLiteral("2025010001"), QStringLiteral("杭州某店"), QStringLiteral("餐饮"), 1.0}});
+    Table t = sheet_table(
+        {{QStringLiteral("2025010001"), QStringLiteral("杭州某店"), QStringLiteral("餐饮"), 1.0}});
     auto ok = add_city_column(t);
     ASSERT_TRUE(ok.ok());
-    EXPECT_EQ(column_texts(ok.value(), QStringLiteral("开票城市")), QStringList{"杭州"});
-    t.rows.push_back(sheet_table({{QStringLiteral("2025010002"), QString(), QStringLiteral("餐饮"), 1.0}}).rows[0]);
+    EXPECT_EQ(column_texts(ok.value(), QStringLiteral("开票城市")), QStringList {"杭州"});
+    t.rows.push_back(
+        sheet_table({{QStringLiteral("2025010002"), QString(), QStringLiteral("餐饮"), 1.0}}).rows[0]);
     EXPECT_FALSE(add_city_column(t).ok());
     t.columns[t.column(QStringLiteral("卖方公司"))] = QStringLiteral("销方");
     EXPECT_FALSE(add_city_column(t).ok());
@@ -106,7 +115,8 @@ TEST(MonthlyTable, PlainStyleWithGeneralAmounts)
                              "--  ------  --------\n"
                              " 1  202501  1234.5\n"
                              " 2  202502   567.891"));
-    const QString big = monthly_table_text({{QStringLiteral("202501"), 123456.78}, {QStringLiteral("202502"), 1234567.0}});
+    const QString big =
+        monthly_table_text({{QStringLiteral("202501"), 123456.78}, {QStringLiteral("202502"), 1234567.0}});
     EXPECT_TRUE(big.contains(QStringLiteral(" 1  202501  123457\n"))) << big.toStdString();
     // The points line up: the exponent form's point sets the width.
     EXPECT_TRUE(big.endsWith(QStringLiteral(" 2  202502       1.23457e+06"))) << big.toStdString();
@@ -132,10 +142,14 @@ TEST(Summary, AmountCellsWithCurrencySignsAndSeparators)
     // ¥100.00 + ￥50 + 1,000.00 (a text with a thousands separator counts as
     // 1000, as the search's total row reads it) + a text that is no number.
     const Table t = prepared({
-        {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), QStringLiteral("¥100.00")},
-        {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), QStringLiteral("￥50")},
-        {QStringLiteral("2025010003"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), QStringLiteral("1,000.00")},
-        {QStringLiteral("2025010004"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), QStringLiteral("待定")},
+        {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"),
+         QStringLiteral("¥100.00")},
+        {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"),
+         QStringLiteral("￥50")},
+        {QStringLiteral("2025010003"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"),
+         QStringLiteral("1,000.00")},
+        {QStringLiteral("2025010004"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"),
+         QStringLiteral("待定")},
     });
     const SummaryOutcome out = calculate_summary({{QStringLiteral("02_销项"), t}}, CONDITION_GENERAL, {});
     EXPECT_TRUE(out.mainText.contains(QStringLiteral("合计：1150.0\n"))) << out.mainText.toStdString();
@@ -145,10 +159,13 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
 {
     const auto dict = classification::default_expense_class_dict();
     const Table t = prepared({
-        {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*专利咨询"), 300.0},
+        {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*专利咨询"),
+         300.0},
         {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("*其他*纪念品"), 20.5},
-        {QStringLiteral("2025010003"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*财务咨询"), -300.0},
-        {QStringLiteral("2025010004"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*财务咨询"), 300.0},
+        {QStringLiteral("2025010003"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*财务咨询"),
+         -300.0},
+        {QStringLiteral("2025010004"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*财务咨询"),
+         300.0},
     });
     const CategorySums sums = classify_invoices(t, dict);
     ASSERT_EQ(sums.size(), 2);
@@ -157,8 +174,9 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
 
     const SummaryOutcome out = calculate_summary({{QStringLiteral("03_费用"), t}}, CONDITION_GENERAL, dict);
     EXPECT_EQ(out.detailText, QStringLiteral("咨询费\t300.0\n其它\t20.5"));
-    EXPECT_EQ(output_window_text(out.mainText, out.detailText),
-              out.mainText + "\n" + QString(50, '=') + QStringLiteral("\n【费用分类明细】\n") + out.detailText);
+    EXPECT_EQ(output_window_text(out.mainText, out.detailText), out.mainText + "\n" + QString(50, '=') +
+                                                                    QStringLiteral("\n【费用分类明细】\n") +
+                                                                    out.detailText);
 }
 
 TEST(Summary, ZeroCategoryLeftOut)
@@ -185,12 +203,15 @@ TEST(Summary, CitiesWithinACategoryUnknownLast)
     ASSERT_EQ(sums.size(), 2);
     EXPECT_EQ(sums[0].first, QStringLiteral("咨询费"));
     // 0.1 + 0.2 is exactly 0.3 in decimals; 7.125 rounds half up to 7.13.
-    EXPECT_EQ(sums[0].second, (CategorySums{{QStringLiteral("北京"), 0.3}, {QStringLiteral("上海"), 7.13},
-                                            {QStringLiteral("未知"), 5.0}}));
-    EXPECT_EQ(sums[1].second, (CategorySums{{QStringLiteral("杭州"), 2.68}}));
+    EXPECT_EQ(sums[0].second, (CategorySums {{QStringLiteral("北京"), 0.3},
+                                             {QStringLiteral("上海"), 7.13},
+                                             {QStringLiteral("未知"), 5.0}}));
+    EXPECT_EQ(sums[1].second, (CategorySums {{QStringLiteral("杭州"), 2.68}}));
 
-    const SummaryOutcome out = calculate_summary({{QStringLiteral("03_费用"), t}}, EXPENSE_CONDITION_CITY, dict);
-    EXPECT_EQ(out.detailText, QStringLiteral("\n\n【咨询费】\n北京\t0.3\n上海\t7.13\n未知\t5.0\n\n【其它】\n杭州\t2.68"));
+    const SummaryOutcome out =
+        calculate_summary({{QStringLiteral("03_费用"), t}}, EXPENSE_CONDITION_CITY, dict);
+    EXPECT_EQ(out.detailText,
+              QStringLiteral("\n\n【咨询费】\n北京\t0.3\n上海\t7.13\n未知\t5.0\n\n【其它】\n杭州\t2.68"));
 }
 
 TEST(Summary, RankingKeepsTheGreatestAndTies)
@@ -201,19 +222,22 @@ TEST(Summary, RankingKeepsTheGreatestAndTies)
         {QStringLiteral("2025010003"), QStringLiteral("乙公司"), QStringLiteral("设备"), 200.0},
         {QStringLiteral("2025010004"), QStringLiteral("丙公司"), QStringLiteral("设备"), 200.0},
     });
-    const SummaryOutcome top5 = calculate_summary({{QStringLiteral("01_进项"), t}}, CONDITION_TOP5_STATISTIC_SUM, {});
+    const SummaryOutcome top5 =
+        calculate_summary({{QStringLiteral("01_进项"), t}}, CONDITION_TOP5_STATISTIC_SUM, {});
     ASSERT_TRUE(top5.viewerTable.has_value());
-    EXPECT_EQ(top5.viewerTable->columns, (QStringList{"卖方公司", "金额"}));
+    EXPECT_EQ(top5.viewerTable->columns, (QStringList {"卖方公司", "金额"}));
     // 甲 and 丙 both 300: the first seen stays first.
     EXPECT_EQ(column_texts(*top5.viewerTable, QStringLiteral("卖方公司")),
-              (QStringList{"丙公司", "甲公司", "乙公司", "合计："}));
-    EXPECT_EQ(column_texts(*top5.viewerTable, QStringLiteral("金额")), (QStringList{"300", "300", "200", "800"}));
+              (QStringList {"丙公司", "甲公司", "乙公司", "合计："}));
+    EXPECT_EQ(column_texts(*top5.viewerTable, QStringLiteral("金额")),
+              (QStringList {"300", "300", "200", "800"}));
 
     auto two = classified_by_id_and_summarization(t, QStringLiteral("卖方公司"), 2);
     ASSERT_TRUE(two.ok());
-    EXPECT_EQ(column_texts(two.value(), QStringLiteral("金额")), (QStringList{"300", "300", "600"}));
+    EXPECT_EQ(column_texts(two.value(), QStringLiteral("金额")), (QStringList {"300", "300", "600"}));
     // Sales rank the buyers.
-    const SummaryOutcome sales = calculate_summary({{QStringLiteral("02_销项"), t}}, CONDITION_ALL_STATISTIC_SUM, {});
+    const SummaryOutcome sales =
+        calculate_summary({{QStringLiteral("02_销项"), t}}, CONDITION_ALL_STATISTIC_SUM, {});
     ASSERT_TRUE(sales.viewerTable.has_value());
     EXPECT_EQ(sales.viewerTable->columns.first(), QStringLiteral("买方公司"));
 }
@@ -221,8 +245,10 @@ TEST(Summary, RankingKeepsTheGreatestAndTies)
 TEST(Summary, DetailedListEndsWithTheTotalRow)
 {
     const Table t = prepared({
-        {QStringLiteral("2025010001"), QStringLiteral("甲公司"), QStringLiteral("设备"), 100.004, QString(), 13},
-        {QStringLiteral("2025010002"), QStringLiteral("乙公司"), QStringLiteral("设备"), QStringLiteral("¥0.5"), QString(), 0},
+        {QStringLiteral("2025010001"), QStringLiteral("甲公司"), QStringLiteral("设备"), 100.004, QString(),
+         13},
+        {QStringLiteral("2025010002"), QStringLiteral("乙公司"), QStringLiteral("设备"),
+         QStringLiteral("¥0.5"), QString(), 0},
     });
     const SummaryOutcome out = calculate_summary({{QStringLiteral("01_进项"), t}}, CONDITION_DETAILS, {});
     ASSERT_TRUE(out.viewerTable.has_value());
@@ -240,17 +266,21 @@ TEST(Summary, DetailedListEndsWithTheTotalRow)
 TEST(Preparation, SheetWithoutRowsOrWithoutPeriodRows)
 {
     const std::vector<SheetTable> sheets = {
-        {QStringLiteral("01_进项"), sheet_table({{QStringLiteral("2025010001"), QStringLiteral("甲"), QStringLiteral("x"), 1.0}})},
+        {QStringLiteral("01_进项"),
+         sheet_table({{QStringLiteral("2025010001"), QStringLiteral("甲"), QStringLiteral("x"), 1.0}})},
         {QStringLiteral("02_销项"), sheet_table({})},
-        {QStringLiteral("03_费用"), sheet_table({{QStringLiteral("2024010001"), QStringLiteral("甲"), QStringLiteral("x"), 1.0}})},
+        {QStringLiteral("03_费用"),
+         sheet_table({{QStringLiteral("2024010001"), QStringLiteral("甲"), QStringLiteral("x"), 1.0}})},
     };
     const Prepared p = preprocess_data(sheets, QStringLiteral("20250101"), QStringLiteral("20250131"));
     ASSERT_EQ(p.tables.size(), 1u);
     EXPECT_EQ(p.tables[0].name, QStringLiteral("01_进项"));
     ASSERT_EQ(p.notes.size(), 2u);
     EXPECT_EQ(p.notes[0].message.title, QStringLiteral("数据预处理错误"));
-    EXPECT_EQ(p.notes[0].message.text, QStringLiteral("02_销项表单处理失败：02_销项表单：统一序列号后无数据"));
-    EXPECT_EQ(p.notes[0].diagnostic, QStringLiteral("02_销项表单预处理异常：02_销项表单：统一序列号后无数据"));
+    EXPECT_EQ(p.notes[0].message.text,
+              QStringLiteral("02_销项表单处理失败：02_销项表单：统一序列号后无数据"));
+    EXPECT_EQ(p.notes[0].diagnostic,
+              QStringLiteral("02_销项表单预处理异常：02_销项表单：统一序列号后无数据"));
     EXPECT_EQ(p.notes[1].message.title, QStringLiteral("提示"));
     EXPECT_EQ(p.notes[1].message.text, QStringLiteral("03_费用表单在查询期限内无数据"));
 }
@@ -266,17 +296,18 @@ TEST(KeywordSearch, FirstPassMatches)
         const char* keyword;
         QStringList serials;
     } cases[] = {
-        {"", {"2025010001", "2025010002", "2025020003"}},        // blank: every row
-        {"  上海  ", {"2025010002", "2025020003"}},               // trimmed; the seller column
+        {"", {"2025010001", "2025010002", "2025020003"}},  // blank: every row
+        {"  上海  ", {"2025010002", "2025020003"}},        // trimmed; the seller column
         {"上海|北京", {"2025010001", "2025010002", "2025020003"}},
-        {"纸\\(A4", {"2025010001"}},                             // a regular expression
-        {"(A4", {"2025010001"}},                                 // not one: plain text
-        {"paper", {}},                                           // case-sensitive
-        {"^202502$", {"2025020003"}},                            // the prefix column
-        {"^1200$", {"2025010002"}},                              // numbers as shortest text
+        {"纸\\(A4", {"2025010001"}},   // a regular expression
+        {"(A4", {"2025010001"}},       // not one: plain text
+        {"paper", {}},                 // case-sensitive
+        {"^202502$", {"2025020003"}},  // the prefix column
+        {"^1200$", {"2025010002"}},    // numbers as shortest text
     };
     for (const auto& c : cases) {
-        const Table found = search_in_tables({{QStringLiteral("03_费用"), t}}, QString::fromUtf8(c.keyword).trimmed());
+        const Table found =
+            search_in_tables({{QStringLiteral("03_费用"), t}}, QString::fromUtf8(c.keyword).trimmed());
         EXPECT_EQ(column_texts(found, QStringLiteral("参考序号")), c.serials) << c.keyword;
     }
 
@@ -286,15 +317,17 @@ TEST(KeywordSearch, FirstPassMatches)
                                                   QStringLiteral("费用"), dir.filePath("none.xlsx"));
     ASSERT_EQ(all.kind, SearchOutcome::Kind::FirstPass);
     ASSERT_EQ(all.table.rows.size(), 4u);
-    EXPECT_EQ(all.table.at(3, all.table.column(QStringLiteral("发票内容"))).toText(), QStringLiteral("合计："));
+    EXPECT_EQ(all.table.at(3, all.table.column(QStringLiteral("发票内容"))).toText(),
+              QStringLiteral("合计："));
     EXPECT_EQ(all.table.at(3, all.table.column(QStringLiteral("金额"))).numberValue(), 1303.0);
 }
 
 TEST(KeywordSearch, TotalRowReadsSeparatorsAndLabelsWhereItCan)
 {
     Table t;
-    t.columns = QStringList{"发票种类", "金额"};
-    t.rows = {{Value::text("a"), Value::text("1,000.00")}, {Value::text("b"), Value::text("¥0.005")},
+    t.columns = QStringList {"发票种类", "金额"};
+    t.rows = {{Value::text("a"), Value::text("1,000.00")},
+              {Value::text("b"), Value::text("¥0.005")},
               {Value::text("c"), Value::text("x")}};
     const Table out = add_summarization_row(t, {QStringLiteral("金额"), QStringLiteral("税额")});
     ASSERT_EQ(out.rows.size(), 4u);
@@ -308,22 +341,24 @@ TEST(KeywordSearch, SecondPassInTheFinancialBook)
 {
     QTemporaryDir dir;
     const QString book = dir.filePath("book.xlsx");
-    test::write_financial_book(book,
-                               {{"2025-01-05", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 2, 1000},
-                                {"2025-02-03 00:00:00", QStringLiteral("伺服电机"), QStringLiteral("sv-200"), 1, 500},
-                                {"2025-02-03 09:30:00", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 1, 700},
-                                {"2024-12-31", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 1, 900}},
-                               {{"2025-01-10", QStringLiteral("控制柜"), QStringLiteral("SV-200-K"), 3, 300}});
-    const Table t = prepared({{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 1.0}});
+    test::write_financial_book(
+        book,
+        {{"2025-01-05", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 2, 1000},
+         {"2025-02-03 00:00:00", QStringLiteral("伺服电机"), QStringLiteral("sv-200"), 1, 500},
+         {"2025-02-03 09:30:00", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 1, 700},
+         {"2024-12-31", QStringLiteral("伺服电机"), QStringLiteral("SV-200"), 1, 900}},
+        {{"2025-01-10", QStringLiteral("控制柜"), QStringLiteral("SV-200-K"), 3, 300}});
+    const Table t =
+        prepared({{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 1.0}});
 
     const SearchOutcome buy = search_with_keyword({{QStringLiteral("01_进项"), t}}, QStringLiteral("Sv-200"),
                                                   QStringLiteral("20250101"), QStringLiteral("20250203"),
                                                   QStringLiteral("进项"), book);
     ASSERT_EQ(buy.kind, SearchOutcome::Kind::SecondPass);
     // The 09:30 line lies after the end day's 00:00; 2024 lies before the start.
-    EXPECT_EQ(column_texts(buy.table, QStringLiteral("数量")), (QStringList{"2", "1", "3"}));
+    EXPECT_EQ(column_texts(buy.table, QStringLiteral("数量")), (QStringList {"2", "1", "3"}));
     EXPECT_EQ(column_texts(buy.table, QStringLiteral("货物或应税劳务名称")),
-              (QStringList{"伺服电机", "伺服电机", "合计："}));
+              (QStringList {"伺服电机", "伺服电机", "合计："}));
     EXPECT_EQ(viewer_text(buy.table.at(1, buy.table.column(QStringLiteral("开票日期")))),
               QStringLiteral("2025-02-03 00:00:00"));
 
@@ -332,12 +367,13 @@ TEST(KeywordSearch, SecondPassInTheFinancialBook)
                                                    QStringLiteral("全部"), book);
     ASSERT_EQ(both.kind, SearchOutcome::Kind::SecondPass);
     EXPECT_EQ(column_texts(both.table, QStringLiteral("货物或应税劳务名称")),
-              (QStringList{"伺服电机", "伺服电机", "合计：", "控制柜", "合计："}));
-    EXPECT_EQ(column_texts(both.table, QStringLiteral("金额")), (QStringList{"1000", "500", "1500", "300", "300"}));
+              (QStringList {"伺服电机", "伺服电机", "合计：", "控制柜", "合计："}));
+    EXPECT_EQ(column_texts(both.table, QStringLiteral("金额")),
+              (QStringList {"1000", "500", "1500", "300", "300"}));
 
-    const SearchOutcome none = search_with_keyword({{QStringLiteral("01_进项"), t}}, QStringLiteral("无此型号"),
-                                                   QStringLiteral("20250101"), QStringLiteral("20250203"),
-                                                   QStringLiteral("全部"), book);
+    const SearchOutcome none = search_with_keyword({{QStringLiteral("01_进项"), t}},
+                                                   QStringLiteral("无此型号"), QStringLiteral("20250101"),
+                                                   QStringLiteral("20250203"), QStringLiteral("全部"), book);
     EXPECT_EQ(none.kind, SearchOutcome::Kind::NotFound);
     EXPECT_EQ(none.message.text, QStringLiteral("关键字(无此型号)未找到任何匹配！"));
 
@@ -355,9 +391,14 @@ TEST(Viewer, CellTexts)
         Value value;
         const char* text;
     } cases[] = {
-        {Value::number(1200.0), "1200"},   {Value::number(99.999), "100.0"}, {Value(), " "},
-        {Value::number(2.675), "2.67"},    {Value::number(1234.567), "1234.57"},
-        {Value::number(0.5), "0.5"},       {Value::integer(42), "42"},       {Value::number(-3.0), "-3"},
+        {Value::number(1200.0), "1200"},
+        {Value::number(99.999), "100.0"},
+        {Value(), " "},
+        {Value::number(2.675), "2.67"},
+        {Value::number(1234.567), "1234.57"},
+        {Value::number(0.5), "0.5"},
+        {Value::integer(42), "42"},
+        {Value::number(-3.0), "-3"},
         {Value::text(QStringLiteral("合计：")), "合计："},
         {Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "2024-03-05 00:00:00"},
     };
@@ -367,17 +408,18 @@ TEST(Viewer, CellTexts)
 
 TEST(QueryParameters, DatesAndObjects)
 {
-    const QueryParameters same = make_query_parameters(QDate(2025, 1, 3), QDate(2025, 1, 3), QStringLiteral("全部"),
-                                                       CONDITION_GENERAL);
+    const QueryParameters same = make_query_parameters(QDate(2025, 1, 3), QDate(2025, 1, 3),
+                                                       QStringLiteral("全部"), CONDITION_GENERAL);
     ASSERT_TRUE(check_query_dates(same).has_value());
-    EXPECT_EQ(check_query_dates(same)->text, QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
+    EXPECT_EQ(check_query_dates(same)->text,
+              QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
     const QueryParameters fine = make_query_parameters(QDate(2025, 1, 20), QDate(2025, 2, 3),
                                                        QStringLiteral("费用"), EXPENSE_CONDITION_CITY);
     EXPECT_FALSE(check_query_dates(fine).has_value());
     EXPECT_EQ(fine.start, QStringLiteral("20250120"));
-    EXPECT_EQ(fine.sheets, QStringList{"03_费用"});
-    EXPECT_EQ(sheets_of_object(QStringLiteral("全部")), (QStringList{"01_进项", "02_销项", "03_费用"}));
-    EXPECT_EQ(conditions_of_object(QStringLiteral("全部")), (QStringList{"一般分类统计", "按照关键字查找"}));
+    EXPECT_EQ(fine.sheets, QStringList {"03_费用"});
+    EXPECT_EQ(sheets_of_object(QStringLiteral("全部")), (QStringList {"01_进项", "02_销项", "03_费用"}));
+    EXPECT_EQ(conditions_of_object(QStringLiteral("全部")), (QStringList {"一般分类统计", "按照关键字查找"}));
     EXPECT_EQ(conditions_of_object(QStringLiteral("费用")).size(), 6);
 }
 
@@ -393,9 +435,12 @@ TEST(FinancialBookPath, DefaultBesideTheWorkingFolder)
               QStringLiteral("D:/账务/Financial_Book_Detailed.xlsx"));
     EXPECT_EQ(default_financial_book_path(QStringLiteral("/home/会计/2025-01/")),
               QStringLiteral("/home/会计/Financial_Book_Detailed.xlsx"));
-    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/2025-01")), QStringLiteral("D:/Financial_Book_Detailed.xlsx"));
-    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/")), QStringLiteral("D:/Financial_Book_Detailed.xlsx"));
-    EXPECT_EQ(default_financial_book_path(QString()), QDir::current().absoluteFilePath("Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/2025-01")),
+              QStringLiteral("D:/Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QStringLiteral("D:/")),
+              QStringLiteral("D:/Financial_Book_Detailed.xlsx"));
+    EXPECT_EQ(default_financial_book_path(QString()),
+              QDir::current().absoluteFilePath("Financial_Book_Detailed.xlsx"));
 }
 
 }  // namespace

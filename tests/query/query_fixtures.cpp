@@ -9,7 +9,8 @@ namespace landuo::test {
 
 QStringList total_summary_columns()
 {
-    return QStringLiteral("参考序号 发票种类 发票号码 卖方公司 发票内容 金额 税率 税额 价税合计 发票日期 买方公司 买方ID "
+    return QStringLiteral("参考序号 发票种类 发票号码 卖方公司 发票内容 金额 税率 税额 价税合计 发票日期 "
+                          "买方公司 买方ID "
                           "卖方ID 发票名称 发票代码 录入日期 结算方式 结算日期")
         .split(QLatin1Char(' '));
 }
@@ -58,11 +59,15 @@ query::Table sheet_table(const std::vector<InvoiceRow>& rows)
 static xlsx::Cell cell_of(const query::Value& v)
 {
     switch (v.kind()) {
-    case query::Value::Kind::Text: return xlsx::Cell::fromText(v.textValue());
+    case query::Value::Kind::Text:
+        return xlsx::Cell::fromText(v.textValue());
     case query::Value::Kind::Number:
-    case query::Value::Kind::Integer: return xlsx::Cell::fromNumber(v.numberValue());
-    case query::Value::Kind::DateTime: return xlsx::Cell::fromDateTime(v.dateTimeValue());
-    case query::Value::Kind::Empty: break;
+    case query::Value::Kind::Integer:
+        return xlsx::Cell::fromNumber(v.numberValue());
+    case query::Value::Kind::DateTime:
+        return xlsx::Cell::fromDateTime(v.dateTimeValue());
+    case query::Value::Kind::Empty:
+        break;
     }
     return xlsx::Cell();
 }
@@ -73,8 +78,8 @@ void write_total_summary(const QString& path, const std::map<QString, std::vecto
     xlsx::Workbook book = xlsx::Workbook::create();
     const QStringList columns = total_summary_columns();
     const int omitted = columns.indexOf(omitColumn);
-    for (const QString& name : {QStringLiteral("00_总表"), QStringLiteral("01_进项"), QStringLiteral("02_销项"),
-                                QStringLiteral("03_费用")}) {
+    for (const QString& name : {QStringLiteral("00_总表"), QStringLiteral("01_进项"),
+                                QStringLiteral("02_销项"), QStringLiteral("03_费用")}) {
         if (name == omitSheet)
             continue;
         auto sheet = book.addSheet(name);
@@ -101,13 +106,17 @@ void write_total_summary(const QString& path, const std::map<QString, std::vecto
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
 }
 
-void write_financial_book(const QString& path, const std::vector<ItemLine>& buy, const std::vector<ItemLine>& sales)
+void write_financial_book(const QString& path, const std::vector<ItemLine>& buy,
+                          const std::vector<ItemLine>& sales)
 {
     xlsx::Workbook book = xlsx::Workbook::create();
-    const QStringList columns = QStringLiteral("开票日期 发票号码 销方名称 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 价税合计")
-                                    .split(QLatin1Char(' '));
-    for (const auto& [name, lines] : {std::pair<QString, const std::vector<ItemLine>*>{QStringLiteral("VAT_Special_Buy"), &buy},
-                                      {QStringLiteral("VAT_Special_Sales"), &sales}}) {
+    const QStringList columns =
+        QStringLiteral(
+            "开票日期 发票号码 销方名称 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 价税合计")
+            .split(QLatin1Char(' '));
+    for (const auto& [name, lines] :
+         {std::pair<QString, const std::vector<ItemLine>*> {QStringLiteral("VAT_Special_Buy"), &buy},
+          {QStringLiteral("VAT_Special_Sales"), &sales}}) {
         auto sheet = book.addSheet(name);
         ASSERT_TRUE(sheet.ok());
         std::vector<std::vector<xlsx::Cell>> rows;
@@ -119,12 +128,13 @@ void write_financial_book(const QString& path, const std::vector<ItemLine>& buy,
             QDateTime when = QDateTime::fromString(l.date, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
             if (!when.isValid())
                 when = QDateTime(QDate::fromString(l.date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-            rows.push_back({xlsx::Cell::fromDateTime(when), xlsx::Cell::fromText(QStringLiteral("25112000000000000001")),
-                            xlsx::Cell::fromText(QStringLiteral("某某机电设备有限公司")), xlsx::Cell::fromText(l.goods),
-                            xlsx::Cell::fromText(l.model), xlsx::Cell::fromText(QStringLiteral("台")),
-                            xlsx::Cell::fromNumber(l.quantity), xlsx::Cell::fromNumber(l.amount / l.quantity),
-                            xlsx::Cell::fromNumber(l.amount), xlsx::Cell::fromText(QStringLiteral("13%")),
-                            xlsx::Cell::fromNumber(l.amount * 0.13), xlsx::Cell::fromNumber(l.amount * 1.13)});
+            rows.push_back(
+                {xlsx::Cell::fromDateTime(when), xlsx::Cell::fromText(QStringLiteral("25112000000000000001")),
+                 xlsx::Cell::fromText(QStringLiteral("某某机电设备有限公司")), xlsx::Cell::fromText(l.goods),
+                 xlsx::Cell::fromText(l.model), xlsx::Cell::fromText(QStringLiteral("台")),
+                 xlsx::Cell::fromNumber(l.quantity), xlsx::Cell::fromNumber(l.amount / l.quantity),
+                 xlsx::Cell::fromNumber(l.amount), xlsx::Cell::fromText(QStringLiteral("13%")),
+                 xlsx::Cell::fromNumber(l.amount * 0.13), xlsx::Cell::fromNumber(l.amount * 1.13)});
         }
         ASSERT_TRUE(sheet.value()->replaceContent(rows).ok());
     }

@@ -15,10 +15,10 @@ namespace landuo::test {
 
 // One invoice row of a query sheet.
 struct InvoiceRow {
-    QVariant serial;   // text or number
+    QVariant serial;  // text or number
     QString seller;
     QString content;
-    QVariant amount;   // number or text ("¥100.00", "1,000.00")
+    QVariant amount;  // number or text ("¥100.00", "1,000.00")
     QString buyer = QStringLiteral("本公司有限公司");
     double tax = 0;
 };
@@ -37,7 +37,7 @@ void write_total_summary(const QString& path, const std::map<QString, std::vecto
 
 // One FinancialBook item line.
 struct ItemLine {
-    QString date;      // "2025-01-05" or "2025-01-05 10:30:00"; written as a date cell
+    QString date;  // "2025-01-05" or "2025-01-05 10:30:00"; written as a date cell
     QString goods;
     QString model;
     double quantity = 1;
@@ -45,6 +45,7 @@ struct ItemLine {
 };
 
 // Writes a FinancialBook with VAT_Special_Buy and VAT_Special_Sales.
-void write_financial_book(const QString& path, const std::vector<ItemLine>& buy, const std::vector<ItemLine>& sales);
+void write_financial_book(const QString& path, const std::vector<ItemLine>& buy,
+                          const std::vector<ItemLine>& sales);
 
 }  // namespace landuo::test

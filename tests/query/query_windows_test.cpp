@@ -14,7 +14,6 @@
 #include "windows/LmsgBox.h"
 #include "windows/specify_total_summary_fpath_form.h"
 
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -68,10 +67,12 @@ protected:
         clear_total_summary_cache();
         book = dir.filePath("综合汇总.xlsx");
         test::write_total_summary(
-            book, {{QStringLiteral("01_进项"),
-                    {{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 100.0}}},
-                   {QStringLiteral("03_费用"),
-                    {{QStringLiteral("2025020001"), QStringLiteral("杭州某店"), QStringLiteral("餐饮服务"), 50.0}}}});
+            book,
+            {{QStringLiteral("01_进项"),
+              {{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 100.0}}},
+             {QStringLiteral("03_费用"),
+              {{QStringLiteral("2025020001"), QStringLiteral("杭州某店"), QStringLiteral("餐饮服务"),
+                50.0}}}});
     }
     void TearDown() override
     {
@@ -90,7 +91,7 @@ protected:
 
     QTemporaryDir dir;
     QString book;
-    test::FixedClock clock{QDate(2025, 3, 31)};
+    test::FixedClock clock {QDate(2025, 3, 31)};
     test::ScriptedDialogs dialogs;
 };
 
@@ -100,14 +101,16 @@ TEST_F(QueryWindows, OpensWithTodayAndAMonthBack)
     auto* ui = w->ui();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("综合查询"));
     // 560 x 240, unless the layout needs more room in this platform's fonts.
-    EXPECT_EQ(w->size(), QSize(std::max(560, w->minimumSizeHint().width()), std::max(240, w->minimumSizeHint().height())));
+    EXPECT_EQ(w->size(), QSize(std::max(560, w->minimumSizeHint().width()),
+                               std::max(240, w->minimumSizeHint().height())));
     EXPECT_EQ(ui->dateEdit_end->date(), QDate(2025, 3, 31));
     EXPECT_EQ(ui->dateEdit_start->date(), QDate(2025, 2, 28));  // 31 February does not exist
     EXPECT_EQ(ui->pushButton_ok->text(), QStringLiteral("继续"));
     EXPECT_EQ(w->selected_object(), ui->pushButton_all);
     EXPECT_EQ(ui->pushButton_all->styleSheet(), QStringLiteral("background-color: rgb(0, 255, 0);"));
     EXPECT_EQ(ui->comboBox_conditions->count(), 2);
-    for (QRadioButton* r : {ui->radioButton_month, ui->radioButton_month3, ui->radioButton_year, ui->radioButton_no_limit})
+    for (QRadioButton* r :
+         {ui->radioButton_month, ui->radioButton_month3, ui->radioButton_year, ui->radioButton_no_limit})
         EXPECT_FALSE(r->isChecked());
 }
 
@@ -141,7 +144,8 @@ TEST_F(QueryWindows, SameDayGivesTheDateMessage)
     w->ui()->pushButton_ok->click();
     windows::Information* m = message_titled(QStringLiteral("Warning"));
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->textBrowser_preview->toPlainText(), QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
+    EXPECT_EQ(m->textBrowser_preview->toPlainText(),
+              QStringLiteral("日期错误！开始日期必须早于结束日期，请重新选择"));
 }
 
 TEST_F(QueryWindows, HandChosenFileStoredOnlyAfterAQueryReadIt)
@@ -199,7 +203,8 @@ TEST_F(QueryWindows, ExpenseDetailBelowTheOutput)
     auto* output = qobject_cast<windows::Information*>(w->window_of(LookUpGeneral::RoleQuery));
     ASSERT_NE(output, nullptr);
     const QString text = output->textBrowser_preview->toPlainText();
-    EXPECT_TRUE(text.endsWith(QString(50, '=') + QStringLiteral("\n【费用分类明细】\n餐饮费\t50.0"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString(50, '=') + QStringLiteral("\n【费用分类明细】\n餐饮费\t50.0")))
+        << text.toStdString();
 }
 
 TEST_F(QueryWindows, KeywordSearchOpensTheViewer)
@@ -273,8 +278,9 @@ TEST_F(QueryWindows, PathWindowShowsThePathOfThisRun)
 Table three_rows()
 {
     Table t;
-    t.columns = QStringList{"名称", "金额"};
-    t.rows = {{Value::text("a"), Value::number(1200.0)}, {Value::text("b"), Value::number(99.999)},
+    t.columns = QStringList {"名称", "金额"};
+    t.rows = {{Value::text("a"), Value::number(1200.0)},
+              {Value::text("b"), Value::number(99.999)},
               {Value::text("c"), Value()}};
     return t;
 }
@@ -310,13 +316,13 @@ TEST(ViewerSize, FortyPercentLimitsOrNatural)
         QSize natural;
         QSize shown;
     } cases[] = {
-        {{300, 200}, {320, 256}},   // small: 40 % of the limits
-        {{400, 320}, {400, 320}},   // exactly half in both: natural (bounds included)
-        {{399, 320}, {320, 256}},   // below half in width, at half in height: small
-        {{401, 321}, {401, 321}},   // natural
-        {{800, 640}, {800, 640}},   // at the limits
-        {{801, 300}, {800, 640}},   // wider than the limit: the limits
-        {{600, 100}, {800, 640}},   // one large, one small: the limits
+        {{300, 200}, {320, 256}},  // small: 40 % of the limits
+        {{400, 320}, {400, 320}},  // exactly half in both: natural (bounds included)
+        {{399, 320}, {320, 256}},  // below half in width, at half in height: small
+        {{401, 321}, {401, 321}},  // natural
+        {{800, 640}, {800, 640}},  // at the limits
+        {{801, 300}, {800, 640}},  // wider than the limit: the limits
+        {{600, 100}, {800, 640}},  // one large, one small: the limits
     };
     for (const auto& c : cases)
         EXPECT_EQ(DataFrameTable::size_for(c.natural, screen), c.shown)

@@ -26,8 +26,10 @@ QByteArray digest(const QString& path)
 
 std::map<QString, std::vector<InvoiceRow>> some_rows()
 {
-    return {{QStringLiteral("01_进项"), {{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 100.0}}},
-            {QStringLiteral("03_费用"), {{QStringLiteral("2025010001"), QStringLiteral("杭州某店"), QStringLiteral("餐饮"), 50.0}}}};
+    return {{QStringLiteral("01_进项"),
+             {{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 100.0}}},
+            {QStringLiteral("03_费用"),
+             {{QStringLiteral("2025010001"), QStringLiteral("杭州某店"), QStringLiteral("餐饮"), 50.0}}}};
 }
 
 class TotalSummaryReader : public ::testing::Test {
@@ -53,7 +55,8 @@ TEST_F(TotalSummaryReader, CheckNamesTheFirstMissingSheetOrColumn)
     int n = 0;
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("t%1.xlsx").arg(n++));
-        test::write_total_summary(path, some_rows(), QString::fromUtf8(c.omitSheet), QString::fromUtf8(c.omitColumn));
+        test::write_total_summary(path, some_rows(), QString::fromUtf8(c.omitSheet),
+                                  QString::fromUtf8(c.omitColumn));
         const QByteArray before = digest(path);
         const Status s = check_total_summary_workbook(path);
         EXPECT_EQ(s.ok(), QByteArray(c.message).isEmpty()) << c.message;
@@ -73,7 +76,8 @@ TEST_F(TotalSummaryReader, MissingFileOrSheet)
 {
     auto missing = read_total_summary_sheets(dir.filePath("none.xlsx"), {QStringLiteral("01_进项")});
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), QStringLiteral("错误：文件 %1 不存在或无法访问").arg(dir.filePath("none.xlsx")));
+    EXPECT_EQ(missing.error(),
+              QStringLiteral("错误：文件 %1 不存在或无法访问").arg(dir.filePath("none.xlsx")));
     const QString path = dir.filePath("t.xlsx");
     test::write_total_summary(path, some_rows(), QStringLiteral("03_费用"));
     auto noSheet = read_total_summary_sheets(path, {QStringLiteral("01_进项"), QStringLiteral("03_费用")});
@@ -121,7 +125,8 @@ TEST_F(TotalSummaryReader, SecondQueryOverTheSameFileDoesNotReadIt)
     // Changed on disk: read again, with the new rows.
     QThread::msleep(20);
     auto more = some_rows();
-    more[QStringLiteral("03_费用")].push_back({QStringLiteral("2025010002"), QStringLiteral("上海某店"), QStringLiteral("餐饮"), 5.0});
+    more[QStringLiteral("03_费用")].push_back(
+        {QStringLiteral("2025010002"), QStringLiteral("上海某店"), QStringLiteral("餐饮"), 5.0});
     test::write_total_summary(path, more);
     auto read = read_total_summary_sheets(path, {QStringLiteral("03_费用")});
     ASSERT_TRUE(read.ok());

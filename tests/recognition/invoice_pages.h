@@ -28,7 +28,7 @@ struct OldOrdinaryInvoice {
     bool sumWithoutAmounts = false;  // the 合计 row holds no amounts
     QString total = QStringLiteral("756.63");
     QString seller = QStringLiteral("滴滴出行科技有限公司");
-    QString sellerNote;              // text in the 备注 box on the seller's name row
+    QString sellerNote;  // text in the 备注 box on the seller's name row
     QString sellerId = QStringLiteral("911201163409833307");
 };
 FixturePage oldOrdinaryPage(const OldOrdinaryInvoice& inv);
@@ -38,8 +38,8 @@ struct DigitalInvoice {
     QString title = QStringLiteral("电子发票（普通发票）");
     QString number = QStringLiteral("25447000001115703415");
     QString date = QStringLiteral("2025年09月23日");
-    bool partiesApart = false;   // 购/销 labels on their own row above the names (toll layout)
-    bool secondColon = true;     // the seller's "名称:" has its colon
+    bool partiesApart = false;  // 购/销 labels on their own row above the names (toll layout)
+    bool secondColon = true;    // the seller's "名称:" has its colon
     QString buyer = QStringLiteral("广州华栈天城科技有限公司");
     QString buyerId = QStringLiteral("91440106068698695J");
     QString seller = QStringLiteral("广州灵感之茶餐饮管理有限公司");
@@ -66,7 +66,7 @@ struct OldSpecialInvoice {
     QString total = QStringLiteral("1130.00");
     QString seller = QStringLiteral("深圳乙电子有限公司");
     QString sellerId = QStringLiteral("91440300MA5EFGH23Y");
-    bool withSeal = true;   // the seal characters "国" "制" between code and number
+    bool withSeal = true;  // the seal characters "国" "制" between code and number
 };
 FixturePage oldSpecialPage(const OldSpecialInvoice& inv);
 
@@ -75,10 +75,10 @@ struct PatentReceipt {
     QString code = QStringLiteral("11010124");
     QString number = QStringLiteral("0012345678");
     QString payer = QStringLiteral("北京甲科技有限公司");
-    bool payerOnDateLine = true;     // false: the date line holds only the date
+    bool payerOnDateLine = true;  // false: the date line holds only the date
     QString date = QStringLiteral("2024-05-06");
     QString payerId = QStringLiteral("91110108MA01ABCD2X");
-    QString itemNumber;              // a leading number part of the item line
+    QString itemNumber;  // a leading number part of the item line
     QString item = QStringLiteral("发明专利申请费");
     QString sum = QStringLiteral("900.00");
 };
@@ -90,7 +90,8 @@ struct AirItinerary {
     QString buyer = QStringLiteral("北京甲科技有限公司");
     QString buyerId = QStringLiteral("91110108MA01ABCD2X");
     QString fare = QStringLiteral("1000.00"), fuel = QStringLiteral("50.00"), rate = QStringLiteral("9%");
-    QString vat = QStringLiteral("94.50"), fund = QStringLiteral("50.00"), ticketTotal = QStringLiteral("1194.50");
+    QString vat = QStringLiteral("94.50"), fund = QStringLiteral("50.00"),
+            ticketTotal = QStringLiteral("1194.50");
     QString issuer = QStringLiteral("中国国际航空股份有限公司");
     QString date = QStringLiteral("2024-05-06");
 };
@@ -100,7 +101,8 @@ FixturePage airPage(const AirItinerary& it);
 struct RailwayTicket {
     QString number = QStringLiteral("24119100001234567890");
     QString date = QStringLiteral("2024年05月06日");
-    QString from = QStringLiteral("北京南站"), train = QStringLiteral("G123"), to = QStringLiteral("上海虹桥站");
+    QString from = QStringLiteral("北京南站"), train = QStringLiteral("G123"),
+            to = QStringLiteral("上海虹桥站");
     QString fare = QStringLiteral("123.00");
     QString ticketNumber = QStringLiteral("1234567890123456789012");
     bool withBuyer = true;

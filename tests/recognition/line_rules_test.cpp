@@ -18,7 +18,7 @@ using landuo::RecordingReporter;
 namespace {
 
 struct PinnedToday : ::testing::Test {
-    landuo::test::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
 };
 
 QString text(const InvoiceRecord& r, InvoiceRecord::Field f) { return r[f].display(); }
@@ -31,30 +31,32 @@ struct KindCase {
     QString kind;
 };
 
-class KindTests : public ::testing::TestWithParam<KindCase> {};
+class KindTests : public ::testing::TestWithParam<KindCase> { };
 
 TEST_P(KindTests, DecidesTheKind)
 {
     EXPECT_EQ(identify_receipt(normaliseColons(GetParam().lines)), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KindTests, ::testing::Values(
-    KindCase{"OldOrdinary", {"发票代码:012001800211", "天津增值税电子普通发票"}, "电子普票"},
-    KindCase{"OldOrdinaryLetterSpaced", {"天 津 增 值 税 电 子 普 通 发 票"}, "电子普票"},
-    KindCase{"DigitalOrdinary", {"电子发票（普通发票）", "发票号码:25447000001115703415"}, "数电普票"},
-    KindCase{"DigitalOrdinaryBlanks", {"电子发票（ 普通 发票）"}, "数电普票"},
-    KindCase{"KangxiTitle", {QString::fromUtf16(u"电\u2F26发票（ 统一普发票通 发票）")}, "数电普票"},
-    KindCase{"UnifiedOrdinary", {"电子发票 统一普发票"}, "数电普票"},
-    KindCase{"DigitalSpecial", {"电子发票（增值税专用发票）"}, "数电专票"},
-    KindCase{"SpecialWithDianIsDigital", {"广东增值税电子专用发票"}, "数电专票"},
-    KindCase{"Patent", {"中央非税收入统一票据", "收款单位:国家知识产权局专利局"}, "专利发票"},
-    KindCase{"OldSpecial", {"广东增值税专用发票", "4400204130 国 制 12345678"}, "电子专票"},
-    KindCase{"Air", {"电子发票（航空运输电子客票行程单）"}, "航空专票"},
-    KindCase{"Railway", {"电子发票（铁路电子客票）"}, "铁客专票"},
-    KindCase{"RailwayTicketWord", {"电子客票号:1234"}, "铁客专票"},
-    KindCase{"EarlierLineWins", {"电子客票号:1234", "天津增值税电子普通发票"}, "铁客专票"},
-    KindCase{"Unknown", {"腾讯出行服务—打车——行程单", "合计17.14元"}, "unknown"},
-    KindCase{"NoLines", {}, "unknown"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, KindTests,
+    ::testing::Values(
+        KindCase {"OldOrdinary", {"发票代码:012001800211", "天津增值税电子普通发票"}, "电子普票"},
+        KindCase {"OldOrdinaryLetterSpaced", {"天 津 增 值 税 电 子 普 通 发 票"}, "电子普票"},
+        KindCase {"DigitalOrdinary", {"电子发票（普通发票）", "发票号码:25447000001115703415"}, "数电普票"},
+        KindCase {"DigitalOrdinaryBlanks", {"电子发票（ 普通 发票）"}, "数电普票"},
+        KindCase {"KangxiTitle", {QString::fromUtf16(u"电\u2F26发票（ 统一普发票通 发票）")}, "数电普票"},
+        KindCase {"UnifiedOrdinary", {"电子发票 统一普发票"}, "数电普票"},
+        KindCase {"DigitalSpecial", {"电子发票（增值税专用发票）"}, "数电专票"},
+        KindCase {"SpecialWithDianIsDigital", {"广东增值税电子专用发票"}, "数电专票"},
+        KindCase {"Patent", {"中央非税收入统一票据", "收款单位:国家知识产权局专利局"}, "专利发票"},
+        KindCase {"OldSpecial", {"广东增值税专用发票", "4400204130 国 制 12345678"}, "电子专票"},
+        KindCase {"Air", {"电子发票（航空运输电子客票行程单）"}, "航空专票"},
+        KindCase {"Railway", {"电子发票（铁路电子客票）"}, "铁客专票"},
+        KindCase {"RailwayTicketWord", {"电子客票号:1234"}, "铁客专票"},
+        KindCase {"EarlierLineWins", {"电子客票号:1234", "天津增值税电子普通发票"}, "铁客专票"},
+        KindCase {"Unknown", {"腾讯出行服务—打车——行程单", "合计17.14元"}, "unknown"},
+        KindCase {"NoLines", {}, "unknown"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------ helpers of the final stage
@@ -64,7 +66,8 @@ TEST(FinalStageHelpers, KeepAlnum)
     EXPECT_EQ(keep_alnum(QStringLiteral("9144-0300 MA5D（BYX）94A")), "91440300MA5DBYX94A");
     EXPECT_EQ(keep_alnum(QStringLiteral("无")), "");
     EXPECT_EQ(keep_alnum(QStringLiteral("---")), "");
-    EXPECT_EQ(keep_alnum(QStringLiteral("ＡＢ１２")), "ＡＢ１２");   // full-width letters and digits are letters and digits
+    EXPECT_EQ(keep_alnum(QStringLiteral("ＡＢ１２")),
+              "ＡＢ１２");  // full-width letters and digits are letters and digits
     EXPECT_EQ(keep_alnum(QString::fromUtf16(u"统一\u3400")), QString::fromUtf16(u"\u3400"));
 }
 
@@ -72,7 +75,7 @@ TEST(FinalStageHelpers, RemoveCurrencyPrefix)
 {
     EXPECT_EQ(remove_currency_prefix(QStringLiteral("¥1.00")), "1.00");
     EXPECT_EQ(remove_currency_prefix(QStringLiteral("￥1.00")), "1.00");
-    EXPECT_EQ(remove_currency_prefix(QStringLiteral("¥1￥")), "1￥");   // only one of the two signs
+    EXPECT_EQ(remove_currency_prefix(QStringLiteral("¥1￥")), "1￥");  // only one of the two signs
     EXPECT_EQ(remove_currency_prefix(FieldValue::number(2.5)), FieldValue::number(2.5));
     EXPECT_TRUE(remove_currency_prefix(FieldValue()).isAbsent());
 }
@@ -85,7 +88,7 @@ struct TaxCase {
     FieldValue wantAmount, wantTax;
 };
 
-class TaxCheck : public ::testing::TestWithParam<TaxCase> {};
+class TaxCheck : public ::testing::TestWithParam<TaxCase> { };
 
 TEST_P(TaxCheck, AmountAndTax)
 {
@@ -97,13 +100,16 @@ TEST_P(TaxCheck, AmountAndTax)
 
 FieldValue T(const char* s) { return FieldValue::text(QString::fromUtf8(s)); }
 
-INSTANTIATE_TEST_SUITE_P(Table, TaxCheck, ::testing::Values(
-    TaxCase{"ComputedFromTotal", T("***"), T("***"), "13%", T("113.00"), T("100.00"), T("13.00")},
-    TaxCase{"NumbersStay", T("¥100.00"), T("¥6.00"), "6%", T("¥106.00"), T("¥100.00"), T("¥6.00")},
-    TaxCase{"AbsentTax", T("￥123.00"), FieldValue(), "9%", T("￥123.00"), T("112.84"), T("10.16")},
-    TaxCase{"HalfAwayFromZero", T("x"), T("x"), "6%", T("106.53"), T("100.50"), T("6.03")},
-    TaxCase{"ZeroRate", T("x"), T("0"), "0", T("50"), T("50.00"), T("0.00")},
-    TaxCase{"NumberTotal", FieldValue(), FieldValue(), "3%", FieldValue::number(23.5), T("22.82"), T("0.68")}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, TaxCheck,
+    ::testing::Values(
+        TaxCase {"ComputedFromTotal", T("***"), T("***"), "13%", T("113.00"), T("100.00"), T("13.00")},
+        TaxCase {"NumbersStay", T("¥100.00"), T("¥6.00"), "6%", T("¥106.00"), T("¥100.00"), T("¥6.00")},
+        TaxCase {"AbsentTax", T("￥123.00"), FieldValue(), "9%", T("￥123.00"), T("112.84"), T("10.16")},
+        TaxCase {"HalfAwayFromZero", T("x"), T("x"), "6%", T("106.53"), T("100.50"), T("6.03")},
+        TaxCase {"ZeroRate", T("x"), T("0"), "0", T("50"), T("50.00"), T("0.00")},
+        TaxCase {"NumberTotal", FieldValue(), FieldValue(), "3%", FieldValue::number(23.5), T("22.82"),
+                 T("0.68")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TaxCheckErrors, RateOrTotalNotANumber)
@@ -142,7 +148,8 @@ QStringList digitalPage(const QString& partiesLine, const QString& itemLine, con
         partiesLine,
         "买 售",
         "方 方",
-        "信 统一社会信用代码/纳税人识别号:91440106068698695J 信 统一社会信用代码/纳税人识别号:91440101MA5AL52Y44",
+        "信 统一社会信用代码/纳税人识别号:91440106068698695J 信 "
+        "统一社会信用代码/纳税人识别号:91440101MA5AL52Y44",
         "息 息",
         "项目名称 规格型号 单 位 数 量 单 价 金 额 税率/征收率 税 额",
         itemLine,
@@ -157,7 +164,7 @@ using DigitalRules = PinnedToday;
 TEST_F(DigitalRules, BuyerAndSellerOnOneLine)
 {
     const Breakdown b = breakdown("数电普票", digitalPage("购 名称:甲公司 销 名称:乙公司",
-                                                        "*餐饮服务*餐费 6% 1.00", "合 计 ¥47.17 ¥2.83"));
+                                                          "*餐饮服务*餐费 6% 1.00", "合 计 ¥47.17 ¥2.83"));
     ASSERT_EQ(b.result, Breakdown::Result::Record);
     EXPECT_EQ(text(b.record, InvoiceRecord::Buyer), "甲公司");
     EXPECT_EQ(text(b.record, InvoiceRecord::Seller), "乙公司");
@@ -177,14 +184,15 @@ TEST_F(DigitalRules, BuyerAndSellerOnOneLine)
 TEST_F(DigitalRules, SingleColonOnThePartiesLineIsNotRecognised)
 {
     const Breakdown b = breakdown("数电普票", digitalPage("购 名称:甲公司 销 名称乙公司",
-                                                        "*餐饮服务*餐费 6% 1.00", "合 计 ¥47.17 ¥2.83"));
+                                                          "*餐饮服务*餐费 6% 1.00", "合 计 ¥47.17 ¥2.83"));
     EXPECT_EQ(b.result, Breakdown::Result::Failed);
 }
 
 TEST_F(DigitalRules, ContentEndingInStarPartGivesRateZero)
 {
-    const Breakdown b = breakdown("数电普票", digitalPage("购 名称:甲公司 销 名称:乙公司",
-                                                        "*经营租赁*通行费 货车 15.00 *", "合 计 ¥15.00 ***"));
+    const Breakdown b =
+        breakdown("数电普票", digitalPage("购 名称:甲公司 销 名称:乙公司", "*经营租赁*通行费 货车 15.00 *",
+                                          "合 计 ¥15.00 ***"));
     ASSERT_EQ(b.result, Breakdown::Result::Record);
     EXPECT_EQ(text(b.record, InvoiceRecord::Rate), "0");
     EXPECT_EQ(text(b.record, InvoiceRecord::Tax), "0");
@@ -196,7 +204,7 @@ TEST_F(DigitalRules, ErrorEndsTheScanQuietly)
     QStringList page = digitalPage("购 名称:甲公司 销 名称:乙公司", "", "");
     page = page.mid(0, 9);
     const Breakdown b = breakdown("数电普票", page);
-    EXPECT_EQ(b.result, Breakdown::Result::Failed);   // content stays unset
+    EXPECT_EQ(b.result, Breakdown::Result::Failed);  // content stays unset
 }
 
 TEST_F(DigitalRules, KangxiTitleAndRadicalIdLine)
@@ -226,7 +234,8 @@ TEST_F(DigitalRules, KangxiTitleAndRadicalIdLine)
 
 TEST_F(DigitalRules, XinLineGivesIdsByParts)
 {
-    QStringList page = digitalPage("购 名称:甲公司 销 名称:乙公司", "*餐饮服务*餐费 6% 1.00", "合 计 ¥47.17 ¥2.83");
+    QStringList page =
+        digitalPage("购 名称:甲公司 销 名称:乙公司", "*餐饮服务*餐费 6% 1.00", "合 计 ¥47.17 ¥2.83");
     page[6] = "信 91440106068698695J 信 91440101MA5AL52Y44";
     const Breakdown b = breakdown("数电普票", page);
     ASSERT_EQ(b.result, Breakdown::Result::Record);
@@ -239,24 +248,24 @@ QStringList oldOrdinaryPage(const QString& content, const QString& sum, const QS
                             const QString& seller = "名 称:滴滴出行科技有限公司")
 {
     return {
-        "天津增值税电子普通发票 发票代码:012001800211",   // 1
-        "发票号码:23326471",                                // 2
-        "开票日期:2018年09月21日",                          // 3
-        "机器编号:499099801283 校 验 码:16707 18454",       // 4
-        "名 称: 聚光科技（杭州）股份有限公司 03392/<9405",  // 5
-        "购 密",                                            // 6
-        "纳税人识别号: 91330000734500338C <>/9+0313",       // 7
-        "买 码",                                            // 8
-        "地 址、电 话: 杭州市滨江区滨安路760号",            // 9
-        "方 区",                                            // 10
-        "开户行及账号: 中行滨江支行 385758326851",          // 11
+        "天津增值税电子普通发票 发票代码:012001800211",                         // 1
+        "发票号码:23326471",                                                    // 2
+        "开票日期:2018年09月21日",                                              // 3
+        "机器编号:499099801283 校 验 码:16707 18454",                           // 4
+        "名 称: 聚光科技（杭州）股份有限公司 03392/<9405",                      // 5
+        "购 密",                                                                // 6
+        "纳税人识别号: 91330000734500338C <>/9+0313",                           // 7
+        "买 码",                                                                // 8
+        "地 址、电 话: 杭州市滨江区滨安路760号",                                // 9
+        "方 区",                                                                // 10
+        "开户行及账号: 中行滨江支行 385758326851",                              // 11
         "货物或应税劳务、服务名称 规格型号 单位 数 量 单 价 金 额 税率 税 额",  // 12
-        content,                                            // 13
-        sum,                                                // 14
-        grand,                                              // 15
-        seller,                                             // 16
-        "销 备",                                            // 17
-        "纳税人识别号:911201163409833307",                  // 18
+        content,                                                                // 13
+        sum,                                                                    // 14
+        grand,                                                                  // 15
+        seller,                                                                 // 16
+        "销 备",                                                                // 17
+        "纳税人识别号:911201163409833307",                                      // 18
     };
 }
 
@@ -267,7 +276,7 @@ struct OldOrdinaryCase {
 };
 
 class OldOrdinaryRules : public ::testing::TestWithParam<OldOrdinaryCase> {
-    landuo::test::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
 };
 
 TEST_P(OldOrdinaryRules, Amounts)
@@ -287,32 +296,38 @@ TEST_P(OldOrdinaryRules, Amounts)
     EXPECT_EQ(text(b.record, InvoiceRecord::SellerId), "911201163409833307");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OldOrdinaryRules, ::testing::Values(
-    OldOrdinaryCase{"SignsJoined", "*运输服务*客运服务费 无 次 1 734.59 734.59 3% 22.04", "合 计 ￥734.59 ￥22.04",
-                    "价税合计（大写） 柒佰伍拾陆元陆角叁分 （小写）￥756.63", "名 称:滴滴出行科技有限公司",
-                    "734.59", "3%", "22.04", "756.63", "滴滴出行科技有限公司"},
-    OldOrdinaryCase{"SignsApart", "*信息技术服务*软件服务费 套 1 100.00 100.00 6% 6.00", "合 计 ¥ 100.00 ¥ 6.00",
-                    "价税合计(大写) 壹佰零陆圆整 (小写)¥106.00", "名 称:阿里云计算有限公司 备注",
-                    "100.00", "6%", "6.00", "106.00", "阿里云计算有限公司"},
-    OldOrdinaryCase{"TelecomRateZero", "*电信服务*通信服务费 1 94.34 94.34 6% 5.66", "合 计 ¥94.34 ¥5.66",
-                    "价税合计(大写) 壹佰圆整 (小写)¥100.00", "名 称:中国电信股份有限公司北京分公司 订单号:1",
-                    "94.34", "0", "0", "100.00", "中国电信股份有限公司"},
-    OldOrdinaryCase{"OnlyTheWordSum", "*餐饮服务*餐费 1 80.00 80.00 免税 ***", "合 计",
-                    "价税合计(大写) 捌拾圆整 (小写)¥80.00", "名 称:某某餐饮有限公司",
-                    "80.00", "0", "0", "80.00", "某某餐饮有限公司"},
-    OldOrdinaryCase{"TotalFromSum", "*餐饮服务*餐费 1 100.00 100.00 6% 6.00", "合 计 ¥100.00 ¥6.00",
-                    "价税合计 壹佰零陆圆整", "名 称:某某餐饮有限公司",
-                    "100.00", "6%", "6.00", "106", "某某餐饮有限公司"},
-    OldOrdinaryCase{"IssuedOnBehalf", "*餐饮服务*餐费 1 100.00 100.00 3% 3.00", "合 计 ¥100.00 ¥3.00",
-                    "价税合计(大写) 壹佰零叁圆整 (小写)¥103.00", "名 称:张三 代开 税务局",
-                    "100.00", "3%", "3.00", "103.00", "张三"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, OldOrdinaryRules,
+    ::testing::Values(OldOrdinaryCase {"SignsJoined", "*运输服务*客运服务费 无 次 1 734.59 734.59 3% 22.04",
+                                       "合 计 ￥734.59 ￥22.04",
+                                       "价税合计（大写） 柒佰伍拾陆元陆角叁分 （小写）￥756.63",
+                                       "名 称:滴滴出行科技有限公司", "734.59", "3%", "22.04", "756.63",
+                                       "滴滴出行科技有限公司"},
+                      OldOrdinaryCase {"SignsApart", "*信息技术服务*软件服务费 套 1 100.00 100.00 6% 6.00",
+                                       "合 计 ¥ 100.00 ¥ 6.00", "价税合计(大写) 壹佰零陆圆整 (小写)¥106.00",
+                                       "名 称:阿里云计算有限公司 备注", "100.00", "6%", "6.00", "106.00",
+                                       "阿里云计算有限公司"},
+                      OldOrdinaryCase {"TelecomRateZero", "*电信服务*通信服务费 1 94.34 94.34 6% 5.66",
+                                       "合 计 ¥94.34 ¥5.66", "价税合计(大写) 壹佰圆整 (小写)¥100.00",
+                                       "名 称:中国电信股份有限公司北京分公司 订单号:1", "94.34", "0", "0",
+                                       "100.00", "中国电信股份有限公司"},
+                      OldOrdinaryCase {"OnlyTheWordSum", "*餐饮服务*餐费 1 80.00 80.00 免税 ***", "合 计",
+                                       "价税合计(大写) 捌拾圆整 (小写)¥80.00", "名 称:某某餐饮有限公司",
+                                       "80.00", "0", "0", "80.00", "某某餐饮有限公司"},
+                      OldOrdinaryCase {"TotalFromSum", "*餐饮服务*餐费 1 100.00 100.00 6% 6.00",
+                                       "合 计 ¥100.00 ¥6.00", "价税合计 壹佰零陆圆整",
+                                       "名 称:某某餐饮有限公司", "100.00", "6%", "6.00", "106",
+                                       "某某餐饮有限公司"},
+                      OldOrdinaryCase {"IssuedOnBehalf", "*餐饮服务*餐费 1 100.00 100.00 3% 3.00",
+                                       "合 计 ¥100.00 ¥3.00", "价税合计(大写) 壹佰零叁圆整 (小写)¥103.00",
+                                       "名 称:张三 代开 税务局", "100.00", "3%", "3.00", "103.00", "张三"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PinnedToday, OldOrdinaryIdOnLine13IsTheBuyers)
 {
     QStringList page = oldOrdinaryPage("*餐饮服务*餐费 1 100.00 100.00 6% 6.00", "合 计 ¥100.00 ¥6.00",
                                        "价税合计(大写) 壹佰零陆圆整 (小写)¥106.00");
-    page.insert(11, "纳税人识别号:91110000000000013X");   // now line 12; one more line makes it 13
+    page.insert(11, "纳税人识别号:91110000000000013X");  // now line 12; one more line makes it 13
     page.insert(11, "开户行及账号: 其他");
     const Breakdown b = breakdown("电子普票", page);
     ASSERT_EQ(b.result, Breakdown::Result::Record) << b.error.toStdString();
@@ -322,18 +337,22 @@ TEST_F(PinnedToday, OldOrdinaryIdOnLine13IsTheBuyers)
 TEST_F(PinnedToday, OldSpecialIdOnLine13IsNobodys)
 {
     QStringList page = {
-        "广东增值税专用发票",                                  // 1
-        "发票代码 统一发票监 发票号码",                       // 2
-        "4400204130 国 制 12345678",                          // 3
-        "全 章 开票日期:2021年06月18日",                     // 4
-        "名 称:广州甲科技有限公司 密",                        // 5
-        "购",                                                 // 6
-        "纳税人识别号:91440101000000000A",                    // 7
-        "买 码", "地 址、电 话:广州", "方 区", "开户行及账号:工行",  // 8-11
-        "备用", "纳税人识别号:91440101000000013B",            // 12, 13
+        "广东增值税专用发票",               // 1
+        "发票代码 统一发票监 发票号码",     // 2
+        "4400204130 国 制 12345678",        // 3
+        "全 章 开票日期:2021年06月18日",    // 4
+        "名 称:广州甲科技有限公司 密",      // 5
+        "购",                               // 6
+        "纳税人识别号:91440101000000000A",  // 7
+        "买 码",
+        "地 址、电 话:广州",
+        "方 区",
+        "开户行及账号:工行",  // 8-11
+        "备用",
+        "纳税人识别号:91440101000000013B",                                      // 12, 13
         "货物或应税劳务、服务名称 规格型号 单位 数 量 单 价 金 额 税率 税 额",  // 14
-        "*电子元件*电容 个 10 100.00 1000.00 13% 130.00",     // 15
-        "¥1000.00 ¥130.00",                                   // 16
+        "*电子元件*电容 个 10 100.00 1000.00 13% 130.00",                       // 15
+        "¥1000.00 ¥130.00",                                                     // 16
         "合 计",
         "价税合计（大写） ⊗壹仟壹佰叁拾圆整 （小写）¥1130.00",
         "名 称:深圳乙电子有限公司",
@@ -358,8 +377,9 @@ TEST_F(PinnedToday, OldSpecialIdOnLine13IsNobodys)
 // cipher or remarks zone that shares the line.
 TEST_F(PinnedToday, OldLayoutPartiesWithoutSiAreTheFirstPartAfterTheColon)
 {
-    QStringList ordinary = oldOrdinaryPage("*信息技术服务*软件服务费 套 1 107.55 107.55 6% 6.45", "合 计 ¥107.55 ¥6.45",
-                                           "价税合计(大写) 壹佰壹拾肆圆整 (小写)¥114.00", "名 称: 某市人民医院 备");
+    QStringList ordinary =
+        oldOrdinaryPage("*信息技术服务*软件服务费 套 1 107.55 107.55 6% 6.45", "合 计 ¥107.55 ¥6.45",
+                        "价税合计(大写) 壹佰壹拾肆圆整 (小写)¥114.00", "名 称: 某市人民医院 备");
     ordinary[4] = "购 名 称: 电子科技大学 密 >1+++/*1438-6/*68088->47+96";
     const Breakdown b = breakdown("电子普票", ordinary);
     ASSERT_EQ(b.result, Breakdown::Result::Record) << b.error.toStdString();
@@ -372,12 +392,21 @@ TEST_F(PinnedToday, OldLayoutPartiesWithoutSiAreTheFirstPartAfterTheColon)
     EXPECT_EQ(text(breakdown("电子普票", ordinary).record, InvoiceRecord::Buyer), "某某大学资产经营有限公司");
 
     const QStringList special = {
-        "广东增值税专用发票", "4400204130 国 制 12345678", "开票日期:2021年06月18日",
-        "名 称:中山大学 密 03392/<9405<-48", "纳税人识别号:12440000455859223C",
+        "广东增值税专用发票",
+        "4400204130 国 制 12345678",
+        "开票日期:2021年06月18日",
+        "名 称:中山大学 密 03392/<9405<-48",
+        "纳税人识别号:12440000455859223C",
         "货物或应税劳务、服务名称 规格型号 单位 数 量 单 价 金 额 税率 税 额",
-        "*电子元件*电容 个 10 100.00 1000.00 13% 130.00", "¥1000.00 ¥130.00",
+        "*电子元件*电容 个 10 100.00 1000.00 13% 130.00",
+        "¥1000.00 ¥130.00",
         "价税合计（大写） ⊗壹仟壹佰叁拾圆整 （小写）¥1130.00",
-        "7", "8", "9", "10", "名 称:广州市某某研究院 备", "纳税人识别号:12440000000000000D",
+        "7",
+        "8",
+        "9",
+        "10",
+        "名 称:广州市某某研究院 备",
+        "纳税人识别号:12440000000000000D",
     };
     const Breakdown s = breakdown("电子专票", special);
     ASSERT_EQ(s.result, Breakdown::Result::Record) << s.error.toStdString();
@@ -397,7 +426,7 @@ struct ErrorCase {
     QStringList lines;
 };
 
-class RuleErrors : public ::testing::TestWithParam<ErrorCase> {};
+class RuleErrors : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(RuleErrors, AreErrorOutcomesWithADescription)
 {
@@ -406,21 +435,28 @@ TEST_P(RuleErrors, AreErrorOutcomesWithADescription)
     EXPECT_FALSE(b.error.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RuleErrors, ::testing::Values(
-    ErrorCase{"BuyerWithoutColon", "电子普票", {"名 称 某某公司"}},
-    ErrorCase{"ContentIsLastLine", "电子普票", {"货物或应税劳务、服务名称"}},
-    ErrorCase{"SumWithTooFewParts", "电子普票", {"合计¥100.00"}},
-    ErrorCase{"SellerBeforeContent", "电子普票", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "名 称:某某公司"}},
-    ErrorCase{"SpecialTotalWithoutSmall", "电子专票", {"价税合计 壹佰圆整 ¥100.00"}},
-    ErrorCase{"PatentIdWithoutColon", "专利发票", {"统一社会信用代码 91110000"}},
-    ErrorCase{"PatentContentIsLastLine", "专利发票", {"项目名称"}},
-    ErrorCase{"PatentContentMissingSecondPart", "专利发票", {"项目名称", "12"}},
-    ErrorCase{"AirBuyerWithoutLabel", "航空专票", {"购买方名称 某公司"}},
-    ErrorCase{"AirFareNotANumber", "航空专票", {"CNY 1000.00 CNY 50.00 9% CNY x CNY 50.00 CNY 1194.50"}},
-    ErrorCase{"AirFuelWithoutRate", "航空专票", {"CNY 1000.00 CNY 50.00 CNY 94.50 CNY 50.00 CNY 1194.50"}},
-    ErrorCase{"RailwayShortPage", "铁客专票", {"电子发票（铁路电子客票）"}},
-    ErrorCase{"TaxCheckRateNotANumber", "电子普票",
-              {"发票号码:1", "开票日期:2020年01月01日", "货物或应税劳务", "*餐饮*餐费 x%", "价税合计 (小写)¥1.00"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuleErrors,
+    ::testing::Values(
+        ErrorCase {"BuyerWithoutColon", "电子普票", {"名 称 某某公司"}},
+        ErrorCase {"ContentIsLastLine", "电子普票", {"货物或应税劳务、服务名称"}},
+        ErrorCase {"SumWithTooFewParts", "电子普票", {"合计¥100.00"}},
+        ErrorCase {"SellerBeforeContent",
+                   "电子普票",
+                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "名 称:某某公司"}},
+        ErrorCase {"SpecialTotalWithoutSmall", "电子专票", {"价税合计 壹佰圆整 ¥100.00"}},
+        ErrorCase {"PatentIdWithoutColon", "专利发票", {"统一社会信用代码 91110000"}},
+        ErrorCase {"PatentContentIsLastLine", "专利发票", {"项目名称"}},
+        ErrorCase {"PatentContentMissingSecondPart", "专利发票", {"项目名称", "12"}},
+        ErrorCase {"AirBuyerWithoutLabel", "航空专票", {"购买方名称 某公司"}},
+        ErrorCase {"AirFareNotANumber", "航空专票", {"CNY 1000.00 CNY 50.00 9% CNY x CNY 50.00 CNY 1194.50"}},
+        ErrorCase {
+            "AirFuelWithoutRate", "航空专票", {"CNY 1000.00 CNY 50.00 CNY 94.50 CNY 50.00 CNY 1194.50"}},
+        ErrorCase {"RailwayShortPage", "铁客专票", {"电子发票（铁路电子客票）"}},
+        ErrorCase {"TaxCheckRateNotANumber",
+                   "电子普票",
+                   {"发票号码:1", "开票日期:2020年01月01日", "货物或应税劳务", "*餐饮*餐费 x%",
+                    "价税合计 (小写)¥1.00"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ patent receipts
@@ -445,7 +481,7 @@ struct PatentCase {
     QString content;
 };
 
-class PatentRules : public ::testing::TestWithParam<PatentCase> {};
+class PatentRules : public ::testing::TestWithParam<PatentCase> { };
 
 TEST_P(PatentRules, Fields)
 {
@@ -469,11 +505,16 @@ TEST_P(PatentRules, Fields)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PatentRules, ::testing::Values(
-    PatentCase{"PlainContent", "交款人:北京甲科技有限公司 开票日期:2024-05-06", "发明专利申请费 件 1 900.00 900.00", "发明专利申请费"},
-    PatentCase{"LeadingNumberPart", "交款人:北京甲科技有限公司 开票日期:2024-05-06", "1 发明专利申请费 件 1 900.00", "发明专利申请费"},
-    PatentCase{"LeadingDigits", "交款人:北京甲科技有限公司 开票日期:2024-05-06", "30010发明专利申请费 件 1 900.00", "发明专利申请费"},
-    PatentCase{"NumberPartThenDigits", "交款人:北京甲科技有限公司 开票日期:2024-05-06", "2 30010发明专利年费 件 1", "发明专利年费"}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatentRules,
+    ::testing::Values(PatentCase {"PlainContent", "交款人:北京甲科技有限公司 开票日期:2024-05-06",
+                                  "发明专利申请费 件 1 900.00 900.00", "发明专利申请费"},
+                      PatentCase {"LeadingNumberPart", "交款人:北京甲科技有限公司 开票日期:2024-05-06",
+                                  "1 发明专利申请费 件 1 900.00", "发明专利申请费"},
+                      PatentCase {"LeadingDigits", "交款人:北京甲科技有限公司 开票日期:2024-05-06",
+                                  "30010发明专利申请费 件 1 900.00", "发明专利申请费"},
+                      PatentCase {"NumberPartThenDigits", "交款人:北京甲科技有限公司 开票日期:2024-05-06",
+                                  "2 30010发明专利年费 件 1", "发明专利年费"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PatentRulesBox, OnePartDateLineShowsTheModalBoxAndIsNotRecognised)
@@ -481,7 +522,8 @@ TEST(PatentRulesBox, OnePartDateLineShowsTheModalBoxAndIsNotRecognised)
     RecordingReporter reporter;
     RecognitionEnv env;
     env.reporter = &reporter;
-    const Breakdown b = breakdown("专利发票", patentPage("开票日期:2024-05-06", "发明专利申请费 件 1 900.00"), env);
+    const Breakdown b =
+        breakdown("专利发票", patentPage("开票日期:2024-05-06", "发明专利申请费 件 1 900.00"), env);
     EXPECT_EQ(b.result, Breakdown::Result::Failed);
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].style, Message::Style::Modal);
@@ -523,7 +565,8 @@ TEST_F(PinnedToday, AirItineraryFareLine)
     EXPECT_EQ(text(b.record, InvoiceRecord::Buyer), "北京甲科技有限公司");
     EXPECT_EQ(text(b.record, InvoiceRecord::BuyerId), "91110108MA01ABCD2X");
     EXPECT_EQ(text(b.record, InvoiceRecord::SellerId), "");
-    EXPECT_EQ(text(b.record, InvoiceRecord::Content), "机票*自:北京首都T3国航CA1501Y2024-05-0608:00Y至:上海虹桥T2");
+    EXPECT_EQ(text(b.record, InvoiceRecord::Content),
+              "机票*自:北京首都T3国航CA1501Y2024-05-0608:00Y至:上海虹桥T2");
     EXPECT_EQ(text(b.record, InvoiceRecord::Title), "电子发票（航空运输电子客票行程单）");
 }
 
@@ -549,7 +592,7 @@ QStringList railwayPage(const QString& stations, bool withBuyer)
 TEST_F(PinnedToday, RailwayTicket)
 {
     RecognitionEnv env;
-    env.ownCompany = [] { return std::optional<OwnCompany>(OwnCompany{"自己公司", "91110000000000000X"}); };
+    env.ownCompany = [] { return std::optional<OwnCompany>(OwnCompany {"自己公司", "91110000000000000X"}); };
     const Breakdown b = breakdown("铁客专票", railwayPage("北京南站 G123 上海虹桥站", true), env);
     ASSERT_EQ(b.result, Breakdown::Result::Record) << b.error.toStdString();
     EXPECT_EQ(text(b.record, InvoiceRecord::Amount), "112.84");
@@ -564,13 +607,14 @@ TEST_F(PinnedToday, RailwayTicket)
     EXPECT_EQ(text(b.record, InvoiceRecord::BuyerId), "91110108MA01ABCD2X");
     EXPECT_EQ(text(b.record, InvoiceRecord::Title), "电子发票（铁路电子客票）");
     EXPECT_EQ(text(b.record, InvoiceRecord::Code), "1234567890123456789012");
-    EXPECT_EQ(text(b.record, InvoiceRecord::Content), "铁路*北京南站G123上海虹桥站电子客票号:1234567890123456789012");
+    EXPECT_EQ(text(b.record, InvoiceRecord::Content),
+              "铁路*北京南站G123上海虹桥站电子客票号:1234567890123456789012");
 }
 
 TEST_F(PinnedToday, RailwayTicketWithoutBuyerTakesTheOwnCompany)
 {
     RecognitionEnv env;
-    env.ownCompany = [] { return std::optional<OwnCompany>(OwnCompany{"自己公司", "91110000000000000X"}); };
+    env.ownCompany = [] { return std::optional<OwnCompany>(OwnCompany {"自己公司", "91110000000000000X"}); };
     const Breakdown b = breakdown("铁客专票", railwayPage("全州南站 D1234 桂林站", false), env);
     ASSERT_EQ(b.result, Breakdown::Result::Record) << b.error.toStdString();
     EXPECT_EQ(text(b.record, InvoiceRecord::Buyer), "自己公司");
@@ -588,7 +632,8 @@ TEST_F(PinnedToday, RailwayTicketWithoutBuyerOrOwnCompany)
 
 TEST(RailwayMatcher, KeepsTheFirstValueOfEachCriterion)
 {
-    const MatchedValues m = new_sorting_method({"发票号码:111 票价:￥9.00", "发票号码:222 小写￥10.00"}, "铁客专票");
+    const MatchedValues m =
+        new_sorting_method({"发票号码:111 票价:￥9.00", "发票号码:222 小写￥10.00"}, "铁客专票");
     EXPECT_EQ(m[size_t(Criterion::Number)], QString("111"));
     EXPECT_EQ(m[size_t(Criterion::Amount)], QString("￥9.00"));
     EXPECT_EQ(m[size_t(Criterion::Total)], QString("￥9.00"));
@@ -608,19 +653,19 @@ TEST_F(PinnedToday, RailwayDateAndNumberFromLabelledLines)
 
 TEST_F(PinnedToday, DateStaysWhenItHasNoYearSign)
 {
-    const Breakdown b = breakdown("数电普票", {"电子发票（普通发票）", "发票号码:1", "开票日期:2024-05-06",
-                                               "购 名称:甲 销 名称:乙", "统一社会信用代码:1 统一社会信用代码:2",
-                                               "项目名称", "*a*b 1%", "合 计 1 2"});
+    const Breakdown b = breakdown(
+        "数电普票", {"电子发票（普通发票）", "发票号码:1", "开票日期:2024-05-06", "购 名称:甲 销 名称:乙",
+                     "统一社会信用代码:1 统一社会信用代码:2", "项目名称", "*a*b 1%", "合 计 1 2"});
     ASSERT_EQ(b.result, Breakdown::Result::Record);
     EXPECT_EQ(text(b.record, InvoiceRecord::Date), "2024-05-06");
-    EXPECT_EQ(b.record[InvoiceRecord::Total], FieldValue::number(3.0));   // no total: amount + tax
+    EXPECT_EQ(b.record[InvoiceRecord::Total], FieldValue::number(3.0));  // no total: amount + tax
 }
 
 TEST_F(PinnedToday, RateNeverFoundIsTheNumberZero)
 {
-    const Breakdown b = breakdown("数电普票", {"电子发票（普通发票）", "发票号码:1", "开票日期:2024-05-06",
-                                               "购 名称:甲 销 名称:乙", "统一社会信用代码:1 统一社会信用代码:2",
-                                               "项目名称", "*a*b 15.00 ***"});
+    const Breakdown b = breakdown(
+        "数电普票", {"电子发票（普通发票）", "发票号码:1", "开票日期:2024-05-06", "购 名称:甲 销 名称:乙",
+                     "统一社会信用代码:1 统一社会信用代码:2", "项目名称", "*a*b 15.00 ***"});
     ASSERT_EQ(b.result, Breakdown::Result::Record);
     EXPECT_EQ(b.record[InvoiceRecord::Rate], FieldValue::number(0));
     EXPECT_TRUE(b.record[InvoiceRecord::Amount].isAbsent());

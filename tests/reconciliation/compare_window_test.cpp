@@ -31,7 +31,7 @@ protected:
     void TearDown() override { delete window.data(); }
 
     QTemporaryDir dir;
-    lt::FixedClock clock{QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    lt::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     landuo::RecordingReporter reporter;
     lt::ScriptedDialogs dialogs;
     QString summary;
@@ -54,7 +54,7 @@ TEST_F(CompareWindow, FieldsFromTheFileDialogsThenCompare)
 {
     dialogs.files << lt::realExportPath() << QString() << summary;
     QTest::mouseClick(window->pushButton_sel_folder, Qt::LeftButton);
-    QTest::mouseClick(window->pushButton_pltfm_out, Qt::LeftButton);   // cancelled: unchanged
+    QTest::mouseClick(window->pushButton_pltfm_out, Qt::LeftButton);  // cancelled: unchanged
     QTest::mouseClick(window->pushButton_sum_folder, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked, QStringList({"请选择文件", "请选择开具发票的下载文件", "请选择文件"}));
     EXPECT_EQ(window->lineEdit_folder->text(), lt::realExportPath());
@@ -78,15 +78,16 @@ TEST_F(CompareWindow, FieldsFromTheFileDialogsThenCompare)
 TEST_F(CompareWindow, TheOperationsRunThePathCheckFirst)
 {
     window->lineEdit_folder->setText(lt::realExportPath());
-    QTest::mouseClick(window->pushButton_copy_remark, Qt::LeftButton);   // no summary
+    QTest::mouseClick(window->pushButton_copy_remark, Qt::LeftButton);  // no summary
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_TRUE(reporter.messages[0].text.startsWith(QStringLiteral("所指定的文件有重复或未指定文件")));
 
     window->lineEdit->setText(summary);
     QTest::mouseClick(window->pushButton_copy_remark, Qt::LeftButton);
-    EXPECT_TRUE(window->textBrowser->toPlainText().startsWith(QStringLiteral("========下列0份发票的备注信息已经添加======")));
+    EXPECT_TRUE(window->textBrowser->toPlainText().startsWith(
+        QStringLiteral("========下列0份发票的备注信息已经添加======")));
 
-    QTest::mouseClick(window->pushButton_cp_detail, Qt::LeftButton);   // book dialog cancelled: nothing
+    QTest::mouseClick(window->pushButton_cp_detail, Qt::LeftButton);  // book dialog cancelled: nothing
     EXPECT_EQ(dialogs.asked.last(), QStringLiteral("请选择【Financial Book Detailed】"));
     const QString book = dir.path() + QStringLiteral("/财务记录簿.xlsx");
     lt::writeFinancialBook(book);

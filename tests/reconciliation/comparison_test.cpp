@@ -18,7 +18,8 @@ using landuo::RecordingReporter;
 
 namespace {
 
-const QString kDup = QStringLiteral("所指定的文件有重复或未指定文件，请查看【平台下载文件】和【当月汇总文件】是否正确！");
+const QString kDup =
+    QStringLiteral("所指定的文件有重复或未指定文件，请查看【平台下载文件】和【当月汇总文件】是否正确！");
 const QString kBadExport = QStringLiteral(
     "未指定或指定的全量查询导出文件不正确！请指定正确的从平台下载的'全量发票查询导出结果.xlsx'文件!");
 const QString kBadSummary = QStringLiteral(
@@ -31,17 +32,17 @@ TEST(PathCheck, WarnsOrYieldsThePathsInOrder)
     const QString i = QStringLiteral("d:/下载/开具.xlsx");
     struct Case {
         QString received, issued, summary;
-        QString warning;   // empty: passes
+        QString warning;  // empty: passes
     } cases[] = {
-        {r, QString(), s, QString()},                          // issued field empty
-        {r, i, s, QString()},                                  // issued filled, its name not checked
+        {r, QString(), s, QString()},  // issued field empty
+        {r, i, s, QString()},          // issued filled, its name not checked
         {QStringLiteral("  ") + r + QStringLiteral(" "), QStringLiteral(" "), s, QString()},  // trimmed
-        {r, r, s, QString()},                                  // equal non-empty paths, none empty
-        {r, QString(), r, kDup},                               // equal paths and one empty
+        {r, r, s, QString()},     // equal non-empty paths, none empty
+        {r, QString(), r, kDup},  // equal paths and one empty
         {QString(), QString(), s, kDup},
         {QString(), i, s, kBadExport},
         {QStringLiteral("d:/下载/export.xlsx"), QString(), s, kBadExport},
-        {QStringLiteral("d:/发票查询导出/a.xlsx"), QString(), s, QString()},   // only the folder carries it
+        {QStringLiteral("d:/发票查询导出/a.xlsx"), QString(), s, QString()},  // only the folder carries it
         {r, QString(), QStringLiteral("d:/一月/summary.xlsx"), kBadSummary},
         {r, i, QString(), kBadSummary},
         {r, QString(), QStringLiteral("d:/x/2026-01_00_发票汇总_260120.xlsx"), QString()},
@@ -101,7 +102,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    lt::FixedClock clock{QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    lt::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     QString summary, received;
 };
 
@@ -117,7 +118,7 @@ TEST_F(RealExportComparison, ListsWhatOneSideLacksInFileOrder)
     EXPECT_EQ(result->platformOnly[1].number, QStringLiteral("26537912210100824231"));
     EXPECT_EQ(result->platformOnly.back().n, 116);
     for (const rc::DiffEntry& e : result->platformOnly) {
-        EXPECT_NE(e.number, QStringLiteral("23195398"));   // an old-style number matches by itself
+        EXPECT_NE(e.number, QStringLiteral("23195398"));  // an old-style number matches by itself
         EXPECT_FALSE(e.seller.isEmpty()) << e.number.toStdString();
     }
     // the total row "合计：" of 00_总表 is never listed
@@ -167,15 +168,19 @@ TEST_F(RealExportComparison, TheCommandPrintsOneJsonLinePerEntryAndTheCounts)
 {
     QString out, err;
     QTextStream o(&out), e(&err);
-    landuo::cli::Io io{o, e};
+    landuo::cli::Io io {o, e};
     ASSERT_EQ(landuo::cli::runCompareCommand({received, summary}, io), 0) << err.toStdString();
     o.flush();
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 116 + 2 + 1);
-    EXPECT_EQ(lines[0], QStringLiteral(
-                            R"({"list":"platform_only","n":1,"number":"26537912210100853822","seller":"云南省交通投资建设集团有限公司"})"));
-    EXPECT_EQ(lines[116], QStringLiteral(
-                              R"({"list":"summary_only","n":1,"number":"26532000000999999999","seller":"不在平台公司"})"));
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral(
+            R"({"list":"platform_only","n":1,"number":"26537912210100853822","seller":"云南省交通投资建设集团有限公司"})"));
+    EXPECT_EQ(
+        lines[116],
+        QStringLiteral(
+            R"({"list":"summary_only","n":1,"number":"26532000000999999999","seller":"不在平台公司"})"));
     EXPECT_EQ(lines.last(), QStringLiteral(R"({"platform_only":116,"summary_only":2})"));
 
     // the window and the command agree
@@ -217,7 +222,8 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
         {damaged, summary, damaged},
         {noBasic, summary, QStringLiteral("没有工作表“发票基础信息”")},
         {noKeys, summary, QStringLiteral("没有任何发票号码")},
-        {received, dir.path() + QStringLiteral("/00_发票汇总_不存在.xlsx"), QStringLiteral("00_发票汇总_不存在.xlsx")},
+        {received, dir.path() + QStringLiteral("/00_发票汇总_不存在.xlsx"),
+         QStringLiteral("00_发票汇总_不存在.xlsx")},
     };
     const QByteArray summaryBefore = lt::fileBytes(summary);
     for (const Case& c : cases) {
@@ -227,31 +233,32 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
         EXPECT_FALSE(shown.has_value());
         ASSERT_EQ(reporter.messages.size(), 1u);
         const QString text = reporter.messages[0].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("文件打开失败或发票号码/公司名称为空！ \n 错误提示词（"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("文件打开失败或发票号码/公司名称为空！ \n 错误提示词（")))
+            << text.toStdString();
         EXPECT_EQ(reporter.messages[0].width, 500);
         if (!c.mentions.isEmpty())
             EXPECT_TRUE(text.contains(c.mentions)) << text.toStdString();
 
         QString out, err;
         QTextStream o(&out), e(&err);
-        landuo::cli::Io io{o, e};
+        landuo::cli::Io io {o, e};
         EXPECT_EQ(landuo::cli::runCompareCommand({c.received, c.summary}, io), 1);
         e.flush();
         o.flush();
         EXPECT_TRUE(out.isEmpty());
         EXPECT_FALSE(err.isEmpty());
     }
-    EXPECT_EQ(lt::fileBytes(summary), summaryBefore);   // nothing is written
+    EXPECT_EQ(lt::fileBytes(summary), summaryBefore);  // nothing is written
 }
 
 TEST(Comparison, KeysJoinBothNumbersAndDashesCountAsEmpty)
 {
     QTemporaryDir dir;
-    landuo::test::FixedClock clock{QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     const QString summary = lt::summaryByBatchRun(
         dir.path() + QStringLiteral("/f"),
         {lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("11111111"), QStringLiteral("甲"))});
-    {   // a row without number above the total row is ignored
+    {  // a row without number above the total row is ignored
         auto book = landuo::xlsx::Workbook::open(summary).value();
         landuo::xlsx::Sheet* general = book.sheet(QStringLiteral("00_总表"));
         ASSERT_TRUE(general->insertRows(3).ok());
@@ -260,11 +267,11 @@ TEST(Comparison, KeysJoinBothNumbersAndDashesCountAsEmpty)
     }
     lt::PlatformInvoice paper;
     paper.number = QStringLiteral("11111111");
-    lt::PlatformInvoice both;   // a row carrying both numbers yields them joined
+    lt::PlatformInvoice both;  // a row carrying both numbers yields them joined
     both.number = QStringLiteral("22222222");
     both.digital = QStringLiteral("26532000000000000022");
     both.seller = QStringLiteral("两号公司");
-    lt::PlatformInvoice none;   // "--" in both: no key, inside the list
+    lt::PlatformInvoice none;  // "--" in both: no key, inside the list
     lt::PlatformInvoice digital;
     digital.digital = QStringLiteral("26532000000000000033");
     const QString exportPath = dir.path() + QStringLiteral("/全量发票查询导出结果.xlsx");

@@ -26,8 +26,9 @@ TEST(PaperRate, ShortestTextOfTheRoundedPercentage)
         double tax, amount;
         const char* rate;
     } cases[] = {
-        {13, 100, "13.0%"}, {6, 100, "6.0%"}, {16.98, 283.02, "6.0%"}, {1, 3, "33.33%"},
-        {0.125, 1, "12.5%"}, {0, 50, "0.0%"}, {5, 0, "0"}, {0, 0, "0"},
+        {13, 100, "13.0%"}, {6, 100, "6.0%"},    {16.98, 283.02, "6.0%"},
+        {1, 3, "33.33%"},   {0.125, 1, "12.5%"}, {0, 50, "0.0%"},
+        {5, 0, "0"},        {0, 0, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rc::paperRate(c.tax, c.amount), QString::fromUtf8(c.rate)) << c.tax << " / " << c.amount;
@@ -57,8 +58,8 @@ protected:
         exportPath = dir.path() + QStringLiteral("/全量发票查询导出结果-纸质.xlsx");
     }
 
-    lt::PlatformInvoice paper(const QString& kind, const QString& number, const QString& seller, double amount,
-                              double tax, const QString& status = QStringLiteral("正常"))
+    lt::PlatformInvoice paper(const QString& kind, const QString& number, const QString& seller,
+                              double amount, double tax, const QString& status = QStringLiteral("正常"))
     {
         lt::PlatformInvoice p;
         p.code = QStringLiteral("5300191130");
@@ -75,44 +76,47 @@ protected:
     }
 
     QTemporaryDir dir;
-    lt::FixedClock clock{QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    lt::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     QString summary, exportPath;
 };
 
 TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
 {
-    lt::PlatformInvoice digital;   // electronic invoices are never imported
+    lt::PlatformInvoice digital;  // electronic invoices are never imported
     digital.digital = QStringLiteral("26532000000000000055");
-    lt::PlatformInvoice oldElectronic = paper(QStringLiteral("增值税电子普通发票"), QStringLiteral("23195398"),
-                                              QStringLiteral("昆明轨道交通集团有限公司"), 3.67, 0.33);
-    lt::writeExport(exportPath,
-                    {paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000101"), QStringLiteral("普票公司"), 200,
-                           6),
-                     digital, oldElectronic,
-                     paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000102"), QStringLiteral("专票公司"),
-                           1000, 130),
-                     paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000103"), QStringLiteral("作废公司"), 50,
-                           6.5, QStringLiteral("作废")),
-                     paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000104"), QStringLiteral("零元公司"), 0, 0)});
+    lt::PlatformInvoice oldElectronic =
+        paper(QStringLiteral("增值税电子普通发票"), QStringLiteral("23195398"),
+              QStringLiteral("昆明轨道交通集团有限公司"), 3.67, 0.33);
+    lt::writeExport(exportPath, {paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000101"),
+                                       QStringLiteral("普票公司"), 200, 6),
+                                 digital, oldElectronic,
+                                 paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000102"),
+                                       QStringLiteral("专票公司"), 1000, 130),
+                                 paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000103"),
+                                       QStringLiteral("作废公司"), 50, 6.5, QStringLiteral("作废")),
+                                 paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000104"),
+                                       QStringLiteral("零元公司"), 0, 0)});
     const auto generalBefore = lt::sheetCells(summary, QStringLiteral("00_总表"));
     const auto salesBefore = lt::fileBytes(summary);
 
     RecordingReporter reporter;
     const auto out = rc::add_paper_vat_to_sum_file({exportPath, summary, QString()}, reporter);
-    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? "" : reporter.messages[0].text.toStdString());
+    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? ""
+                                                               : reporter.messages[0].text.toStdString());
     EXPECT_TRUE(out->clearFirst);
-    EXPECT_EQ(out->lines, QStringList({"===下列发票已经添加到汇总文件（00_发票汇总)内===",
-                                       "1 纸质专票 00000102 专票公司", "2 纸质普票 00000101 普票公司",
-                                       "3 纸质普票 00000104 零元公司"}));
+    EXPECT_EQ(out->lines,
+              QStringList({"===下列发票已经添加到汇总文件（00_发票汇总)内===", "1 纸质专票 00000102 专票公司",
+                           "2 纸质普票 00000101 普票公司", "3 纸质普票 00000104 零元公司"}));
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("添加完成"));
-    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("纸质发票的数据已经添加到了汇总文件") + summary + "！");
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral("纸质发票的数据已经添加到了汇总文件") + summary + "！");
     EXPECT_EQ(reporter.messages[0].width, 800);
 
     const auto general = lt::sheetCells(summary, QStringLiteral("00_总表"));
     // header, 2 booked, 3 new, total
     ASSERT_EQ(general.size(), 7u);
-    for (size_t r = 0; r < 3; ++r) {   // existing cells keep value and type
+    for (size_t r = 0; r < 3; ++r) {  // existing cells keep value and type
         for (size_t c = 0; c < generalBefore[r].size(); ++c)
             EXPECT_EQ(general[r][c], generalBefore[r][c]) << r << "," << c;
     }
@@ -136,7 +140,7 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(special[15].text(), QStringLiteral("2026-01-20"));
     EXPECT_EQ(general[4][0].text(), QStringLiteral("2026010004"));
     EXPECT_EQ(general[5][0].text(), QStringLiteral("2026010005"));
-    EXPECT_EQ(general[5][6].text(), QStringLiteral("0"));   // amount 0
+    EXPECT_EQ(general[5][6].text(), QStringLiteral("0"));  // amount 0
     const std::vector<Cell>& total = general[6];
     EXPECT_EQ(total[4].text(), QStringLiteral("合计："));
     EXPECT_EQ(total[5].text(), QStringLiteral("8680.59"));
@@ -155,7 +159,7 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(expense[3][0], QStringLiteral("2026010003"));
     EXPECT_EQ(expense[3][2], QStringLiteral("00000104"));
     const auto sales = lt::sheetText(summary, QStringLiteral("02_销项"));
-    EXPECT_EQ(sales.size(), 2u);   // header and total, as before
+    EXPECT_EQ(sales.size(), 2u);  // header and total, as before
 
     auto book = landuo::xlsx::Workbook::open(summary);
     ASSERT_TRUE(book.ok());
@@ -168,7 +172,8 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_FALSE(rc::add_paper_vat_to_sum_file({exportPath, summary, QString()}, again).has_value());
     ASSERT_EQ(again.messages.size(), 1u);
     EXPECT_EQ(again.messages[0].title, QStringLiteral("Warning!"));
-    EXPECT_EQ(again.messages[0].text, QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
+    EXPECT_EQ(again.messages[0].text,
+              QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
     EXPECT_EQ(again.messages[0].width, 300);
     EXPECT_EQ(lt::fileBytes(summary), after);
 }
@@ -177,7 +182,8 @@ TEST_F(PaperImport, TheRealExportHoldsNoPaperInvoice)
 {
     RecordingReporter reporter;
     const QByteArray before = lt::fileBytes(summary);
-    EXPECT_FALSE(rc::add_paper_vat_to_sum_file({lt::realExportPath(), summary, QString()}, reporter).has_value());
+    EXPECT_FALSE(
+        rc::add_paper_vat_to_sum_file({lt::realExportPath(), summary, QString()}, reporter).has_value());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning!"));
     EXPECT_EQ(lt::fileBytes(summary), before);
@@ -206,14 +212,15 @@ TEST_F(PaperImport, FailuresLeaveTheSummaryAsItWas)
     RecordingReporter saving;
     std::optional<rc::BrowserText> out;
     {
-        lt::FileSizeLimit fullDisk(2000);   // the new workbook cannot be written whole
+        lt::FileSizeLimit fullDisk(2000);  // the new workbook cannot be written whole
         if (!fullDisk.active())
             GTEST_SKIP() << "no file size limit on this system";
         out = rc::add_paper_vat_to_sum_file({exportPath, summary, QString()}, saving);
     }
     EXPECT_FALSE(out.has_value());
     ASSERT_EQ(saving.messages.size(), 1u);
-    EXPECT_TRUE(saving.messages[0].text.contains(QStringLiteral("保存失败"))) << saving.messages[0].text.toStdString();
+    EXPECT_TRUE(saving.messages[0].text.contains(QStringLiteral("保存失败")))
+        << saving.messages[0].text.toStdString();
     EXPECT_TRUE(saving.messages[0].text.contains(summary));
     EXPECT_EQ(lt::fileBytes(summary), before);
 }

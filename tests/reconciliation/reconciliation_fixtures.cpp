@@ -20,7 +20,8 @@ using xlsx::Cell;
 
 QString realExportPath()
 {
-    return QStringLiteral(LANDUO_SAMPLES_DIR) + QStringLiteral("/platform/全量发票查询导出结果-2026年1月.xlsx");
+    return QStringLiteral(LANDUO_SAMPLES_DIR) +
+           QStringLiteral("/platform/全量发票查询导出结果-2026年1月.xlsx");
 }
 
 namespace {
@@ -38,32 +39,54 @@ std::vector<Cell> textCells(const QStringList& texts)
 
 }  // namespace
 
-void writeExport(const QString& path, const std::vector<PlatformInvoice>& invoices, const ExportOptions& options)
+void writeExport(const QString& path, const std::vector<PlatformInvoice>& invoices,
+                 const ExportOptions& options)
 {
-    const QString digitalTitle = options.oldDigitalTitle ? QStringLiteral("数电票号码") : QStringLiteral("数电发票号码");
+    const QString digitalTitle =
+        options.oldDigitalTitle ? QStringLiteral("数电票号码") : QStringLiteral("数电发票号码");
     xlsx::Workbook book = xlsx::Workbook::create();
     QString previous;
     if (options.withItemSheet) {
         xlsx::Sheet* items = book.addSheet(QStringLiteral("信息汇总表")).value();
-        ASSERT_TRUE(items->setRow(1, textCells({"序号", "发票代码", "发票号码", digitalTitle, "销方识别号", "销方名称",
-                                                "购方识别号", "购买方名称", "开票日期", "税收分类编码", "特定业务类型",
-                                                "货物或应税劳务名称", "规格型号", "单位", "数量", "单价", "金额",
-                                                "税率", "税额", "价税合计", "发票来源", "发票票种", "发票状态",
-                                                "是否正数发票", "发票风险等级", "开票人", "备注"}))
-                        .ok());
+        ASSERT_TRUE(
+            items
+                ->setRow(1, textCells({"序号",         "发票代码",     "发票号码",     digitalTitle,
+                                       "销方识别号",   "销方名称",     "购方识别号",   "购买方名称",
+                                       "开票日期",     "税收分类编码", "特定业务类型", "货物或应税劳务名称",
+                                       "规格型号",     "单位",         "数量",         "单价",
+                                       "金额",         "税率",         "税额",         "价税合计",
+                                       "发票来源",     "发票票种",     "发票状态",     "是否正数发票",
+                                       "发票风险等级", "开票人",       "备注"}))
+                .ok());
         int r = 2;
         for (const PlatformInvoice& inv : invoices) {
             for (const PlatformItem& it : inv.items) {
-                std::vector<Cell> row = {text(QString::number(r - 1)), text(inv.code), text(inv.number),
-                                         text(inv.digital), text(inv.sellerId), text(inv.seller),
-                                         text(inv.buyerId), text(inv.buyer), text(inv.issued),
-                                         text(QStringLiteral("1060201070000000000")), text(QString()),
-                                         text(it.name), it.model.isEmpty() ? Cell() : text(it.model),
-                                         text(it.unit), text(it.quantity), num(it.price), num(it.amount),
-                                         text(it.rate), num(it.tax), num(it.total),
-                                         text(QStringLiteral("电子发票服务平台")), text(inv.kind),
-                                         text(inv.status), text(QStringLiteral("是")),
-                                         text(QStringLiteral("正常")), text(QStringLiteral("张三")),
+                std::vector<Cell> row = {text(QString::number(r - 1)),
+                                         text(inv.code),
+                                         text(inv.number),
+                                         text(inv.digital),
+                                         text(inv.sellerId),
+                                         text(inv.seller),
+                                         text(inv.buyerId),
+                                         text(inv.buyer),
+                                         text(inv.issued),
+                                         text(QStringLiteral("1060201070000000000")),
+                                         text(QString()),
+                                         text(it.name),
+                                         it.model.isEmpty() ? Cell() : text(it.model),
+                                         text(it.unit),
+                                         text(it.quantity),
+                                         num(it.price),
+                                         num(it.amount),
+                                         text(it.rate),
+                                         num(it.tax),
+                                         num(it.total),
+                                         text(QStringLiteral("电子发票服务平台")),
+                                         text(inv.kind),
+                                         text(inv.status),
+                                         text(QStringLiteral("是")),
+                                         text(QStringLiteral("正常")),
+                                         text(QStringLiteral("张三")),
                                          inv.remark.isEmpty() ? Cell() : text(inv.remark)};
                 ASSERT_TRUE(items->setRow(r++, row).ok());
             }
@@ -72,20 +95,34 @@ void writeExport(const QString& path, const std::vector<PlatformInvoice>& invoic
     }
     if (options.withBasicSheet) {
         xlsx::Sheet* basic = book.addSheet(QStringLiteral("发票基础信息"), previous).value();
-        ASSERT_TRUE(basic->setRow(1, textCells({"序号", "发票代码", "发票号码", digitalTitle, "销方识别号", "销方名称",
-                                                "购方识别号", "购买方名称", "开票日期", "金额", "税额", "价税合计",
-                                                "发票来源", "发票票种", "发票状态", "是否正数发票", "发票风险等级",
-                                                "开票人", "备注"}))
+        ASSERT_TRUE(basic
+                        ->setRow(1, textCells({"序号", "发票代码", "发票号码", digitalTitle, "销方识别号",
+                                               "销方名称", "购方识别号", "购买方名称", "开票日期", "金额",
+                                               "税额", "价税合计", "发票来源", "发票票种", "发票状态",
+                                               "是否正数发票", "发票风险等级", "开票人", "备注"}))
                         .ok());
         int r = 2;
         double amounts = 0, taxes = 0;
         for (const PlatformInvoice& inv : invoices) {
-            std::vector<Cell> row = {text(QString::number(r - 1)), text(inv.code), text(inv.number),
-                                     text(inv.digital), text(inv.sellerId), text(inv.seller), text(inv.buyerId),
-                                     text(inv.buyer), text(inv.issued), num(inv.amount), num(inv.tax),
-                                     num(inv.total), text(QStringLiteral("电子发票服务平台")), text(inv.kind),
-                                     text(inv.status), text(QStringLiteral("是")), text(QStringLiteral("正常")),
-                                     text(QStringLiteral("张三")), inv.remark.isEmpty() ? Cell() : text(inv.remark)};
+            std::vector<Cell> row = {text(QString::number(r - 1)),
+                                     text(inv.code),
+                                     text(inv.number),
+                                     text(inv.digital),
+                                     text(inv.sellerId),
+                                     text(inv.seller),
+                                     text(inv.buyerId),
+                                     text(inv.buyer),
+                                     text(inv.issued),
+                                     num(inv.amount),
+                                     num(inv.tax),
+                                     num(inv.total),
+                                     text(QStringLiteral("电子发票服务平台")),
+                                     text(inv.kind),
+                                     text(inv.status),
+                                     text(QStringLiteral("是")),
+                                     text(QStringLiteral("正常")),
+                                     text(QStringLiteral("张三")),
+                                     inv.remark.isEmpty() ? Cell() : text(inv.remark)};
             ASSERT_TRUE(basic->setRow(r++, row).ok());
             amounts += inv.amount;
             taxes += inv.tax;
@@ -129,7 +166,7 @@ namespace {
 
 class QuietHooks : public workbook::BatchHooks {
 public:
-    void showReport(const QString&) override {}
+    void showReport(const QString&) override { }
     void ownCompanyMissing() override { ADD_FAILURE() << "no own company"; }
     void summaryFileChosen(const QString& p) override { summary = p; }
     QString summary;
@@ -193,9 +230,9 @@ std::vector<std::vector<Cell>> sheetCells(const QString& path, const QString& sh
 void writeFinancialBook(const QString& path, bool withSalesSheet)
 {
     xlsx::Workbook book = xlsx::Workbook::create();
-    const std::vector<Cell> header = textCells({"参考序号", "发票种类", "发票号码", "公司", "货物或应税劳务名称",
-                                                "规格型号", "单位", "数量", "单价", "金额", "税率", "税额",
-                                                "价税合计", "发票日期"});
+    const std::vector<Cell> header =
+        textCells({"参考序号", "发票种类", "发票号码", "公司", "货物或应税劳务名称", "规格型号", "单位",
+                   "数量", "单价", "金额", "税率", "税额", "价税合计", "发票日期"});
     QStringList names = {QStringLiteral("汇总"), QStringLiteral("VAT_Special_Buy")};
     if (withSalesSheet)
         names << QStringLiteral("VAT_Special_Sales");
@@ -209,8 +246,8 @@ void writeFinancialBook(const QString& path, bool withSalesSheet)
             continue;
         }
         ASSERT_TRUE(s->setRow(1, header).ok());
-        std::vector<Cell> earlier = textCells({"2025120001", "数电专票", "25532000000000000001", "旧公司", "*旧*货物",
-                                               "", "个", "1"});
+        std::vector<Cell> earlier = textCells(
+            {"2025120001", "数电专票", "25532000000000000001", "旧公司", "*旧*货物", "", "个", "1"});
         earlier.push_back(num(10));
         earlier.push_back(num(10));
         earlier.push_back(text(QStringLiteral("13%")));

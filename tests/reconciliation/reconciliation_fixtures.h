@@ -22,7 +22,7 @@ inline const QString kOwnId = QStringLiteral("915300007194052520");
 
 struct PlatformItem {
     QString name = QStringLiteral("*办公用品*打印纸");
-    QString model;   // 规格型号
+    QString model;  // 规格型号
     QString unit = QStringLiteral("箱");
     QString quantity = QStringLiteral("2");
     double price = 50;
@@ -35,8 +35,8 @@ struct PlatformItem {
 // One invoice of an export: a row of "发票基础信息" and its rows of "信息汇总表".
 struct PlatformInvoice {
     QString code;
-    QString number = QStringLiteral("--");     // old-style number (paper invoices)
-    QString digital = QStringLiteral("--");    // digitized number
+    QString number = QStringLiteral("--");   // old-style number (paper invoices)
+    QString digital = QStringLiteral("--");  // digitized number
     QString sellerId = QStringLiteral("91530100MA6KXXXX1A");
     QString seller = QStringLiteral("昆明办公用品有限公司");
     QString buyerId = kOwnId;
@@ -52,10 +52,10 @@ struct PlatformInvoice {
 };
 
 struct ExportOptions {
-    bool oldDigitalTitle = false;   // "数电票号码" instead of "数电发票号码"
+    bool oldDigitalTitle = false;  // "数电票号码" instead of "数电发票号码"
     bool withItemSheet = true;
     bool withBasicSheet = true;
-    bool totalRow = true;           // the platform's "合计行" below the invoices
+    bool totalRow = true;  // the platform's "合计行" below the invoices
 };
 
 // Writes an export with the real export's columns and sheet order.

@@ -30,8 +30,8 @@ TEST(RemarkMap, KeepsFirstPlaceAndLastRemarkAndFindsTheFirstKeyContainingAText)
     struct Case {
         const char* text;
         int index;
-    } cases[] = {{"1234", 0}, {"91234567", 0}, {"4567", 0}, {"12345", 0}, {"1", 0}, {"x", -1}, {"", -1},
-                 {"912345678", -1}};
+    } cases[] = {{"1234", 0}, {"91234567", 0}, {"4567", 0}, {"12345", 0},
+                 {"1", 0},    {"x", -1},       {"", -1},    {"912345678", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(map.lookup(QString::fromUtf8(c.text)), c.index) << c.text;
     map.set(QStringLiteral("5555"), QString());
@@ -60,7 +60,8 @@ protected:
                                QStringLiteral("1143.96")),
              lt::invoiceRecord(QStringLiteral("电子普票"), QStringLiteral("39668660"),
                                QStringLiteral("云南中油昊凯石化有限公司")),
-             lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("4714506"), QStringLiteral("短号公司")),
+             lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("4714506"),
+                               QStringLiteral("短号公司")),
              sale});
         received = lt::realExportPath();
         issued = dir.path() + QStringLiteral("/开具发票.xlsx");
@@ -76,7 +77,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    lt::FixedClock clock{QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    lt::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     QString summary, received, issued, book;
 };
 
@@ -84,7 +85,8 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
 {
     RecordingReporter reporter;
     const auto out = rc::add_remark_info_from_platform({received, summary, issued}, reporter);
-    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? "" : reporter.messages[0].text.toStdString());
+    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? ""
+                                                               : reporter.messages[0].text.toStdString());
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_TRUE(out->clearFirst);
     // 26532000000164714506 stands on two item rows; the short number 4714506 takes the first key holding it
@@ -127,7 +129,8 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
 TEST_F(Books, ItemLinesAreAppendedAndTheBooksFormulasSurvive)
 {
     RecordingReporter reporter;
-    const rc::BrowserText out = rc::add_details_into_financial_book(book, {received, summary, issued}, reporter);
+    const rc::BrowserText out =
+        rc::add_details_into_financial_book(book, {received, summary, issued}, reporter);
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_FALSE(out.clearFirst);
     EXPECT_EQ(out.lines[0], QStringLiteral("\n======== 复制开始 ========"));
@@ -150,9 +153,9 @@ TEST_F(Books, ItemLinesAreAppendedAndTheBooksFormulasSurvive)
 
     const auto sales = lt::sheetCells(book, QStringLiteral("VAT_Special_Sales"));
     ASSERT_EQ(sales.size(), 4u);
-    EXPECT_EQ(sales[2][3].text(), QStringLiteral("昆明客户有限公司"));   // the customer, 4th column of 02_销项
+    EXPECT_EQ(sales[2][3].text(), QStringLiteral("昆明客户有限公司"));  // the customer, 4th column of 02_销项
     EXPECT_EQ(sales[3][4].text(), QStringLiteral("*办公用品*墨盒"));
-    EXPECT_TRUE(sales[3][7].isEmpty());   // an empty text cell stays empty
+    EXPECT_TRUE(sales[3][7].isEmpty());  // an empty text cell stays empty
     EXPECT_EQ(sales[3][8], Cell::fromNumber(50));
     const auto totals = lt::sheetCells(book, QStringLiteral("汇总"));
     EXPECT_EQ(totals[0][1].formula(), QStringLiteral("=SUM(VAT_Special_Buy!J:J)"));
@@ -168,12 +171,13 @@ TEST_F(Books, DetailCopyStopsWithoutSaving)
         QString lastLine;
         QString message;
     } cases[] = {
-        {"no issued export", true, QString(), QStringLiteral("======== 复制失败，未找到发票或文件保存失败！ ========"),
-         QString()},
-        {"no VAT_Special_Sales", false, issued, QStringLiteral("所指定的【发票明细综合文件】不正确，复制终止！"),
+        {"no issued export", true, QString(),
+         QStringLiteral("======== 复制失败，未找到发票或文件保存失败！ ========"), QString()},
+        {"no VAT_Special_Sales", false, issued,
+         QStringLiteral("所指定的【发票明细综合文件】不正确，复制终止！"),
          QStringLiteral("【发票明细综合文件】不正确，未发现所需表单，复制终止！")},
         {"issued export unreadable", true, dir.path() + QStringLiteral("/缺失.xlsx"),
-         QStringLiteral("平台文件（取得）：") , QStringLiteral("【平台文件】打开失败，复制终止！")},
+         QStringLiteral("平台文件（取得）："), QStringLiteral("【平台文件】打开失败，复制终止！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +191,8 @@ TEST_F(Books, DetailCopyStopsWithoutSaving)
             EXPECT_TRUE(reporter.messages.empty());
         } else {
             ASSERT_EQ(reporter.messages.size(), 1u);
-            EXPECT_TRUE(reporter.messages[0].text.startsWith(c.message)) << reporter.messages[0].text.toStdString();
+            EXPECT_TRUE(reporter.messages[0].text.startsWith(c.message))
+                << reporter.messages[0].text.toStdString();
         }
         EXPECT_EQ(lt::fileBytes(book), written);
     }
@@ -207,7 +212,8 @@ TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
     }
     EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制失败，未找到发票或文件保存失败！ ========"));
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("保存失败"))) << reporter.messages[0].text.toStdString();
+    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("保存失败")))
+        << reporter.messages[0].text.toStdString();
     EXPECT_EQ(lt::fileBytes(book), before);
 }
 

@@ -29,13 +29,26 @@ using namespace QtCharts;
 
 namespace {
 
-lw::Row row(const char* kind, const char* number, const char* seller, const char* sellerId,
-            const char* buyer, const char* buyerId, double amount, double tax)
+lw::Row row(const char* kind, const char* number, const char* seller, const char* sellerId, const char* buyer,
+            const char* buyerId, double amount, double tax)
 {
     auto t = [](const char* s) { return Cell::fromText(QString::fromUtf8(s)); };
-    return {t("2024050001"), t(kind), t(number), t(seller), t("服务"), Cell::fromNumber(amount), t("13%"),
-            Cell::fromNumber(tax), Cell::fromNumber(amount + tax), t("2024-05-06"), t(buyer), t(buyerId),
-            t(sellerId), t("发票"), t("---"), t("2024-05-20")};
+    return {t("2024050001"),
+            t(kind),
+            t(number),
+            t(seller),
+            t("服务"),
+            Cell::fromNumber(amount),
+            t("13%"),
+            Cell::fromNumber(tax),
+            Cell::fromNumber(amount + tax),
+            t("2024-05-06"),
+            t(buyer),
+            t(buyerId),
+            t(sellerId),
+            t("发票"),
+            t("---"),
+            t("2024-05-20")};
 }
 
 class ChartTest : public ::testing::Test {
@@ -45,19 +58,21 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.path() + QStringLiteral("/2024-05_00_发票汇总_240520.xlsx");
     }
-    landuo::test::FixedClock clock{QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
 
     // Input 1000 + 130, expenses 100.5 + 0.5; no output invoices.
     void book()
     {
         auto file = lw::openSummaryFile(path);
         ASSERT_TRUE(file.ok());
-        const lw::Table rows{
-            row("数电专票", "1", "上海某某有限公司", "91310000132211111A", "岚朵科技有限公司", "91110108MA01ABCD5X", 1000, 130),
-            row("数电普票", "2", "北京某某有限公司", "91110000132211111B", "岚朵科技有限公司", "91110108MA01ABCD5X", 100.5, 0.5)};
-        ASSERT_TRUE(lw::write_to_myexcel(file.value(), rows,
-                                         {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")})
-                        .ok());
+        const lw::Table rows {row("数电专票", "1", "上海某某有限公司", "91310000132211111A",
+                                  "岚朵科技有限公司", "91110108MA01ABCD5X", 1000, 130),
+                              row("数电普票", "2", "北京某某有限公司", "91110000132211111B",
+                                  "岚朵科技有限公司", "91110108MA01ABCD5X", 100.5, 0.5)};
+        ASSERT_TRUE(
+            lw::write_to_myexcel(file.value(), rows,
+                                 {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")})
+                .ok());
     }
 
     QTemporaryDir dir;
@@ -70,9 +85,9 @@ TEST_F(ChartTest, FiguresComeFromTheTotalRows)
     book();
     const ls::ChartRead read = ls::readChartData(path, reporter);
     ASSERT_EQ(read.status, ls::ChartReadStatus::Ready);
-    EXPECT_EQ(read.data.values[0], (std::array<double, 3>{1000, 130, 1130}));
-    EXPECT_EQ(read.data.values[1], (std::array<double, 3>{0, 0, 0}));   // a sheet without invoices
-    EXPECT_EQ(read.data.values[2], (std::array<double, 3>{100.5, 0.5, 101}));
+    EXPECT_EQ(read.data.values[0], (std::array<double, 3> {1000, 130, 1130}));
+    EXPECT_EQ(read.data.values[1], (std::array<double, 3> {0, 0, 0}));  // a sheet without invoices
+    EXPECT_EQ(read.data.values[2], (std::array<double, 3> {100.5, 0.5, 101}));
     EXPECT_TRUE(reporter.messages.empty());
 }
 
@@ -112,13 +127,26 @@ TEST_F(ChartTest, MissingFileAsksForOneAndStopsWhenCancelled)
 {
     QString summary;
     int asked = 0;
-    EXPECT_EQ(ls::prepare_to_plot(summary, [&] { ++asked; return false; }, reporter), nullptr);
+    EXPECT_EQ(ls::prepare_to_plot(
+                  summary,
+                  [&] {
+                      ++asked;
+                      return false;
+                  },
+                  reporter),
+              nullptr);
     EXPECT_EQ(asked, 1);
 
     book();
-    ls::ChartWindow* w = ls::prepare_to_plot(summary, [&] { summary = path; return true; }, reporter);
+    ls::ChartWindow* w = ls::prepare_to_plot(
+        summary,
+        [&] {
+            summary = path;
+            return true;
+        },
+        reporter);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(summary.isEmpty());   // the next chart asks again
+    EXPECT_TRUE(summary.isEmpty());  // the next chart asks again
     w->close();
 }
 
@@ -127,11 +155,12 @@ TEST_F(ChartTest, NoInvoiceOfTheOwnCompanyGivesAMessageInsteadOfAnEmptyChart)
     // Neither buyer nor seller is the own company: every group total is 0.
     auto file = lw::openSummaryFile(path);
     ASSERT_TRUE(file.ok());
-    const lw::Table rows{row("数电普票", "1", "上海某某有限公司", "91310000132211111A", "北京某某有限公司",
-                             "91110000132211111B", 1000, 130)};
-    ASSERT_TRUE(lw::write_to_myexcel(file.value(), rows,
-                                     {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")})
-                    .ok());
+    const lw::Table rows {row("数电普票", "1", "上海某某有限公司", "91310000132211111A", "北京某某有限公司",
+                              "91110000132211111B", 1000, 130)};
+    ASSERT_TRUE(
+        lw::write_to_myexcel(file.value(), rows,
+                             {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")})
+            .ok());
     reporter.messages.clear();
 
     QString summary = path;
@@ -141,7 +170,7 @@ TEST_F(ChartTest, NoInvoiceOfTheOwnCompanyGivesAMessageInsteadOfAnEmptyChart)
     EXPECT_TRUE(reporter.messages[0].text.startsWith(
         QStringLiteral("汇总文件【2024-05_00_发票汇总_240520.xlsx】中没有进项、销项或费用发票")))
         << reporter.messages[0].text.toStdString();
-    EXPECT_TRUE(summary.isEmpty());   // refused: the next chart asks for a file
+    EXPECT_TRUE(summary.isEmpty());  // refused: the next chart asks for a file
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), QStringLiteral("widget_chart"));
 }
@@ -173,7 +202,7 @@ TEST_F(ChartTest, WindowShowsGroupedBarsWithLegendAndSavesAndPrints)
     EXPECT_EQ(axis->categories(), QStringList({"进项", "销项", "费用"}));
     auto* values = qobject_cast<QValueAxis*>(w->chart()->axes(Qt::Vertical).first());
     ASSERT_TRUE(values);
-    EXPECT_EQ(values->labelFormat(), "%.0f");   // whole yuan, not "1200.0"
+    EXPECT_EQ(values->labelFormat(), "%.0f");  // whole yuan, not "1200.0"
     EXPECT_TRUE(w->chart()->legend()->isVisible());
     EXPECT_EQ(w->chart()->legend()->font().family(), "Microsoft YaHei");
 

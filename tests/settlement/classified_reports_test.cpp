@@ -23,7 +23,8 @@ const QStringList kSheets = {"01_进项", "02_销项", "03_费用"};
 const QString kTemplate = QStringLiteral(LANDUO_MYLIB_DIR "/std_template_a.docx");
 
 Invoice invoice(const QString& serial, const QString& number, double amount, double total,
-                const QString& settlement = QString(), const QString& seller = QStringLiteral("北京某某餐饮有限公司"),
+                const QString& settlement = QString(),
+                const QString& seller = QStringLiteral("北京某某餐饮有限公司"),
                 const QString& buyer = QStringLiteral("上海岚朵科技有限公司"))
 {
     Invoice inv;
@@ -44,13 +45,14 @@ TEST(ClassifiedReports, MonthsOfTheGeneralSheet)
     QTemporaryDir dir;
     const QString path = dir.filePath("2024-05_00_发票汇总_240601.xlsx");
     test::writeSummaryBook(path,
-                           {{"00_总表", {invoice("2024050001", "1", 1, 1), invoice("2024-05_0002", "2", 1, 1),
-                                         invoice("2024060001", "3", 1, 1), invoice("2024050003", "4", 1, 1)}}},
+                           {{"00_总表",
+                             {invoice("2024050001", "1", 1, 1), invoice("2024-05_0002", "2", 1, 1),
+                              invoice("2024060001", "3", 1, 1), invoice("2024050003", "4", 1, 1)}}},
                            false);
     auto months = report_months(path);
     ASSERT_TRUE(months) << months.error().toStdString();
     // The total row's blank serial adds a blank entry at the end.
-    EXPECT_EQ(months.value(), (QStringList{"202406", "202405", "2024-05", " "}));
+    EXPECT_EQ(months.value(), (QStringList {"202406", "202405", "2024-05", " "}));
     EXPECT_FALSE(report_months(dir.filePath("none.xlsx")));
 }
 
@@ -60,10 +62,11 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
     const QString path = dir.filePath("total.xlsx");
     test::writeSummaryBook(
         path,
-        {{"01_进项", {invoice("2024050001", "A1", 100.005, 113.01, "公账已付"),
-                      invoice("2024050002", "A2", 200, 226, "账外结算"),
-                      invoice("2024050003", "A3", 0.1, 0.2, "现金已付", "卖方", "上海岚朵科技有限公司（总部）"),
-                      invoice("2024060001", "A4", 999, 999, "现金已付")}},
+        {{"01_进项",
+          {invoice("2024050001", "A1", 100.005, 113.01, "公账已付"),
+           invoice("2024050002", "A2", 200, 226, "账外结算"),
+           invoice("2024050003", "A3", 0.1, 0.2, "现金已付", "卖方", "上海岚朵科技有限公司（总部）"),
+           invoice("2024060001", "A4", 999, 999, "现金已付")}},
          {"02_销项", {invoice("2024050001", "S1", 1000, 1130, "公账已收", "上海岚朵科技有限公司", "客户甲")}},
          {"03_费用", {invoice("2024040001", "E0", 5, 5, "现金已付")}}},
         true);
@@ -121,12 +124,12 @@ TEST(ClassifiedReports, ExpensesOnlyStillGiveThreeReports)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("2024-05_00_发票汇总_240601.xlsx");
-    test::writeSummaryBook(path,
-                           {{"01_进项", {invoice("2024040001", "A0", 10, 11)}},
-                            {"02_销项", {invoice("2024040001", "S0", 10, 11)}},
-                            {"03_费用", {invoice("2024-05_0001", "E1", 100.25, 106.27),
-                                         invoice("2024-05_0002", "E2", 50, 53)}}},
-                           false);
+    test::writeSummaryBook(
+        path,
+        {{"01_进项", {invoice("2024040001", "A0", 10, 11)}},
+         {"02_销项", {invoice("2024040001", "S0", 10, 11)}},
+         {"03_费用", {invoice("2024-05_0001", "E1", 100.25, 106.27), invoice("2024-05_0002", "E2", 50, 53)}}},
+        false);
     auto data = read_data_first(path, kSheets, "2024-05");
     ASSERT_TRUE(data) << data.error().toStdString();
     auto period = report_period(data.value());
@@ -146,21 +149,32 @@ TEST(ClassifiedReports, ExpensesOnlyStillGiveThreeReports)
         const char* title;
         std::vector<QStringList> rows;
     } expected[] = {
-        {"01_进项", "进项汇总", {{"1", "/", "/", "/", "/", "0", "0", "0", "0", "/", "/"}, {"", "合计", "", "", "", "0", "", "0", "0", "", ""}}},
-        {"02_销项", "销项汇总", {{"1", "/", "/", "/", "/", "0", "0", "0", "0", "/", "/"}, {"", "合计", "", "", "", "0", "", "0", "0", "", ""}}},
-        {"03_费用", "费用汇总（普票）",
-         {{"1", "数电普票", "E1", "北京某某餐饮有限公司", "*餐饮服务*餐费", "100.25", "6%", floatfmt::shortest(106.27 - 100.25), "106.27", "2024-05-20", ""},
-          {"2", "数电普票", "E2", "北京某某餐饮有限公司", "*餐饮服务*餐费", "50", "6%", "3", "53", "2024-05-20", ""},
+        {"01_进项",
+         "进项汇总",
+         {{"1", "/", "/", "/", "/", "0", "0", "0", "0", "/", "/"},
+          {"", "合计", "", "", "", "0", "", "0", "0", "", ""}}},
+        {"02_销项",
+         "销项汇总",
+         {{"1", "/", "/", "/", "/", "0", "0", "0", "0", "/", "/"},
+          {"", "合计", "", "", "", "0", "", "0", "0", "", ""}}},
+        {"03_费用",
+         "费用汇总（普票）",
+         {{"1", "数电普票", "E1", "北京某某餐饮有限公司", "*餐饮服务*餐费", "100.25", "6%",
+           floatfmt::shortest(106.27 - 100.25), "106.27", "2024-05-20", ""},
+          {"2", "数电普票", "E2", "北京某某餐饮有限公司", "*餐饮服务*餐费", "50", "6%", "3", "53",
+           "2024-05-20", ""},
           {"", "合计", "", "", "", "150.25", "", "9.02", "159.27", "", ""}}},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.sheet);
         const QString file = report_file_path(dir.path(), prefix, QString::fromUtf8(e.sheet));
-        EXPECT_TRUE(file.endsWith(QStringLiteral("/2024-05_00_") + QString::fromUtf8(e.sheet) + QStringLiteral("汇总.docx")));
+        EXPECT_TRUE(file.endsWith(QStringLiteral("/2024-05_00_") + QString::fromUtf8(e.sheet) +
+                                  QStringLiteral("汇总.docx")));
         auto doc = docx::Document::open(file);
         ASSERT_TRUE(doc) << doc.error().toStdString();
         EXPECT_EQ(doc.value().paragraphText(1), QString::fromUtf8(e.title));
-        EXPECT_EQ(doc.value().paragraphText(2), QStringLiteral("公司：上海岚朵科技有限公司        月份：2024-05"));
+        EXPECT_EQ(doc.value().paragraphText(2),
+                  QStringLiteral("公司：上海岚朵科技有限公司        月份：2024-05"));
         auto table = doc.value().tableText(1);
         ASSERT_EQ(table.size(), e.rows.size() + 1);
         for (size_t i = 0; i < e.rows.size(); ++i)
@@ -171,7 +185,8 @@ TEST(ClassifiedReports, ExpensesOnlyStillGiveThreeReports)
         ASSERT_FALSE(text.isEmpty()) << officeError.toStdString();
         // The title's first character is larger and stands on a line of its own in the PDF.
         EXPECT_TRUE(text.contains(QString::fromUtf8(e.title).mid(1))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("公司：上海岚朵科技有限公司月份：2024-05"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("公司：上海岚朵科技有限公司月份：2024-05")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("合计"))) << text.toStdString();
     }
 }
@@ -187,7 +202,8 @@ TEST(ClassifiedReports, AnswersForMissingTemplateAndNoData)
                            true);
     auto data = read_data_first(path, kSheets, "202405");
     ASSERT_TRUE(data);
-    EXPECT_EQ(write_to_template(data.value(), "c", dir.path(), dir.filePath("none.docx")), ReportAnswer::TemplateMissing);
+    EXPECT_EQ(write_to_template(data.value(), "c", dir.path(), dir.filePath("none.docx")),
+              ReportAnswer::TemplateMissing);
     EXPECT_EQ(write_to_template(data.value(), "c", dir.path(), kTemplate), ReportAnswer::NoData);
     EXPECT_EQ(write_to_template(data.value(), "c", QString(), kTemplate), ReportAnswer::NoData);
 
@@ -195,8 +211,8 @@ TEST(ClassifiedReports, AnswersForMissingTemplateAndNoData)
     auto withData = read_data_first(path, kSheets, "202404");
     ASSERT_TRUE(withData);
     QString error;
-    EXPECT_EQ(write_to_template(withData.value(), "c", dir.path(), QStringLiteral(LANDUO_MYLIB_DIR "/std_template_b.docx"),
-                                nullptr, &error),
+    EXPECT_EQ(write_to_template(withData.value(), "c", dir.path(),
+                                QStringLiteral(LANDUO_MYLIB_DIR "/std_template_b.docx"), nullptr, &error),
               ReportAnswer::Failed);
     EXPECT_TRUE(error.contains(QStringLiteral("格式与要求不符"))) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList({"*.docx"}), QStringList());

@@ -77,7 +77,8 @@ TEST(ReimbursementList, GroupsCashPaidInvoicesByCategory)
          {},
          {cash("2024050001", "E1", "*日用品*抽纸", 10), cash("2024050002", "E2", "*餐饮服务*高铁餐饮", 60),
           cash("2024050003", "E3", "*餐饮服务*餐费", 40)},
-         {{"1", "交通费", "1", "份", "60.00", "无"}, {"2", "餐饮费", "1", "份", "40.00", "无"},
+         {{"1", "交通费", "1", "份", "60.00", "无"},
+          {"2", "餐饮费", "1", "份", "40.00", "无"},
           {"3", "物料及其它", "1", "份", "10.00", "无"}},
          {{"1", "交通费", "E2"}, {"2", "餐饮费", "E3"}, {"3", "物料及其它", "E1"}}},
         {"air fee added once, with a taxi receipt; a kind without 专票",
@@ -97,21 +98,24 @@ TEST(ReimbursementList, GroupsCashPaidInvoicesByCategory)
           cash("2024050002", "A2", "*航空运输*机票", 300, "航空专票", "非税费用30"),
           cash("2024050003", "A3", "*经纪代理服务*代订住宿", 200, "数电专票")},
          {},
-         {{"1", "餐饮费", "1", "份", "0.13", "含专票1份"}, {"2", "交通费", "1", "份", "330.00", "专票1份, 含费30.0元"},
+         {{"1", "餐饮费", "1", "份", "0.13", "含专票1份"},
+          {"2", "交通费", "1", "份", "330.00", "专票1份, 含费30.0元"},
           {"3", "住宿费", "1", "份", "200.00", "含专票1份"}},
          {{"1", "餐饮费", "A1"}, {"2", "交通费", "A2"}, {"3", "住宿费", "A3"}}},
         {"only 现金已付 counts",
          {settled(cash("2024050001", "A1", "*餐饮服务*餐费", 99), "公账已付"),
           settled(cash("2024050002", "A2", "*餐饮服务*餐费", 98), "公账待付")},
-         {cash("2024050003", "E1", "*餐饮服务*餐费", 12), settled(cash("2024050004", "E2", "*餐饮服务*餐费", 97), "账外结算")},
+         {cash("2024050003", "E1", "*餐饮服务*餐费", 12),
+          settled(cash("2024050004", "E2", "*餐饮服务*餐费", 97), "账外结算")},
          {{"1", "餐饮费", "1", "份", "12.00", "无"}},
          {{"1", "餐饮费", "E1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Month month({{"01_进项", c.purchases}, {"03_费用", c.expenses}});
-        ASSERT_TRUE(month.input) << (month.reporter.messages.empty() ? std::string()
-                                                                     : month.reporter.messages[0].text.toStdString());
+        ASSERT_TRUE(month.input) << (month.reporter.messages.empty()
+                                         ? std::string()
+                                         : month.reporter.messages[0].text.toStdString());
         auto sorted = sorting_data(classification::default_expense_class_dict(), month.rows("202405"),
                                    month.input->settlementColumn);
         ASSERT_TRUE(sorted) << sorted.error().toStdString();
@@ -135,9 +139,10 @@ TEST(ReimbursementList, MonthWithoutCashPaymentsGivesNothing)
 TEST(ReimbursementList, OldSerialsAreMonthsOfTheirOwn)
 {
     Month month({{"01_进项", {cash("2024-05_0001", "OLD1", "*餐饮服务*餐费", 10)}},
-                 {"03_费用", {cash("2024050001", "NEW1", "*餐饮服务*餐费", 20), cash("2024060001", "JUN1", "x", 1)}}});
+                 {"03_费用",
+                  {cash("2024050001", "NEW1", "*餐饮服务*餐费", 20), cash("2024060001", "JUN1", "x", 1)}}});
     ASSERT_TRUE(month.input);
-    EXPECT_EQ(month.input->months, (QStringList{"202406", "202405", "2024-05"}));
+    EXPECT_EQ(month.input->months, (QStringList {"202406", "202405", "2024-05"}));
     auto old = month.rows("2024-05");
     ASSERT_EQ(old.size(), 1u);
     EXPECT_EQ(old[0][2].toText(), QStringLiteral("OLD1"));
@@ -162,7 +167,8 @@ TEST(ReimbursementList, WrongWorkbooksAreRefusedAndForgotten)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromUtf8(c.name) + ".xlsx");
         if (c.exists) {
-            test::writeSummaryBook(path, {{"01_进项", {cash("2024050001", "A1", "x", 1)}}}, c.settlementColumns);
+            test::writeSummaryBook(path, {{"01_进项", {cash("2024050001", "A1", "x", 1)}}},
+                                   c.settlementColumns);
         } else {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -174,18 +180,21 @@ TEST(ReimbursementList, WrongWorkbooksAreRefusedAndForgotten)
         EXPECT_FALSE(fisical_month_frm_total_summary(path, values, reporter));
         EXPECT_TRUE(values.total_summary_file_path.isEmpty());
         ASSERT_EQ(reporter.messages.size(), 2u);
-        EXPECT_EQ(reporter.messages[0].text,
-                  QStringLiteral("文件") + path + QString::fromUtf8(c.firstMessage) + QStringLiteral("\n请重新指定【综合汇总文件】"));
+        EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件") + path +
+                                                 QString::fromUtf8(c.firstMessage) +
+                                                 QStringLiteral("\n请重新指定【综合汇总文件】"));
         EXPECT_EQ(reporter.messages[0].width, 800);
-        EXPECT_EQ(reporter.messages[1].text, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！"));
+        EXPECT_EQ(reporter.messages[1].text,
+                  QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！"));
     }
 }
 
 TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
 {
     Month month({{"01_进项", {cash("2024050001", "A1", "*办公用品*打印纸", 120.4)}},
-                 {"03_费用", {cash("2024050002", "E1", "*航空运输*机票", 450, "手工输入", "非税费用50.0"),
-                             cash("2024050003", "E2", "*餐饮服务*餐费", 60.15)}}});
+                 {"03_费用",
+                  {cash("2024050002", "E1", "*航空运输*机票", 450, "手工输入", "非税费用50.0"),
+                   cash("2024050003", "E2", "*餐饮服务*餐费", 60.15)}}});
     auto sorted = sorting_data(classification::default_expense_class_dict(), month.rows("202405"),
                                month.input->settlementColumn);
     ASSERT_TRUE(sorted && sorted.value());
@@ -208,18 +217,19 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     EXPECT_EQ(doc.value().paragraphText(4), QStringLiteral("2024年06月03日"));
     auto table = doc.value().tableText(1);
     ASSERT_EQ(table.size(), 5u);  // header, 交通费, 餐饮费, 物料及其它, total
-    EXPECT_EQ(table[1], (QStringList{"1", "交通费", "1", "份", "500.00", "无专票, 含费50.0元"}));
-    EXPECT_EQ(table[2], (QStringList{"2", "餐饮费", "1", "份", "60.15", "无"}));
-    EXPECT_EQ(table[3], (QStringList{"3", "物料及其它", "1", "份", "120.40", "无"}));
-    EXPECT_EQ(table[4], (QStringList{"", "合计", "3", "", "680.55", ""}));
+    EXPECT_EQ(table[1], (QStringList {"1", "交通费", "1", "份", "500.00", "无专票, 含费50.0元"}));
+    EXPECT_EQ(table[2], (QStringList {"2", "餐饮费", "1", "份", "60.15", "无"}));
+    EXPECT_EQ(table[3], (QStringList {"3", "物料及其它", "1", "份", "120.40", "无"}));
+    EXPECT_EQ(table[4], (QStringList {"", "合计", "3", "", "680.55", ""}));
     auto numbers = doc.value().tableText(2);
     ASSERT_EQ(numbers.size(), 4u);
-    EXPECT_EQ(numbers[3], (QStringList{"3", "物料及其它", "A1"}));
+    EXPECT_EQ(numbers[3], (QStringList {"3", "物料及其它", "A1"}));
 
     QString error;
     const QString text = test::compactOfficePdfText(out, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
-    for (const char* expected : {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "680.55"})
+    for (const char* expected :
+         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "680.55"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
     // A missing template writes nothing.

@@ -32,17 +32,23 @@ void writeSummaryBook(const QString& path, const SheetRows& sheets, bool settlem
         double sums[3] = {0, 0, 0};
         if (it != sheets.end())
             for (const Invoice& inv : it->second) {
-                std::vector<Cell> row = {Cell::fromText(inv.serial), Cell::fromText(inv.kind),
-                                         Cell::fromText(inv.number),
-                                         Cell::fromText(sheetName == QStringLiteral("02_销项") ? inv.buyer : inv.seller),
-                                         Cell::fromText(inv.content), Cell::fromNumber(inv.amount),
-                                         Cell::fromText(QStringLiteral("6%")), Cell::fromNumber(inv.tax()),
-                                         Cell::fromNumber(inv.total), Cell::fromText(QStringLiteral("2024-05-20")),
-                                         Cell::fromText(sheetName == QStringLiteral("02_销项") ? inv.seller : inv.buyer),
-                                         Cell::fromText(QStringLiteral("91310000MA1234567X")),
-                                         Cell::fromText(QStringLiteral("91110000MA7654321Y")),
-                                         Cell::fromText(QStringLiteral("电子发票（普通发票）")),
-                                         Cell::fromText(inv.code), Cell::fromText(QStringLiteral("2024-06-01"))};
+                std::vector<Cell> row = {
+                    Cell::fromText(inv.serial),
+                    Cell::fromText(inv.kind),
+                    Cell::fromText(inv.number),
+                    Cell::fromText(sheetName == QStringLiteral("02_销项") ? inv.buyer : inv.seller),
+                    Cell::fromText(inv.content),
+                    Cell::fromNumber(inv.amount),
+                    Cell::fromText(QStringLiteral("6%")),
+                    Cell::fromNumber(inv.tax()),
+                    Cell::fromNumber(inv.total),
+                    Cell::fromText(QStringLiteral("2024-05-20")),
+                    Cell::fromText(sheetName == QStringLiteral("02_销项") ? inv.seller : inv.buyer),
+                    Cell::fromText(QStringLiteral("91310000MA1234567X")),
+                    Cell::fromText(QStringLiteral("91110000MA7654321Y")),
+                    Cell::fromText(QStringLiteral("电子发票（普通发票）")),
+                    Cell::fromText(inv.code),
+                    Cell::fromText(QStringLiteral("2024-06-01"))};
                 if (settlementColumns) {
                     row.push_back(inv.settlement.isEmpty() ? Cell() : Cell::fromText(inv.settlement));
                     row.push_back(Cell::fromText(QStringLiteral("2024-06-02")));

@@ -45,8 +45,7 @@ struct FlowTest : ::testing::Test {
     void TearDown() override { QDir::setCurrent(oldCwd); }
 };
 
-template <class W>
-W* as(QWidget* w)
+template <class W> W* as(QWidget* w)
 {
     auto* window = qobject_cast<W*>(w);
     EXPECT_TRUE(window) << "window of the expected kind";
@@ -59,10 +58,11 @@ TEST_F(FlowTest, ReimbursementAsksForTheWorkbookThenWritesTheList)
 {
     const QString total = dir.filePath("books/综合汇总.xlsx");
     QDir().mkpath(dir.filePath("books"));
-    test::writeSummaryBook(total,
-                           {{"01_进项", {row("2024050001", "A1", "现金已付"), row("2024050002", "A2", "公账已付")}},
-                            {"03_费用", {row("2024060001", "E1", "现金已付")}}},
-                           true);
+    test::writeSummaryBook(
+        total,
+        {{"01_进项", {row("2024050001", "A1", "现金已付"), row("2024050002", "A2", "公账已付")}},
+         {"03_费用", {row("2024060001", "E1", "现金已付")}}},
+        true);
     QString messageArea;
     ReimbursementFlow flow(values, reporter,
                            {[] { return QDate(2024, 6, 30); }, [&](const QString& t) { messageArea = t; },
@@ -97,14 +97,16 @@ TEST_F(FlowTest, ReimbursementWithoutCashPaymentsForgetsTheWorkbooks)
     values.total_summary_file_path = total;
     values.summaryfilename = dir.filePath("month.xlsx");
     values.pathandfile = dir.path();
-    ReimbursementFlow flow(values, reporter, {{}, {}, QStringLiteral(LANDUO_MYLIB_DIR "/std_template_b.docx")});
+    ReimbursementFlow flow(values, reporter,
+                           {{}, {}, QStringLiteral(LANDUO_MYLIB_DIR "/std_template_b.docx")});
     flow.pre_reimbursement_report();
     auto* months = as<windows::MonthSelectionWindow>(flow.monthSelection().monthWindow());
     ASSERT_TRUE(months);
     months->pushButton_ok->click();
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text,
-              QStringLiteral("所指定的文件内没有找到【现金已付】付款方式，请确认所指定的【综合汇总文件】是否正确！"));
+              QStringLiteral(
+                  "所指定的文件内没有找到【现金已付】付款方式，请确认所指定的【综合汇总文件】是否正确！"));
     EXPECT_TRUE(values.total_summary_file_path.isEmpty());
     EXPECT_TRUE(values.summaryfilename.isEmpty());
 }
@@ -137,7 +139,7 @@ TEST_F(FlowTest, ClassifiedReportsThroughTheirWindows)
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->windowTitle(), QStringLiteral("选择【综合汇总文件】"));
     confirm->pushButton_ok->click();
-    EXPECT_EQ(titles, QStringList{QStringLiteral("请选择【综合汇总文件】")});
+    EXPECT_EQ(titles, QStringList {QStringLiteral("请选择【综合汇总文件】")});
 
     auto* months = as<windows::MonthSelectionWindow>(flow.currentWindow());
     ASSERT_TRUE(months);
@@ -145,10 +147,13 @@ TEST_F(FlowTest, ClassifiedReportsThroughTheirWindows)
     months->pushButton_ok->click();
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("汇总报告创建完成"));
-    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"2024-05_00_0X\"开头；\n\n2）文件保存路径：")
-                                             + QDir::toNativeSeparators(dir.path()).replace('/', '\\'));
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral(
+                  "1）Word格式的三个汇总报告已完成，文件名以\"2024-05_00_0X\"开头；\n\n2）文件保存路径：") +
+                  QDir::toNativeSeparators(dir.path()).replace('/', '\\'));
     for (const char* sheet : {"01_进项", "02_销项", "03_费用"})
-        EXPECT_TRUE(QFile::exists(report_file_path(dir.path(), "2024-05", QString::fromUtf8(sheet)))) << sheet;
+        EXPECT_TRUE(QFile::exists(report_file_path(dir.path(), "2024-05", QString::fromUtf8(sheet))))
+            << sheet;
 
     // A cancelled month choice forgets the working summary file.
     flow.to_get_summary_file();

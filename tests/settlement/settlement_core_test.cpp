@@ -36,7 +36,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // LANDUO_KEEP_FIXTURES=1 keeps the workbooks, to open them in a spreadsheet program.
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("LANDUO_KEEP_FIXTURES"));
-        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
+        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"),
+                                                landuo::test::mayInvoices());
         ASSERT_FALSE(month.isEmpty());
         total = lw::derivedTotalSummaryPath(month);
     }
@@ -49,7 +50,7 @@ protected:
         return rows.ok() ? rows.value() : ls::Rows();
     }
 
-    landuo::test::FixedClock clock{QDateTime(QDate(2024, 6, 6), QTime(10, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2024, 6, 6), QTime(10, 0))};
     QTemporaryDir dir;
     QString month, total;
 };
@@ -68,9 +69,10 @@ TEST_F(SettlementCore, TotalSummaryWorkbookIsTheMonthFileEmptiedWithTwoSettlemen
     for (const QString& name : book.value().sheetNames()) {
         const auto* s = book.value().sheet(name);
         const auto* m = monthBook.value().sheet(name);
-        EXPECT_EQ(s->lastRow(), 1) << name;   // no invoice rows, no total row
+        EXPECT_EQ(s->lastRow(), 1) << name;  // no invoice rows, no total row
         QStringList expected = m->headers();
-        expected << "结算方式" << "结算日期";
+        expected << "结算方式"
+                 << "结算日期";
         EXPECT_EQ(s->headers(), expected) << name;
         EXPECT_EQ(s->columnWidth(3), m->columnWidth(3)) << name;
         EXPECT_EQ(lw::settlementColumn(*s), 17);
@@ -96,12 +98,13 @@ TEST_F(SettlementCore, SavedRowsGoIntoTheSheetInSerialOrderAndRenumberedIntoTheG
 {
     ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
     const ls::Rows source = loaded("01_进项");
-    ASSERT_EQ(source.size(), 4u);   // header and three invoices, total row dropped
+    ASSERT_EQ(source.size(), 4u);  // header and three invoices, total row dropped
     EXPECT_EQ(ls::cellText(source[1][4]), QStringLiteral("*办公用品*打印纸（A4）"));
 
     // ticked in reverse order: the month sheet still takes them by serial
     std::vector<int> used;
-    const ls::Rows rows = ls::rows_to_save(source, {"24000003", "24000001"}, "公账已付", QDate(2024, 6, 10), &used);
+    const ls::Rows rows =
+        ls::rows_to_save(source, {"24000003", "24000001"}, "公账已付", QDate(2024, 6, 10), &used);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].size(), 18u);
     const ls::SaveOutcome saved = ls::save_rows(rows, total, "01_进项");
@@ -145,17 +148,22 @@ TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"damaged", [](const QString& p) {
+        {"damaged",
+         [](const QString& p) {
              QFile f(p);
              f.open(QIODevice::WriteOnly);
              f.write("PK\x03\x04 broken");
-         }, "无法读取"},
-        {"no settlement columns", [this](const QString& p) { QFile::copy(month, p); }, "缺少【结算方式】和【结算日期】列"},
-        {"sheet missing", [](const QString& p) {
+         },
+         "无法读取"},
+        {"no settlement columns", [this](const QString& p) { QFile::copy(month, p); },
+         "缺少【结算方式】和【结算日期】列"},
+        {"sheet missing",
+         [](const QString& p) {
              Workbook b = Workbook::create();
              b.addSheet("00_总表").value()->setText(1, 1, "参考序号");
              b.save(p);
-         }, "没有表单【03_费用】"},
+         },
+         "没有表单【03_费用】"},
     };
     for (const Case& c : cases) {
         const QString path = dir.path() + "/" + QString::fromUtf8(c.what) + ".xlsx";
@@ -187,16 +195,16 @@ TEST_F(SettlementCore, MethodAndDateLandInTheWorkbooksOwnSettlementColumns)
     ls::Rows wider = loaded("01_进项");
     for (auto& r : wider)
         r.push_back(lw::Value::fromText("已核对"));
-    const ls::SaveOutcome out =
-        ls::save_rows(ls::rows_to_save(wider, {"24000001"}, "公账已付", QDate(2024, 6, 12)), total, "01_进项");
+    const ls::SaveOutcome out = ls::save_rows(
+        ls::rows_to_save(wider, {"24000001"}, "公账已付", QDate(2024, 6, 12)), total, "01_进项");
     EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed);
     EXPECT_TRUE(out.reason.contains(QStringLiteral("列数多于"))) << out.reason;
 }
 
 TEST(SettlementMethods, OfferedBySheet)
 {
-    EXPECT_EQ(ls::methodsForSheet(QString()),
-              QStringList({"请选择...", "现金已付", "公账已付", "公账待付", "现金已收", "公账已收", "公账待收"}));
+    EXPECT_EQ(ls::methodsForSheet(QString()), QStringList({"请选择...", "现金已付", "公账已付", "公账待付",
+                                                           "现金已收", "公账已收", "公账待收"}));
     EXPECT_EQ(ls::methodsForSheet("选择表单..."), QStringList({"请选择..."}));
     EXPECT_EQ(ls::methodsForSheet("01_进项"), QStringList({"现金已付", "公账已付", "公账待付"}));
     EXPECT_EQ(ls::methodsForSheet("02_销项"), QStringList({"现金已收", "公账已收", "公账待收"}));
@@ -214,7 +222,8 @@ ls::Row invoiceRow(const QString& partner, const QString& amount, const QString&
     return r;
 }
 
-std::vector<ls::OpenContract> contracts(const QString& partner, const std::vector<std::pair<double, QString>>& list)
+std::vector<ls::OpenContract> contracts(const QString& partner,
+                                        const std::vector<std::pair<double, QString>>& list)
 {
     std::vector<ls::OpenContract> out;
     int n = 1;
@@ -226,14 +235,16 @@ std::vector<ls::OpenContract> contracts(const QString& partner, const std::vecto
 TEST(ContractSearch, GrowsTheGroupSizeUntilAnInvoiceMatchesWithinTolerance)
 {
     const QString p = QStringLiteral("甲公司");
-    const auto list = contracts(p, {{60.0, "2024-05-01"}, {30.0, "2024-05-02"}, {40.04, "2024-05-03"}, {500, "2024-05-04"}});
-    const ls::Rows invoices = {invoiceRow(p, "100.00", "2024-05-20"), invoiceRow("乙公司", "60.00", "2024-05-20")};
+    const auto list = contracts(
+        p, {{60.0, "2024-05-01"}, {30.0, "2024-05-02"}, {40.04, "2024-05-03"}, {500, "2024-05-04"}});
+    const ls::Rows invoices = {invoiceRow(p, "100.00", "2024-05-20"),
+                               invoiceRow("乙公司", "60.00", "2024-05-20")};
     const ls::SearchResult r = ls::search_matches(list, invoices);
     ASSERT_EQ(r.matches.size(), 1u);
     ASSERT_EQ(r.matches[0].invoices.size(), 1u);
     const ls::InvoiceMatch& m = r.matches[0].invoices[0];
     EXPECT_EQ(m.invoice, 0);
-    ASSERT_EQ(m.groups.size(), 1u);   // 60 + 40.04 is within 0.1; no single contract is
+    ASSERT_EQ(m.groups.size(), 1u);  // 60 + 40.04 is within 0.1; no single contract is
     EXPECT_EQ(m.groups[0].numbers, QStringList({"HT-1", "HT-3"}));
     EXPECT_EQ(m.groups[0].latestDate, QStringLiteral("2024-05-03"));
 }
@@ -250,15 +261,16 @@ TEST(ContractSearch, ToleranceAndDateRulesAreStrict)
     };
     const Case cases[] = {
         {100.05, "2024-05-01", "100.00", "2024-05-20", true},
-        {100.11, "2024-05-01", "100.00", "2024-05-20", false},   // not below 0.1
-        {100.00, "2024-05-20", "100.00", "2024-05-20", false},   // same day is not later
-        {100.00, "2024-05-01", "¥100.00", "2024-05-20", true},   // currency sign dropped
-        {100.00, "2024-05-01", "无", "2024-05-20", false},       // no amount
+        {100.11, "2024-05-01", "100.00", "2024-05-20", false},  // not below 0.1
+        {100.00, "2024-05-20", "100.00", "2024-05-20", false},  // same day is not later
+        {100.00, "2024-05-01", "¥100.00", "2024-05-20", true},  // currency sign dropped
+        {100.00, "2024-05-01", "无", "2024-05-20", false},      // no amount
     };
     for (const Case& c : cases) {
         const auto r = ls::search_matches(contracts(p, {{c.contract, c.contractDate}}),
                                           {invoiceRow(p, c.invoiceAmount, c.invoiceDate)});
-        EXPECT_EQ(!r.matches.empty(), c.matches) << c.contract << " " << c.invoiceAmount << " " << c.invoiceDate;
+        EXPECT_EQ(!r.matches.empty(), c.matches)
+            << c.contract << " " << c.invoiceAmount << " " << c.invoiceDate;
     }
 }
 
@@ -293,13 +305,14 @@ TEST(ContractSearch, AContractIsGivenToOneInvoiceOnly)
 
 TEST(ContractBook, OpenContractsAreGroupedByNumberSkippingInvoicedAndUnnumberedLines)
 {
-    auto line = [](const char* date, const char* number, const char* amount, const char* rate, const char* partner,
-                   const char* status) {
+    auto line = [](const char* date, const char* number, const char* amount, const char* rate,
+                   const char* partner, const char* status) {
         ls::Row r(23, lw::Value::fromText("无"));
         r[0] = lw::Value::fromText(date);
         r[1] = lw::Value::fromText(number);
         r[9] = lw::Value::fromText(amount);
-        r[11] = QString(rate).contains('%') ? lw::Value::fromText(rate) : lw::Value::fromNumber(QString(rate).toDouble());
+        r[11] = QString(rate).contains('%') ? lw::Value::fromText(rate)
+                                            : lw::Value::fromNumber(QString(rate).toDouble());
         r[17] = lw::Value::fromText(partner);
         r[21] = lw::Value::fromText(status);
         return r;
@@ -316,7 +329,7 @@ TEST(ContractBook, OpenContractsAreGroupedByNumberSkippingInvoicedAndUnnumberedL
     ASSERT_EQ(list.open.size(), 2u);
     EXPECT_EQ(list.open[0].number, QStringLiteral("A1"));
     EXPECT_NEAR(list.open[0].untaxed, 300.0, 1e-9);
-    EXPECT_EQ(list.open[0].date, QStringLiteral("2024-04-03"));   // its last line's
+    EXPECT_EQ(list.open[0].date, QStringLiteral("2024-04-03"));  // its last line's
     EXPECT_EQ(list.open[0].partner, QStringLiteral("甲2"));
     EXPECT_EQ(list.open[1].number, QStringLiteral("B1"));
     EXPECT_NEAR(list.open[1].untaxed, 100.0, 1e-9);
@@ -337,14 +350,15 @@ TEST_F(ContractSync, TwoContractsSummingToOneInvoiceAreMarkedTogetherAndFormulas
          {"2024-05-03", "CG-02", "上海甲材料有限公司", "¥45.20"},    // 40.00
          {"2024-05-04", "CG-03", "上海甲材料有限公司", "¥1130.00"},  // 1000.00, no match
          {"2024-05-05", "CG-04", "上海甲材料有限公司", "¥282.50", "13%", "已开2024-05-06"},
-         {"2024-05-25", "CG-05", "北京乙设备有限公司", "¥90.40"}})); // 80.00, but after the invoice
+         {"2024-05-25", "CG-05", "北京乙设备有限公司", "¥90.40"}}));  // 80.00, but after the invoice
     landuo::RecordingReporter reporter;
     const int written = ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), reporter);
     EXPECT_EQ(written, 2);
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("合同文件更新"));
     EXPECT_EQ(reporter.messages[0].text,
-              QStringLiteral("合同文件内更新了2份合同的记录:\n 【合同号，开票日期】\n【CG-01、CG-02，2024-05-20】 "));
+              QStringLiteral(
+                  "合同文件内更新了2份合同的记录:\n 【合同号，开票日期】\n【CG-01、CG-02，2024-05-20】 "));
 
     const auto rows = landuo::test::sheetText(book(), "purchasing_contract_ledger");
     ASSERT_GE(rows.size(), 8u);
@@ -410,7 +424,8 @@ TEST_F(ContractSync, RefusalsAndBadBooks)
         ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), path, r);
         ASSERT_EQ(r.messages.size(), 1u) << path;
         EXPECT_EQ(r.messages[0].title, QStringLiteral("Warning"));
-        EXPECT_TRUE(r.messages[0].text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral("数据读取失败！")))
+        EXPECT_TRUE(
+            r.messages[0].text.startsWith(QDir::toNativeSeparators(path) + QStringLiteral("数据读取失败！")))
             << r.messages[0].text;
     }
 }
@@ -447,8 +462,10 @@ TEST(ContractBooks, SettingsDefaultToTheWorkingFolderAndAreStoredAsShown)
     EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Sales, values),
               QStringLiteral("D:/账本/五月/销售合同台账.xlsx"));
 
-    ASSERT_TRUE(landuo::state::save_contract_book_path(ContractBook::Sales, "E:/合同/销售.xlsx", values, quiet).ok());
-    EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Sales, values), QStringLiteral("E:/合同/销售.xlsx"));
+    ASSERT_TRUE(
+        landuo::state::save_contract_book_path(ContractBook::Sales, "E:/合同/销售.xlsx", values, quiet).ok());
+    EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Sales, values),
+              QStringLiteral("E:/合同/销售.xlsx"));
     EXPECT_EQ(landuo::state::contract_book_path(ContractBook::Purchase, values),
               QStringLiteral("D:/账本/五月/采购合同台账.xlsx"));
     // the record is never taken for a working folder

@@ -21,8 +21,8 @@ namespace {
 
 class QuietHooks : public lw::BatchHooks {
 public:
-    void showReport(const QString&) override {}
-    void ownCompanyMissing() override {}
+    void showReport(const QString&) override { }
+    void ownCompanyMissing() override { }
     void summaryFileChosen(const QString& p) override { path = p; }
     QString path;
 };
@@ -32,7 +32,8 @@ lr::FileRecognition recognised(const FixtureInvoice& inv)
     lr::InvoiceRecord r;
     auto t = [](const QString& s) { return lr::FieldValue::text(s); };
     const bool sale = inv.side == FixtureInvoice::Sale;
-    const QString kind = inv.side == FixtureInvoice::Purchase ? QStringLiteral("数电专票") : QStringLiteral("数电普票");
+    const QString kind =
+        inv.side == FixtureInvoice::Purchase ? QStringLiteral("数电专票") : QStringLiteral("数电普票");
     const double amount = inv.amount.toDouble();
     r[lr::InvoiceRecord::Kind] = t(kind);
     r[lr::InvoiceRecord::Number] = t(inv.number);
@@ -80,7 +81,8 @@ QString bookMonthWorkbook(const QString& folder, const std::vector<FixtureInvoic
     QDir().mkpath(folder);
     state::setStateFilePath(folder + QStringLiteral("/supdata.dat"));
     NullReporter quiet;
-    if (!state::ensureStateFile(quiet) || !state::append_record(state::company_record(kOwnName, kOwnId), quiet))
+    if (!state::ensureStateFile(quiet) ||
+        !state::append_record(state::company_record(kOwnName, kOwnId), quiet))
         return QString();
     std::map<QString, lr::FileRecognition> outcomes;
     for (const FixtureInvoice& inv : invoices) {
@@ -114,9 +116,10 @@ bool writeContractBook(const QString& path, const QString& sheet, const std::vec
         return false;
     xlsx::Sheet* s = added.value();
     const bool purchase = sheet.startsWith(QStringLiteral("purchasing"));
-    const QStringList header = {"合同日期", "合同编号", "客户", "项目", "规格", "数量", "单位", "单价", "备注",
-                                "含税金额", "不含税金额", "税率", "交货日期", "付款方式", "联系人", "电话",
-                                "地址", "供应商", "经办人", "审批", "归档", "开票"};
+    const QStringList header = {"合同日期", "合同编号", "客户",   "项目",     "规格",       "数量",
+                                "单位",     "单价",     "备注",   "含税金额", "不含税金额", "税率",
+                                "交货日期", "付款方式", "联系人", "电话",     "地址",       "供应商",
+                                "经办人",   "审批",     "归档",   "开票"};
     for (int c = 0; c < header.size(); ++c)
         s->setText(1, c + 1, header[c]);
     int r = 2;
@@ -127,7 +130,8 @@ bool writeContractBook(const QString& path, const QString& sheet, const std::vec
             s->setText(r, 3, l.partner);
         s->setText(r, 4, QStringLiteral("办公用品"));
         s->setText(r, 10, l.amount);
-        s->setFormula(r, 11, QStringLiteral("=VALUE(MID(J%1,2,20))/(1+VALUE(SUBSTITUTE(L%1,\"%\",\"\"))/100)").arg(r));
+        s->setFormula(
+            r, 11, QStringLiteral("=VALUE(MID(J%1,2,20))/(1+VALUE(SUBSTITUTE(L%1,\"%\",\"\"))/100)").arg(r));
         s->setText(r, 12, l.rate);
         if (purchase)
             s->setText(r, 18, l.partner);

@@ -20,7 +20,7 @@ struct FixtureInvoice {
     enum Side { Purchase, Sale, Expense };
     Side side = Purchase;
     QString number;
-    QString partner;             // seller of a purchase or expense, buyer of a sale
+    QString partner;  // seller of a purchase or expense, buyer of a sale
     QString amount = QStringLiteral("100.00");
     QString date = QStringLiteral("2024-05-20");
 };
@@ -44,9 +44,9 @@ struct ContractLine {
     QString date;
     QString number;
     QString partner;
-    QString amount;          // with tax, e.g. "¥113.00"
+    QString amount;  // with tax, e.g. "¥113.00"
     QString rate = QStringLiteral("13%");
-    QString status;          // column V ("开票")
+    QString status;  // column V ("开票")
 };
 
 // A contract book with the sheet ("purchasing_contract_ledger" puts the

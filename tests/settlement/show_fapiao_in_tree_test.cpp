@@ -34,7 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"), landuo::test::mayInvoices());
+        month = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/五月"),
+                                                landuo::test::mayInvoices());
         ASSERT_FALSE(month.isEmpty());
         values.curr_summary_file_path = month;
     }
@@ -75,7 +76,7 @@ protected:
         return out;
     }
 
-    landuo::test::FixedClock clock{QDateTime(QDate(2024, 6, 10), QTime(9, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2024, 6, 10), QTime(9, 0))};
     landuo::test::ScriptedDialogs dialogs;
     QTemporaryDir dir;
     QString month;
@@ -96,7 +97,7 @@ TEST_F(ShowFapiaoInTreeTest, StartsEmptyAndLoadsASheetIntoTheTree)
     QTreeWidgetItem* top = invoices(w);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->text(0), QStringLiteral("发票清单"));
-    EXPECT_EQ(top->childCount(), 3);   // no total row
+    EXPECT_EQ(top->childCount(), 3);  // no total row
     EXPECT_EQ(w.treeWidget_fapiao->headerItem()->text(2), QStringLiteral("发票号码"));
     EXPECT_EQ(top->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(w.checkBox_select_all->isEnabled());
@@ -155,8 +156,9 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     w.pushButton_save->click();
     auto* ask = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data());
     ASSERT_NE(ask, nullptr);
-    EXPECT_EQ(ask->textBrowser_preview->toPlainText(),
-              QStringLiteral("【综合汇总文件】不存在！\n复制【当月汇总文件】作为【综合汇总文件】或手动选择？"));
+    EXPECT_EQ(
+        ask->textBrowser_preview->toPlainText(),
+        QStringLiteral("【综合汇总文件】不存在！\n复制【当月汇总文件】作为【综合汇总文件】或手动选择？"));
     EXPECT_EQ(ask->pushButton_no->text(), QStringLiteral("复制"));
     ask->pushButton_no->click();
 
@@ -180,8 +182,9 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     tick(w, {"24000003"});
     const QByteArray totalBefore = landuo::test::fileDigest(total);
     w.pushButton_save->click();
-    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"),
-                                         QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial)));
+    EXPECT_EQ(message(w),
+              std::make_pair(QStringLiteral("Warning"),
+                             QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial)));
     EXPECT_EQ(landuo::test::fileDigest(total), totalBefore);
     EXPECT_EQ(shownNumbers(w).size(), 3);
 }
@@ -195,11 +198,11 @@ TEST_F(ShowFapiaoInTreeTest, AnExistingFileOfTheDerivedNameIsOfferedNotOverwritt
     w.comboBox_settle_method->setCurrentText(QStringLiteral("现金已付"));
     tick(w, {"24000005"});
     w.pushButton_save->click();
-    qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_no->click();   // 复制
+    qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_no->click();  // 复制
     auto* offer = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data());
     ASSERT_NE(offer, nullptr);
     EXPECT_TRUE(offer->textBrowser_preview->toPlainText().contains(QStringLiteral("已经存在，不能覆盖")));
-    offer->pushButton_yes->click();   // 使用该文件
+    offer->pushButton_yes->click();  // 使用该文件
     EXPECT_EQ(values.total_summary_file_path, total);
     EXPECT_EQ(message(w).second, QStringLiteral("数据已保存！"));
     EXPECT_EQ(landuo::test::sheetText(total, "03_费用").size(), 2u);
@@ -214,7 +217,7 @@ TEST_F(ShowFapiaoInTreeTest, ChoosingAnExistingTotalWorkbookThenSaving)
     tick(w, {"24000002"});
     w.pushButton_save->click();
     dialogs.files.enqueue(elsewhere);
-    qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_yes->click();   // 手动选择
+    qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_yes->click();  // 手动选择
     EXPECT_EQ(values.total_summary_file_path, elsewhere);
     auto chosen = message(w);
     EXPECT_EQ(chosen.first, QStringLiteral("综合汇总文件已选择"));
@@ -235,7 +238,8 @@ TEST_F(ShowFapiaoInTreeTest, AMonthFileOfTheWrongFormatIsClearedAndAnotherCanBeC
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
     auto* two = qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data());
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(two->textBrowser_preview->toPlainText(), QStringLiteral("所指定的文件（%1）格式不正确！").arg(wrong));
+    EXPECT_EQ(two->textBrowser_preview->toPlainText(),
+              QStringLiteral("所指定的文件（%1）格式不正确！").arg(wrong));
     EXPECT_TRUE(values.curr_summary_file_path.isEmpty());
     EXPECT_EQ(invoices(w), nullptr);
     dialogs.files.enqueue(month);
@@ -266,10 +270,11 @@ TEST_F(ShowFapiaoInTreeTest, ABookNotWhereTheSettingPointsIsAskedForOnceAndRecor
     w.pushButton->click();
     EXPECT_EQ(dialogs.asked, QStringList({"请选择【采购合同台账】"}));
     EXPECT_EQ(message(w).first, QStringLiteral("合同文件更新"));
-    EXPECT_TRUE(message(w).second.contains(QStringLiteral("【CG-01，2024-05-20】"))) << message(w).second.toStdString();
+    EXPECT_TRUE(message(w).second.contains(QStringLiteral("【CG-01，2024-05-20】")))
+        << message(w).second.toStdString();
     EXPECT_EQ(landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values), book);
 
-    w.pushButton->click();   // found where recorded: not asked again
+    w.pushButton->click();  // found where recorded: not asked again
     EXPECT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(message(w).second, QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！"));
 }
@@ -277,7 +282,10 @@ TEST_F(ShowFapiaoInTreeTest, ABookNotWhereTheSettingPointsIsAskedForOnceAndRecor
 TEST_F(ShowFapiaoInTreeTest, ExcelOpensTheTotalWorkbookElseTheMonthFile)
 {
     QStringList opened;
-    ls::ShowFapiaoInTree::set_file_opener([&](const QString& p) { opened << p; return true; });
+    ls::ShowFapiaoInTree::set_file_opener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
     ls::ShowFapiaoInTree w(values);
     w.pushButton_excel_open->click();
     values.total_summary_file_path = landuo::workbook::derivedTotalSummaryPath(month);

@@ -9,17 +9,20 @@ using namespace landuo::state;
 
 namespace {
 
-class OwnCompanyRecord : public test::StateSandbox {};
+class OwnCompanyRecord : public test::StateSandbox { };
 
 const QString kId = QStringLiteral("91110108MA01ABCD2X");
 
 TEST_F(OwnCompanyRecord, AnEntryReadsBackWholeEvenWithBlanksInTheName)
 {
     write("010600020000");
-    ASSERT_TRUE(store_company_entry(QStringLiteral("北京 岚朵 科技有限公司"), kId, QStringLiteral("D:/发票"), reporter).ok());
-    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") + gbk(QStringLiteral("北京 岚朵 科技有限公司")) + " "
-                           + kId.toLatin1() + "\r\n" + gbk(QStringLiteral("D:/发票")));
-    EXPECT_EQ(read_own_company(), (OwnCompany{QStringLiteral("北京 岚朵 科技有限公司"), kId}));
+    ASSERT_TRUE(store_company_entry(QStringLiteral("北京 岚朵 科技有限公司"), kId, QStringLiteral("D:/发票"),
+                                    reporter)
+                    .ok());
+    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") +
+                           gbk(QStringLiteral("北京 岚朵 科技有限公司")) + " " + kId.toLatin1() + "\r\n" +
+                           gbk(QStringLiteral("D:/发票")));
+    EXPECT_EQ(read_own_company(), (OwnCompany {QStringLiteral("北京 岚朵 科技有限公司"), kId}));
     EXPECT_TRUE(reporter.messages.empty());
 }
 
@@ -27,10 +30,11 @@ TEST_F(OwnCompanyRecord, AnEntryBeforeAnyFolderLeavesAnEmptyLineThatReadersSkip)
 {
     write("010600020000");
     ASSERT_TRUE(store_company_entry(QStringLiteral("岚朵"), kId, QString(), reporter).ok());
-    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") + gbk(QStringLiteral("岚朵")) + " " + kId.toLatin1() + "\r\n");
+    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") + gbk(QStringLiteral("岚朵")) + " " +
+                           kId.toLatin1() + "\r\n");
     ASSERT_TRUE(append_record(QStringLiteral("综合汇总:D:/z.xlsx"), reporter).ok());
     EXPECT_TRUE(bytes().endsWith(QByteArray("\r\n\r\n") + gbk(QStringLiteral("综合汇总:D:/z.xlsx"))));
-    EXPECT_EQ(read_own_company(), (OwnCompany{QStringLiteral("岚朵"), kId}));
+    EXPECT_EQ(read_own_company(), (OwnCompany {QStringLiteral("岚朵"), kId}));
     EXPECT_FALSE(last_working_folder());
 }
 
@@ -84,21 +88,19 @@ TEST_F(OwnCompanyRecord, RecordsWithoutTheWrittenFormGiveNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // An older valid record does not stand in for a newer broken one.
-        write(gbk(QStringLiteral("010600020000\r\nCompany@ 旧公司 ") + kId + QStringLiteral("\r\n") + c.line));
+        write(
+            gbk(QStringLiteral("010600020000\r\nCompany@ 旧公司 ") + kId + QStringLiteral("\r\n") + c.line));
         EXPECT_FALSE(read_own_company());
     }
 }
 
 TEST_F(OwnCompanyRecord, TheNewestRecordCounts)
 {
-    write(gbk(QStringLiteral("010600020000\r\nCompany@ 旧公司 ") + kId + QStringLiteral("\r\nD:/a\r\nCompany@ 新公司 ")
-              + kId.toLower()));
-    EXPECT_EQ(read_own_company(), (OwnCompany{QStringLiteral("新公司"), kId.toLower()}));
+    write(gbk(QStringLiteral("010600020000\r\nCompany@ 旧公司 ") + kId +
+              QStringLiteral("\r\nD:/a\r\nCompany@ 新公司 ") + kId.toLower()));
+    EXPECT_EQ(read_own_company(), (OwnCompany {QStringLiteral("新公司"), kId.toLower()}));
 }
 
-TEST_F(OwnCompanyRecord, NoFileNoCompany)
-{
-    EXPECT_FALSE(read_own_company());
-}
+TEST_F(OwnCompanyRecord, NoFileNoCompany) { EXPECT_FALSE(read_own_company()); }
 
 }  // namespace

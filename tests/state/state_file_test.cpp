@@ -17,7 +17,7 @@ using namespace landuo::state;
 
 namespace {
 
-class StateFile : public test::StateSandbox {};
+class StateFile : public test::StateSandbox { };
 
 TEST_F(StateFile, FirstStartCreatesTheTwelveCharacters)
 {
@@ -46,8 +46,9 @@ TEST_F(StateFile, EveryRecordIsALineEndThenTheTextInGbk)
     ASSERT_TRUE(ensureStateFile(reporter).ok());
     ASSERT_TRUE(append_record(QStringLiteral("综合汇总:D:/账务/综合汇总.xlsx"), reporter).ok());
     ASSERT_TRUE(append_record(QStringLiteral("D:/发票/2025-03"), reporter).ok());
-    EXPECT_EQ(bytes(), QByteArray("010600020000\r\n") + gbk(QStringLiteral("综合汇总:D:/账务/综合汇总.xlsx"))
-                           + "\r\n" + gbk(QStringLiteral("D:/发票/2025-03")));
+    EXPECT_EQ(bytes(), QByteArray("010600020000\r\n") +
+                           gbk(QStringLiteral("综合汇总:D:/账务/综合汇总.xlsx")) + "\r\n" +
+                           gbk(QStringLiteral("D:/发票/2025-03")));
     // The prefix in GBK, byte for byte.
     EXPECT_TRUE(bytes().contains("\r\n\xD7\xDB\xBA\xCF\xBB\xE3\xD7\xDC:D:/"));
 }
@@ -62,7 +63,8 @@ TEST_F(StateFile, AFileEndingInALineEndGetsAnEmptyLineBeforeTheNextRecord)
 {
     write("010600020000\r\nCompany@ A 123456789012345678\r\n");
     ASSERT_TRUE(append_record(QStringLiteral("/home/kuaiji/发票"), reporter).ok());
-    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ A 123456789012345678\r\n\r\n") + gbk(QStringLiteral("/home/kuaiji/发票")));
+    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ A 123456789012345678\r\n\r\n") +
+                           gbk(QStringLiteral("/home/kuaiji/发票")));
     EXPECT_EQ(last_working_folder(), QStringLiteral("/home/kuaiji/发票"));
 }
 
@@ -80,7 +82,8 @@ TEST_F(StateFile, ReadersAcceptEveryLineEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.content);
-        EXPECT_EQ(read_lines(), (QStringList{QStringLiteral("010600020001"), QStringLiteral("字典:{}"), QStringLiteral("D:/a")}));
+        EXPECT_EQ(read_lines(), (QStringList {QStringLiteral("010600020001"), QStringLiteral("字典:{}"),
+                                              QStringLiteral("D:/a")}));
         EXPECT_TRUE(welcome_switched_off());
         EXPECT_EQ(last_record_value(kExpenseClassPrefix), QStringLiteral("{}"));
         EXPECT_EQ(last_working_folder(), QStringLiteral("D:/a"));
@@ -100,7 +103,7 @@ TEST_F(StateFile, TheNewestRecordOfAKindCountsAndPrefixesAreExact)
     write(gbk(QStringLiteral("010600020000\r\n综合汇总:D:/old.xlsx\r\n综合汇总：D:/fullwidth.xlsx\r\n"
                              "综合汇总:D:/new.xlsx\r\nCompany@X 123456789012345678\r\n")));
     EXPECT_EQ(last_record_value(kTotalSummaryPrefix), QStringLiteral("D:/new.xlsx"));
-    EXPECT_FALSE(last_record_value(kCompanyPrefix));   // "Company@" without its blank
+    EXPECT_FALSE(last_record_value(kCompanyPrefix));  // "Company@" without its blank
     EXPECT_FALSE(last_record_value(kNonBusinessPrefix));
 }
 
@@ -111,18 +114,23 @@ TEST_F(StateFile, WorkingFolderRecords)
         QString content;
         std::optional<QString> expected;
     } cases[] = {
-        {"Windows folder", QStringLiteral("010600020000\r\nD:/发票/2025-03"), QStringLiteral("D:/发票/2025-03")},
-        {"Linux folder", QStringLiteral("010600020000\r\n/home/kuaiji/发票"), QStringLiteral("/home/kuaiji/发票")},
+        {"Windows folder", QStringLiteral("010600020000\r\nD:/发票/2025-03"),
+         QStringLiteral("D:/发票/2025-03")},
+        {"Linux folder", QStringLiteral("010600020000\r\n/home/kuaiji/发票"),
+         QStringLiteral("/home/kuaiji/发票")},
         {"newest of both kinds", QStringLiteral("010600020000\r\n/home/a\r\nE:/b"), QStringLiteral("E:/b")},
         {"total summary path is not a folder",
          QStringLiteral("010600020000\r\nD:/a\r\n综合汇总:D:/总表.xlsx"), QStringLiteral("D:/a")},
         {"keyword list is not a folder",
          QStringLiteral("010600020000\r\n/srv/a\r\n企经无关:[('C:/x', 'on')]"), QStringLiteral("/srv/a")},
-        {"class map is not a folder", QStringLiteral("010600020000\r\n/srv/a\r\n字典:{'/x': []}"), QStringLiteral("/srv/a")},
+        {"class map is not a folder", QStringLiteral("010600020000\r\n/srv/a\r\n字典:{'/x': []}"),
+         QStringLiteral("/srv/a")},
         {"company name is not a folder",
-         QStringLiteral("010600020000\r\n/srv/a\r\nCompany@ /甲:/ 123456789012345678"), QStringLiteral("/srv/a")},
+         QStringLiteral("010600020000\r\n/srv/a\r\nCompany@ /甲:/ 123456789012345678"),
+         QStringLiteral("/srv/a")},
         {"a tool's setting is not a folder",
-         QStringLiteral("010600020000\r\n/srv/a\r\n采购合同台账:D:/合同/采购.xlsx\r\n财务记录簿@ /srv/book.xlsx"),
+         QStringLiteral(
+             "010600020000\r\n/srv/a\r\n采购合同台账:D:/合同/采购.xlsx\r\n财务记录簿@ /srv/book.xlsx"),
          QStringLiteral("/srv/a")},
         {"empty lines are ignored", QStringLiteral("010600020000\r\nD:/a\r\n\r\n"), QStringLiteral("D:/a")},
         {"relative name is not a folder", QStringLiteral("010600020000\r\nfapiao"), std::nullopt},
@@ -148,7 +156,8 @@ TEST_F(StateFile, AFolderIsRecordedOnlyWhenItChanged)
 
 TEST_F(StateFile, SwitchingTheWelcomeOffChangesOnlyTheFlag)
 {
-    const QByteArray rest = QByteArray("\r\nCompany@ ") + gbk(QStringLiteral("岚朵 科技")) + " 91110000MA01234567\r\n\r\nD:/a\n/b\r\n";
+    const QByteArray rest = QByteArray("\r\nCompany@ ") + gbk(QStringLiteral("岚朵 科技")) +
+                            " 91110000MA01234567\r\n\r\nD:/a\n/b\r\n";
     write(QByteArray("010600020000") + rest);
     ASSERT_TRUE(switch_welcome_off(reporter).ok());
     EXPECT_EQ(bytes(), QByteArray("010600020001") + rest);
@@ -168,8 +177,8 @@ TEST_F(StateFile, TheFlagAloneIsSwitchedToo)
 
 TEST_F(StateFile, AnotherFirstLineStaysAsItWas)
 {
-    for (const QByteArray& content : {QByteArray("0106000200001\r\nD:/a"), QByteArray("\r\n010600020000"),
-                                      QByteArray("hello")}) {
+    for (const QByteArray& content :
+         {QByteArray("0106000200001\r\nD:/a"), QByteArray("\r\n010600020000"), QByteArray("hello")}) {
         write(content);
         ASSERT_TRUE(switch_welcome_off(reporter).ok());
         EXPECT_EQ(bytes(), content);
@@ -200,7 +209,8 @@ TEST_F(StateFile, TextGbkCannotHoldIsRefused)
 TEST_F(StateFile, ALineBreakInARecordIsRefused)
 {
     write("010600020000");
-    for (const QString& text : {QStringLiteral("D:/a\nb"), QStringLiteral("D:/a\rb"), QStringLiteral("D:/a\u2028b")}) {
+    for (const QString& text :
+         {QStringLiteral("D:/a\nb"), QStringLiteral("D:/a\rb"), QStringLiteral("D:/a\u2028b")}) {
         EXPECT_FALSE(append_record(text, reporter).ok());
         EXPECT_EQ(bytes(), QByteArray("010600020000"));
     }
@@ -211,7 +221,9 @@ TEST_F(StateFile, ALineBreakInARecordIsRefused)
 TEST_F(StateFile, SeveralRecordsAreWrittenAllOrNone)
 {
     write("010600020000");
-    EXPECT_FALSE(append_records({QStringLiteral("Company@ 甲 123456789012345678"), QStringLiteral("D:/😀")}, reporter).ok());
+    EXPECT_FALSE(
+        append_records({QStringLiteral("Company@ 甲 123456789012345678"), QStringLiteral("D:/😀")}, reporter)
+            .ok());
     EXPECT_EQ(bytes(), QByteArray("010600020000"));
 }
 
@@ -222,7 +234,8 @@ TEST_F(StateFile, AFileThatCannotBeCreatedIsReported)
     EXPECT_FALSE(append_record(QStringLiteral("D:/a"), reporter).ok());
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_TRUE(reporter.messages[0].text.startsWith(QStringLiteral("设置文件【supdata.dat】无法创建")));
-    EXPECT_TRUE(reporter.messages[0].text.contains(QDir::toNativeSeparators(QStringLiteral("/no/such/folder/supdata.dat"))));
+    EXPECT_TRUE(reporter.messages[0].text.contains(
+        QDir::toNativeSeparators(QStringLiteral("/no/such/folder/supdata.dat"))));
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning"));
     EXPECT_FALSE(QFileInfo::exists(path()));
 }
@@ -235,12 +248,14 @@ TEST_F(StateFile, AReadOnlyFolderIsReportedAndNothingIsLost)
     const bool stillWritable = QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
     if (stillWritable) {
         QFile::remove(dir.filePath(QStringLiteral("probe")));
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "permissions do not bind this user (root)";
     }
     EXPECT_FALSE(append_record(QStringLiteral("D:/b"), reporter).ok());
     EXPECT_FALSE(switch_welcome_off(reporter).ok());
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(bytes(), QByteArray("010600020000\r\nD:/a"));
     ASSERT_EQ(reporter.messages.size(), 2u);
@@ -250,21 +265,22 @@ TEST_F(StateFile, AReadOnlyFolderIsReportedAndNothingIsLost)
 
 TEST_F(StateFile, AFullDiskIsReportedAndNothingIsLost)
 {
-    const QByteArray content = QByteArray("010600020000\r\n") + gbk(QStringLiteral("综合汇总:D:/账务/综合汇总.xlsx"));
+    const QByteArray content =
+        QByteArray("010600020000\r\n") + gbk(QStringLiteral("综合汇总:D:/账务/综合汇总.xlsx"));
     write(content);
     {
         test::FileSizeLimit limit(content.size());
         if (!limit.active())
             GTEST_SKIP() << "no file size limit on this system";
         EXPECT_FALSE(append_record(QStringLiteral("D:/b"), reporter).ok());
-        EXPECT_EQ(bytes(), content);   // no half record left behind
+        EXPECT_EQ(bytes(), content);  // no half record left behind
     }
     {
-        test::FileSizeLimit limit(4);   // the rewrite's temporary file cannot be filled
+        test::FileSizeLimit limit(4);  // the rewrite's temporary file cannot be filled
         EXPECT_FALSE(switch_welcome_off(reporter).ok());
     }
     EXPECT_EQ(bytes(), content);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("supdata.dat")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("supdata.dat")});
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_TRUE(reporter.messages[0].text.startsWith(QStringLiteral("设置文件【supdata.dat】写入失败")));
     EXPECT_TRUE(reporter.messages[1].text.startsWith(QStringLiteral("设置文件【supdata.dat】改写失败")));
@@ -278,7 +294,7 @@ TEST_F(StateFile, AFolderFifoOrDeviceIsNamedNeverOpened)
         const char* what;
         QString path;
     };
-    std::vector<Case> cases{{"folder", dir.filePath(QStringLiteral("folder/supdata.dat"))}};
+    std::vector<Case> cases {{"folder", dir.filePath(QStringLiteral("folder/supdata.dat"))}};
     ASSERT_TRUE(QDir().mkpath(cases[0].path));
 #ifdef Q_OS_UNIX
     cases.push_back({"fifo", dir.filePath(QStringLiteral("supdata.dat"))});
@@ -297,7 +313,8 @@ TEST_F(StateFile, AFolderFifoOrDeviceIsNamedNeverOpened)
         EXPECT_FALSE(switch_welcome_off(reporter).ok());
         ASSERT_EQ(reporter.messages.size(), 3u);
         for (const auto& m : reporter.messages) {
-            EXPECT_TRUE(m.text.startsWith(QStringLiteral("设置文件【supdata.dat】不是普通文件"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("设置文件【supdata.dat】不是普通文件")))
+                << m.text.toStdString();
             EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(c.path))) << m.text.toStdString();
             EXPECT_EQ(m.title, QStringLiteral("Warning"));
         }

@@ -22,14 +22,17 @@ QString u16(std::initializer_list<char16_t> units)
 
 TEST(StateLiteral, TheRecordExamplesAreWrittenExactly)
 {
-    EXPECT_EQ(write_pair_list({{QStringLiteral("婚庆服务"), QStringLiteral("on")}, {QStringLiteral("婚礼用品"), QStringLiteral("on")}}),
+    EXPECT_EQ(write_pair_list({{QStringLiteral("婚庆服务"), QStringLiteral("on")},
+                               {QStringLiteral("婚礼用品"), QStringLiteral("on")}}),
               QStringLiteral("[('婚庆服务', 'on'), ('婚礼用品', 'on')]"));
-    EXPECT_EQ(write_string_list_map({{QStringLiteral("餐饮费"), {QStringLiteral("餐饮")}},
-                                     {QStringLiteral("燃油费"), {QStringLiteral("汽油"), QStringLiteral("92号")}}}),
-              QStringLiteral("{'餐饮费': ['餐饮'], '燃油费': ['汽油', '92号']}"));
+    EXPECT_EQ(
+        write_string_list_map({{QStringLiteral("餐饮费"), {QStringLiteral("餐饮")}},
+                               {QStringLiteral("燃油费"), {QStringLiteral("汽油"), QStringLiteral("92号")}}}),
+        QStringLiteral("{'餐饮费': ['餐饮'], '燃油费': ['汽油', '92号']}"));
     EXPECT_EQ(write_pair_list({}), QStringLiteral("[]"));
     EXPECT_EQ(write_string_list_map({}), QStringLiteral("{}"));
-    EXPECT_EQ(write_string_list_map({{QString(), {}}, {QStringLiteral("x"), {QString()}}}), QStringLiteral("{'': [], 'x': ['']}"));
+    EXPECT_EQ(write_string_list_map({{QString(), {}}, {QStringLiteral("x"), {QString()}}}),
+              QStringLiteral("{'': [], 'x': ['']}"));
 }
 
 TEST(StateLiteral, StringsAreWrittenInTheOneForm)
@@ -49,7 +52,8 @@ TEST(StateLiteral, StringsAreWrittenInTheOneForm)
         {u16({0x00a0, 0x200b, 0x2028, 0x2029, 0xfeff, 0x00ad, 0x0085}),
          QStringLiteral("'\\xa0\\u200b\\u2028\\u2029\\ufeff\\xad\\x85'")},
         {u16({0xe000, 0xd800, 0x0078, 0xdc00}), QStringLiteral("'\\ue000\\ud800x\\udc00'")},
-        {QString::fromUcs4(U"\U000f0000\U0001f600\U00020000"), QString::fromUcs4(U"'\\U000f0000\U0001f600\U00020000'")},
+        {QString::fromUcs4(U"\U000f0000\U0001f600\U00020000"),
+         QString::fromUcs4(U"'\\U000f0000\U0001f600\U00020000'")},
         {QStringLiteral("中文，全角标点！（）【】"), QStringLiteral("'中文，全角标点！（）【】'")},
         {QStringLiteral(" "), QStringLiteral("' '")},
     };
@@ -92,16 +96,18 @@ TEST(StateLiteral, EveryEscapeAndQuoteStyleIsRead)
 
 TEST(StateLiteral, AnyBlanksBetweenThePartsAreAllowed)
 {
-    const PairList pairs{{QStringLiteral("婚庆服务"), QStringLiteral("on")}, {QStringLiteral("婚礼用品"), QStringLiteral("on")}};
+    const PairList pairs {{QStringLiteral("婚庆服务"), QStringLiteral("on")},
+                          {QStringLiteral("婚礼用品"), QStringLiteral("on")}};
     for (const QString& text : {QStringLiteral("[('婚庆服务','on'),('婚礼用品','on')]"),
                                 QStringLiteral("  [ (  '婚庆服务' ,\t'on' ) ,( \"婚礼用品\",'on')  ]  "),
                                 QStringLiteral("[('婚庆服务', 'on',), ('婚礼用品', 'on'),]")}) {
         EXPECT_EQ(parse_pair_list(text), pairs) << text.toStdString();
     }
-    const StringListMap map{{QStringLiteral("餐饮费"), {QStringLiteral("餐饮")}},
-                            {QStringLiteral("燃油费"), {QStringLiteral("汽油"), QStringLiteral("92号")}}};
-    for (const QString& text : {QStringLiteral("{'餐饮费':['餐饮'],'燃油费':['汽油','92号']}"),
-                                QStringLiteral("{ '餐饮费' :  [ '餐饮' ] ,  '燃油费'\t:[ '汽油' , '92号' , ] , }")}) {
+    const StringListMap map {{QStringLiteral("餐饮费"), {QStringLiteral("餐饮")}},
+                             {QStringLiteral("燃油费"), {QStringLiteral("汽油"), QStringLiteral("92号")}}};
+    for (const QString& text :
+         {QStringLiteral("{'餐饮费':['餐饮'],'燃油费':['汽油','92号']}"),
+          QStringLiteral("{ '餐饮费' :  [ '餐饮' ] ,  '燃油费'\t:[ '汽油' , '92号' , ] , }")}) {
         EXPECT_EQ(parse_string_list_map(text), map) << text.toStdString();
     }
 }
@@ -120,7 +126,8 @@ TEST(StateLiteral, ARepeatedKeyKeepsItsPlaceAndTakesTheLastValue)
 {
     const auto map = parse_string_list_map(QStringLiteral("{'a': ['1'], 'b': [], 'a': ['2']}"));
     ASSERT_TRUE(map);
-    EXPECT_EQ(*map, (StringListMap{{QStringLiteral("a"), {QStringLiteral("2")}}, {QStringLiteral("b"), {}}}));
+    EXPECT_EQ(*map,
+              (StringListMap {{QStringLiteral("a"), {QStringLiteral("2")}}, {QStringLiteral("b"), {}}}));
 }
 
 TEST(StateLiteral, AnythingElseDoesNotParse)
@@ -195,23 +202,58 @@ TEST(StateLiteral, ShapesOtherThanTheRecordsAreRefused)
 const std::vector<QString>& awkwardPieces()
 {
     static const std::vector<QString> pieces = {
-        QStringLiteral("a"), QStringLiteral("Z9"), QStringLiteral(" "), QStringLiteral("'"), QStringLiteral("\""),
-        QStringLiteral("\\"), QStringLiteral("\\'"), QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\t"),
-        u16({0x0000}), u16({0x0007}), u16({0x007f}), u16({0x0085}), u16({0x00a0}), u16({0x00e9}),
-        QStringLiteral("\u3000"), QStringLiteral("中"), QStringLiteral("，"), QStringLiteral("婚庆服务"),
-        u16({0x200b}), u16({0x200d}), u16({0x2028}), u16({0x2029}), u16({0xfeff}), u16({0xe000}),
-        u16({0xd800}), u16({0xdfff}), QString::fromUcs4(U"\U0001f600"), QString::fromUcs4(U"\U000f0000"),
-        QString::fromUcs4(U"\U00020000"), QString::fromUcs4(U"\U000e0001"),
-        QStringLiteral("["), QStringLiteral("]"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("{"),
-        QStringLiteral("}"), QStringLiteral(":"), QStringLiteral(","), QStringLiteral(", "), QStringLiteral("\\x41"),
-        QStringLiteral("\\u3000"), QStringLiteral("0"), QStringLiteral("7"),
+        QStringLiteral("a"),
+        QStringLiteral("Z9"),
+        QStringLiteral(" "),
+        QStringLiteral("'"),
+        QStringLiteral("\""),
+        QStringLiteral("\\"),
+        QStringLiteral("\\'"),
+        QStringLiteral("\n"),
+        QStringLiteral("\r\n"),
+        QStringLiteral("\t"),
+        u16({0x0000}),
+        u16({0x0007}),
+        u16({0x007f}),
+        u16({0x0085}),
+        u16({0x00a0}),
+        u16({0x00e9}),
+        QStringLiteral("\u3000"),
+        QStringLiteral("中"),
+        QStringLiteral("，"),
+        QStringLiteral("婚庆服务"),
+        u16({0x200b}),
+        u16({0x200d}),
+        u16({0x2028}),
+        u16({0x2029}),
+        u16({0xfeff}),
+        u16({0xe000}),
+        u16({0xd800}),
+        u16({0xdfff}),
+        QString::fromUcs4(U"\U0001f600"),
+        QString::fromUcs4(U"\U000f0000"),
+        QString::fromUcs4(U"\U00020000"),
+        QString::fromUcs4(U"\U000e0001"),
+        QStringLiteral("["),
+        QStringLiteral("]"),
+        QStringLiteral("("),
+        QStringLiteral(")"),
+        QStringLiteral("{"),
+        QStringLiteral("}"),
+        QStringLiteral(":"),
+        QStringLiteral(","),
+        QStringLiteral(", "),
+        QStringLiteral("\\x41"),
+        QStringLiteral("\\u3000"),
+        QStringLiteral("0"),
+        QStringLiteral("7"),
     };
     return pieces;
 }
 
 class Generator {
 public:
-    explicit Generator(unsigned start) : rng_(start) {}
+    explicit Generator(unsigned start) : rng_(start) { }
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
@@ -241,7 +283,7 @@ public:
         for (int i = 0; i < n; ++i) {
             const QString key = text();
             if (!keys.insert(key).second)
-                continue;   // keys of a map are distinct
+                continue;  // keys of a map are distinct
             QStringList words;
             const int m = below(4);
             for (int j = 0; j < m; ++j)
@@ -259,8 +301,8 @@ public:
         case Literal::Kind::String:
             return blanks() + variantString(v.text) + blanks();
         case Literal::Kind::Pair:
-            return blanks() + "(" + variant(v.items[0]) + "," + variant(v.items[1]) + (below(3) ? "" : ",") + ")"
-                + blanks();
+            return blanks() + "(" + variant(v.items[0]) + "," + variant(v.items[1]) + (below(3) ? "" : ",") +
+                   ")" + blanks();
         case Literal::Kind::List: {
             QString s = blanks() + "[";
             for (size_t i = 0; i < v.items.size(); ++i)
@@ -286,8 +328,12 @@ private:
 
     QString blanks()
     {
-        static const QString choices[] = {QString(), QString(), QStringLiteral(" "), QStringLiteral("  "),
-                                          QStringLiteral("\t"), QStringLiteral(" \t ")};
+        static const QString choices[] = {QString(),
+                                          QString(),
+                                          QStringLiteral(" "),
+                                          QStringLiteral("  "),
+                                          QStringLiteral("\t"),
+                                          QStringLiteral(" \t ")};
         return choices[below(6)];
     }
 
@@ -307,9 +353,12 @@ private:
             forms << QStringLiteral("\\x") + hex(cp, 2);
         if (cp < 0x200)
             forms << QStringLiteral("\\") + QString::number(cp, 8).rightJustified(3, QLatin1Char('0'));
-        const struct { uint cp; const char* form; } named[] = {
-            {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {7, "\\a"}, {8, "\\b"}, {12, "\\f"}, {11, "\\v"},
-            {'\\', "\\\\"}, {'\'', "\\'"}, {'"', "\\\""},
+        const struct {
+            uint cp;
+            const char* form;
+        } named[] = {
+            {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"},  {7, "\\a"},    {8, "\\b"},
+            {12, "\\f"},   {11, "\\v"},   {'\\', "\\\\"}, {'\'', "\\'"}, {'"', "\\\""},
         };
         for (const auto& n : named) {
             if (n.cp == cp)
@@ -324,12 +373,13 @@ private:
         const QChar quote = below(2) ? QLatin1Char('\'') : QLatin1Char('"');
         QString s = quote;
         for (int i = 0; i < text.size();) {
-            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const bool pair =
+                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
             const uint cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
             const bool mustEscape = cp == quote.unicode() || cp == '\\' || cp == '\n' || cp == '\r';
             if (mustEscape || below(2))
-                s += pair && below(2) ? QStringLiteral("\\u") + hex(text[i].unicode(), 4) + QStringLiteral("\\u")
-                                            + hex(text[i + 1].unicode(), 4)
+                s += pair && below(2) ? QStringLiteral("\\u") + hex(text[i].unicode(), 4) +
+                                            QStringLiteral("\\u") + hex(text[i + 1].unicode(), 4)
                                       : escaped(cp, quote);
             else
                 s += text.mid(i, pair ? 2 : 1);

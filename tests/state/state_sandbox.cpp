@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-
 namespace landuo::test {
 
 void StateSandbox::SetUp()

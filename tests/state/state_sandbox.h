@@ -17,14 +17,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString path() const;                       // the state file
-    QByteArray bytes() const;                   // its content (empty when missing)
+    QString path() const;      // the state file
+    QByteArray bytes() const;  // its content (empty when missing)
     void write(const QByteArray& content) const;
     static QByteArray gbk(const QString& text);  // GBK bytes of a text
 
     QTemporaryDir dir;
     RecordingReporter reporter;
 };
-
 
 }  // namespace landuo::test

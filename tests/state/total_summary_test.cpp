@@ -11,7 +11,7 @@ using namespace landuo::state;
 
 namespace {
 
-class TotalSummaryPath : public test::StateSandbox {};
+class TotalSummaryPath : public test::StateSandbox { };
 
 TEST_F(TotalSummaryPath, WithoutARecordTheValueOfThisRunIsRead)
 {
@@ -30,7 +30,8 @@ TEST_F(TotalSummaryPath, AnUnreadableFileGivesTheValueOfThisRun)
 
 TEST_F(TotalSummaryPath, TheLaterOfTwoRecordsIsTheValue)
 {
-    write(gbk(QStringLiteral("010600020000\r\n综合汇总:D:/a.xlsx\r\nD:/work\r\n综合汇总:D:/b.xlsx\r\nD:/work2")));
+    write(gbk(
+        QStringLiteral("010600020000\r\n综合汇总:D:/a.xlsx\r\nD:/work\r\n综合汇总:D:/b.xlsx\r\nD:/work2")));
     set_total_summary_file_path(QStringLiteral("D:/this-run.xlsx"));
     EXPECT_EQ(read_the_file_path_of_total_summary_frm_file(), QStringLiteral("D:/b.xlsx"));
     EXPECT_EQ(last_working_folder(), QStringLiteral("D:/work2"));
@@ -39,7 +40,9 @@ TEST_F(TotalSummaryPath, TheLaterOfTwoRecordsIsTheValue)
 TEST_F(TotalSummaryPath, AnUnchangedPathWritesAndShowsNothing)
 {
     write(gbk(QStringLiteral("010600020000\r\n综合汇总:D:/a.xlsx")));
-    ASSERT_TRUE(save_the_file_path_of_total_summary(QStringLiteral("D:/a.xlsx"), QStringLiteral("D:/a.xlsx"), reporter).ok());
+    ASSERT_TRUE(save_the_file_path_of_total_summary(QStringLiteral("D:/a.xlsx"), QStringLiteral("D:/a.xlsx"),
+                                                    reporter)
+                    .ok());
     EXPECT_EQ(bytes(), gbk(QStringLiteral("010600020000\r\n综合汇总:D:/a.xlsx")));
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(total_summary_file_path(), QStringLiteral("D:/a.xlsx"));
@@ -49,8 +52,8 @@ TEST_F(TotalSummaryPath, ANewPathIsAppendedAndConfirmed)
 {
     write("010600020000");
     const QString path = QStringLiteral("D:/账务/2025年综合汇总.xlsx");
-    for (const std::optional<QString>& before : {std::optional<QString>(QStringLiteral("D:/old.xlsx")),
-                                                 std::optional<QString>()}) {
+    for (const std::optional<QString>& before :
+         {std::optional<QString>(QStringLiteral("D:/old.xlsx")), std::optional<QString>()}) {
         reporter.messages.clear();
         write("010600020000");
         ASSERT_TRUE(save_the_file_path_of_total_summary(path, before, reporter).ok());
@@ -60,10 +63,11 @@ TEST_F(TotalSummaryPath, ANewPathIsAppendedAndConfirmed)
         ASSERT_EQ(reporter.messages.size(), 1u);
         const Message& m = reporter.messages[0];
         EXPECT_EQ(m.title, QStringLiteral("保存成功"));
-        EXPECT_EQ(m.text, QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") + QDir::toNativeSeparators(path));
+        EXPECT_EQ(m.text, QStringLiteral("【综合汇总文件】的名称及路径已经保存！\n ") +
+                              QDir::toNativeSeparators(path));
         EXPECT_EQ(m.width, 500);
         EXPECT_EQ(m.height, 200);
-        EXPECT_FALSE(last_working_folder());   // a path record is never a working folder
+        EXPECT_FALSE(last_working_folder());  // a path record is never a working folder
     }
 }
 

@@ -12,8 +12,8 @@ namespace landuo::test {
 FileSizeLimit::FileSizeLimit(long long bytes)
 {
 #ifdef Q_OS_UNIX
-    std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails instead of ending the process
-    rlimit limit{};
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    rlimit limit {};
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
         return;
     oldSoft_ = limit.rlim_cur;
@@ -29,7 +29,7 @@ FileSizeLimit::~FileSizeLimit()
 #ifdef Q_OS_UNIX
     if (!active_)
         return;
-    rlimit limit{};
+    rlimit limit {};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(oldSoft_);
     setrlimit(RLIMIT_FSIZE, &limit);

@@ -17,7 +17,10 @@ public:
     FixedClock& operator=(const FixedClock&) = delete;
 
     // Moves the pinned time.
-    void set(const QDateTime& at) { landuo::setClock([at] { return at; }); }
+    void set(const QDateTime& at)
+    {
+        landuo::setClock([at] { return at; });
+    }
 };
 
 }  // namespace landuo::test

@@ -24,8 +24,9 @@ QString officePdfText(const QString& document, QString* error)
     soffice.setProcessChannelMode(QProcess::MergedChannels);
     soffice.start(QStringLiteral("soffice"),
                   {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                   QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(), document});
+                   QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                   out.path(), document});
     if (!soffice.waitForStarted(30000))
         return fail(QStringLiteral("soffice did not start"));
     if (!soffice.waitForFinished(180000))

@@ -37,9 +37,9 @@ QFont fontOf(const TextRun& run)
 
 QPageLayout layoutOf(const FixturePage& page)
 {
-    return QPageLayout(QPageSize(QSizeF(page.widthPt, page.heightPt), QPageSize::Point, QString(),
-                                 QPageSize::ExactMatch),
-                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(
+        QPageSize(QSizeF(page.widthPt, page.heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
 // One character at a time, so that every character stands exactly where the
@@ -79,7 +79,7 @@ QByteArray paint(const std::vector<FixturePage>& pages, std::vector<char32_t>& d
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(72);   // one unit is one point
+    writer.setResolution(72);  // one unit is one point
     writer.setCreator(QStringLiteral("landuo test fixtures"));
     writer.setPageLayout(layoutOf(pages.front()));
     QPainter painter;
@@ -127,7 +127,7 @@ public:
         operands_.clear();
     }
 
-    void handleEOF() override {}
+    void handleEOF() override { }
 
 private:
     void take(const std::string& code)
@@ -140,11 +140,11 @@ private:
         auto& map = maps_[font_.getObjGen()];
         auto [it, added] = map.emplace(code, unicode);
         if (!added && it->second != unicode)
-            throw std::runtime_error(QStringLiteral("U+%1 and U+%2 are the same glyph of one font; "
-                                                   "draw them in different fonts (bold, family)")
-                                         .arg(QString::number(it->second, 16).toUpper(),
-                                              QString::number(unicode, 16).toUpper())
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("U+%1 and U+%2 are the same glyph of one font; "
+                               "draw them in different fonts (bold, family)")
+                    .arg(QString::number(it->second, 16).toUpper(), QString::number(unicode, 16).toUpper())
+                    .toStdString());
     }
 
     QPDFObjectHandle fonts_;
@@ -179,11 +179,10 @@ std::string utf16Hex(char32_t code)
 
 std::string toUnicodeCMap(const std::map<std::string, char32_t>& map)
 {
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     auto it = map.begin();
     while (it != map.end()) {
         std::size_t chunk = 0;
@@ -222,14 +221,17 @@ QByteArray fixToUnicode(const QByteArray& pdfBytes, const std::vector<char32_t>&
     writer.setOutputMemory();
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), static_cast<int>(buffer->getSize()));
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      static_cast<int>(buffer->getSize()));
 }
 
 }  // namespace
 
 Status writeFixturePdf(const QString& path, const std::vector<FixturePage>& pages)
 {
-    auto fail = [&](const QString& why) { return Status::failure(QStringLiteral("fixture %1: %2").arg(path, why)); };
+    auto fail = [&](const QString& why) {
+        return Status::failure(QStringLiteral("fixture %1: %2").arg(path, why));
+    };
     if (pages.empty())
         return fail(QStringLiteral("no pages"));
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -16,19 +16,19 @@
 namespace landuo::test {
 
 struct TextRun {
-    double x = 0, y = 0;        // points from the top-left of the page; y = top of the text
+    double x = 0, y = 0;  // points from the top-left of the page; y = top of the text
     QString text;
-    double size = 9;            // font size in points
-    double letterSpacing = 0;   // extra points after every character
+    double size = 9;           // font size in points
+    double letterSpacing = 0;  // extra points after every character
     bool bold = false;
-    QString family;             // empty = a CJK sans font
-    double rotation = 0;        // degrees clockwise, each character about its own centre (seal rings)
+    QString family;       // empty = a CJK sans font
+    double rotation = 0;  // degrees clockwise, each character about its own centre (seal rings)
 };
 
 struct FixturePage {
-    double widthPt = 595.3, heightPt = 841.9;   // A4
+    double widthPt = 595.3, heightPt = 841.9;  // A4
     std::vector<TextRun> runs;
-    std::vector<QRectF> boxes;                  // table lines, in points from the top-left
+    std::vector<QRectF> boxes;  // table lines, in points from the top-left
 };
 
 // x, y in points from the top-left of the page (y = top of the text). Writes a

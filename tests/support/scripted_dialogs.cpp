@@ -2,7 +2,7 @@
 
 namespace landuo::test {
 
-ScriptedDialogs::ScriptedDialogs() : previous_(setDialogs(this)) {}
+ScriptedDialogs::ScriptedDialogs() : previous_(setDialogs(this)) { }
 ScriptedDialogs::~ScriptedDialogs() { setDialogs(previous_); }
 
 QString ScriptedDialogs::openFileName(const QString& title, const QString&, const QString&)
@@ -38,7 +38,8 @@ int ScriptedDialogs::question(const QString& title, const QString&, const QStrin
 std::optional<QString> ScriptedDialogs::getText(const QString& title, const QString&, const QString&)
 {
     asked << title;
-    if (texts.isEmpty()) return std::nullopt;
+    if (texts.isEmpty())
+        return std::nullopt;
     return texts.dequeue();
 }
 

@@ -18,8 +18,8 @@ SmallDisk::SmallDisk(long long bytes)
 #ifdef Q_OS_LINUX
     // Once per process: a mount namespace of its own, whose mounts do not
     // propagate back.
-    static const bool privateMounts = unshare(CLONE_NEWNS) == 0
-                                      && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    static const bool privateMounts =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     if (!privateMounts)
         return;
     QByteArray folder = QDir::tempPath().toLocal8Bit() + "/landuo-small-disk-XXXXXX";
@@ -53,8 +53,7 @@ void SmallDisk::fillUpTo(long long bytes) const
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
     const QByteArray block(4096, 'f');
-    while (QStorageInfo(path_).bytesAvailable() >= bytes && filler.write(block) == block.size()) {
-    }
+    while (QStorageInfo(path_).bytesAvailable() >= bytes && filler.write(block) == block.size()) { }
 }
 
 }  // namespace landuo::test

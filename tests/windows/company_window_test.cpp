@@ -39,7 +39,8 @@ protected:
     // Opens the window as the main window does, types and presses "确定".
     void enter(const QString& name, const QString& id)
     {
-        window = input_company_name(&context, [this] { return workingFolder; }, windowReporter);
+        window = input_company_name(
+            &context, [this] { return workingFolder; }, windowReporter);
         ASSERT_TRUE(window);
         typeText(window->lineEdi_cmpy_nm, name);
         typeText(window->lineEdit_cmpy_id, id);
@@ -116,7 +117,8 @@ TEST_F(CompanyWindowTest, InvalidEntriesAreRefusedAndTheWindowKeepsItsTexts)
         EXPECT_TRUE(shown->isVisible());
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Warning"));
         EXPECT_EQ(shown->size(), QSize(500, 200));
-        EXPECT_EQ(shown->textBrowser_preview->toPlainText(), QStringLiteral("公司名称或税号不正确，请重新输入！"));
+        EXPECT_EQ(shown->textBrowser_preview->toPlainText(),
+                  QStringLiteral("公司名称或税号不正确，请重新输入！"));
         shown->close();
         window->close();
         flushDeletes();
@@ -127,9 +129,10 @@ TEST_F(CompanyWindowTest, AValidEntryWritesTheTwoRecordsAndCloses)
 {
     workingFolder = QStringLiteral("D:/发票/2025-03");
     enter(QStringLiteral("北京 岚朵 科技有限公司"), kId);
-    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") + gbk(QStringLiteral("北京 岚朵 科技有限公司")) + " "
-                           + kId.toLatin1() + "\r\n" + gbk(QStringLiteral("D:/发票/2025-03")));
-    EXPECT_EQ(state::read_own_company(), (state::OwnCompany{QStringLiteral("北京 岚朵 科技有限公司"), kId}));
+    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") +
+                           gbk(QStringLiteral("北京 岚朵 科技有限公司")) + " " + kId.toLatin1() + "\r\n" +
+                           gbk(QStringLiteral("D:/发票/2025-03")));
+    EXPECT_EQ(state::read_own_company(), (state::OwnCompany {QStringLiteral("北京 岚朵 科技有限公司"), kId}));
     EXPECT_FALSE(windowReporter.lastWindow());
     flushDeletes();
     EXPECT_TRUE(window.isNull());
@@ -138,15 +141,17 @@ TEST_F(CompanyWindowTest, AValidEntryWritesTheTwoRecordsAndCloses)
 TEST_F(CompanyWindowTest, BeforeAnyFolderTheSecondRecordIsAnEmptyLine)
 {
     enter(QStringLiteral("岚朵"), kId);
-    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") + gbk(QStringLiteral("岚朵")) + " " + kId.toLatin1() + "\r\n");
+    EXPECT_EQ(bytes(), QByteArray("010600020000\r\nCompany@ ") + gbk(QStringLiteral("岚朵")) + " " +
+                           kId.toLatin1() + "\r\n");
     flushDeletes();
     EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(CompanyWindowTest, TheFolderIsTakenWhenOkIsPressed)
 {
-    window = input_company_name(&context, [this] { return workingFolder; }, windowReporter);
-    workingFolder = QStringLiteral("/home/kuaiji/发票");   // chosen while the window was open
+    window = input_company_name(
+        &context, [this] { return workingFolder; }, windowReporter);
+    workingFolder = QStringLiteral("/home/kuaiji/发票");  // chosen while the window was open
     typeText(window->lineEdi_cmpy_nm, QStringLiteral("岚朵"));
     typeText(window->lineEdit_cmpy_id, kId);
     QTest::mouseClick(window->pushButton_ok, Qt::LeftButton);
@@ -167,7 +172,8 @@ TEST_F(CompanyWindowTest, ANameTheFileCannotHoldIsRefusedAndTheWindowStays)
 TEST_F(CompanyWindowTest, TheConnectionEndsWithTheOpener)
 {
     auto opener = std::make_unique<QObject>();
-    window = input_company_name(opener.get(), [] { return QString(); }, windowReporter);
+    window = input_company_name(
+        opener.get(), [] { return QString(); }, windowReporter);
     opener.reset();
     typeText(window->lineEdi_cmpy_nm, QStringLiteral("岚朵"));
     typeText(window->lineEdit_cmpy_id, kId);

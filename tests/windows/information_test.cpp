@@ -35,9 +35,10 @@ TEST(Information, ShowsItselfWithSizeTitleTextAndFont)
 
 TEST(Information, TakesButtonTextAndFontFromTheCaller)
 {
-    QPointer<Information> w = new Information(600, 300, QStringLiteral("Software Version"),
-                                              QStringLiteral("软件名称：岚朵—发票管理\n\n软件版本：3.6.6_γ 2026/06/18"),
-                                              QStringLiteral("确定"), QStringLiteral("楷体"), 14);
+    QPointer<Information> w =
+        new Information(600, 300, QStringLiteral("Software Version"),
+                        QStringLiteral("软件名称：岚朵—发票管理\n\n软件版本：3.6.6_γ 2026/06/18"),
+                        QStringLiteral("确定"), QStringLiteral("楷体"), 14);
     EXPECT_EQ(w->size(), QSize(600, 300));
     EXPECT_EQ(w->pushButton_return->text(), QStringLiteral("确定"));
     expectFont(w->textBrowser_preview, 14, false, QStringLiteral("楷体"));
@@ -45,7 +46,8 @@ TEST(Information, TakesButtonTextAndFontFromTheCaller)
     EXPECT_EQ(w->textBrowser_preview->document()->blockCount(), 3);
     w->close();
 
-    QPointer<Information> plain = new Information(300, 100, QStringLiteral("t"), QStringLiteral("<b>a</b> & b"));
+    QPointer<Information> plain =
+        new Information(300, 100, QStringLiteral("t"), QStringLiteral("<b>a</b> & b"));
     EXPECT_EQ(plain->textBrowser_preview->toPlainText(), QStringLiteral("<b>a</b> & b"));
     plain->close();
 }
@@ -73,7 +75,7 @@ TEST(Information, TheButtonClosesItAndCallerHandlersRunAfterTheClose)
     QObject::connect(w->pushButton_return, &QPushButton::clicked, [&] {
         ran = true;
         visibleWhenRun = w->isVisible();
-        w->textBrowser_preview->append(QStringLiteral("handled"));   // still reachable in the handler
+        w->textBrowser_preview->append(QStringLiteral("handled"));  // still reachable in the handler
     });
     QTest::mouseClick(w->pushButton_return, Qt::LeftButton);
     EXPECT_TRUE(ran);
@@ -92,7 +94,8 @@ TEST(Information, CallersMayAppendLines)
 
 TEST(Information, TheCloseBoxClosesItToo)
 {
-    QPointer<Information> w = new Information(300, 100, QStringLiteral("Warning"), QStringLiteral("消息框内暂无信息，无需预览!"));
+    QPointer<Information> w =
+        new Information(300, 100, QStringLiteral("Warning"), QStringLiteral("消息框内暂无信息，无需预览!"));
     // A height below what the layout needs grows to the layout's minimum.
     EXPECT_EQ(w->size(), shownSize(w, 300, 100));
     EXPECT_EQ(w->width(), 300);

@@ -94,9 +94,9 @@ TEST(WindowReporter, ProgressLinesGoToTheCallback)
     WindowReporter reporter([&](const QString& line) { lines << line; });
     reporter.progress(QStringLiteral("正在处理:"));
     reporter.progress(QStringLiteral("发票1.pdf"));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("正在处理:"), QStringLiteral("发票1.pdf")}));
+    EXPECT_EQ(lines, (QStringList {QStringLiteral("正在处理:"), QStringLiteral("发票1.pdf")}));
     WindowReporter silent;
-    silent.progress(QStringLiteral("dropped"));   // no callback: nothing happens
+    silent.progress(QStringLiteral("dropped"));  // no callback: nothing happens
 }
 
 class WidgetDialogsTest : public ::testing::Test {
@@ -114,12 +114,15 @@ TEST_F(WidgetDialogsTest, AreInstalledAsTheProgramsDialogs)
 {
     EXPECT_NE(dynamic_cast<WidgetDialogs*>(&dialogs()), nullptr);
     {
-        ScriptedDialogs scripted;   // tests answer through the same entry point
+        ScriptedDialogs scripted;  // tests answer through the same entry point
         scripted.answers.enqueue(1);
         scripted.texts.enqueue(QStringLiteral("餐饮"));
-        EXPECT_EQ(dialogs().question(QStringLiteral("确认"), QStringLiteral("删除？"), {QStringLiteral("是"), QStringLiteral("否")}), 1);
-        EXPECT_EQ(dialogs().getText(QStringLiteral("输入"), QStringLiteral("关键词")), QStringLiteral("餐饮"));
-        EXPECT_EQ(scripted.asked, (QStringList{QStringLiteral("确认"), QStringLiteral("输入")}));
+        EXPECT_EQ(dialogs().question(QStringLiteral("确认"), QStringLiteral("删除？"),
+                                     {QStringLiteral("是"), QStringLiteral("否")}),
+                  1);
+        EXPECT_EQ(dialogs().getText(QStringLiteral("输入"), QStringLiteral("关键词")),
+                  QStringLiteral("餐饮"));
+        EXPECT_EQ(scripted.asked, (QStringList {QStringLiteral("确认"), QStringLiteral("输入")}));
     }
     EXPECT_NE(dynamic_cast<WidgetDialogs*>(&dialogs()), nullptr);
 }
@@ -137,8 +140,9 @@ TEST_F(WidgetDialogsTest, AQuestionAnswersTheIndexOfTheButtonPressed)
                 b->click();
         }
     });
-    const int answer = dialogs().question(QStringLiteral("提示"), QStringLiteral("是否覆盖？"),
-                                          {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}, 1);
+    const int answer =
+        dialogs().question(QStringLiteral("提示"), QStringLiteral("是否覆盖？"),
+                           {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}, 1);
     EXPECT_EQ(answer, 2);
     EXPECT_EQ(defaultText, QStringLiteral("否"));
 }

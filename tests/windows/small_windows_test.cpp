@@ -21,8 +21,9 @@ namespace {
 
 TEST(ConfirmationWindow, ShowsTheHeadlineAndTextWithTwoButtons)
 {
-    QPointer<ConfirmationWindow> w = new ConfirmationWindow(
-        800, 300, QStringLiteral("确认删除"), QStringLiteral("是否删除所选分类？"), QStringLiteral("餐饮费：餐饮、酒店"));
+    QPointer<ConfirmationWindow> w =
+        new ConfirmationWindow(800, 300, QStringLiteral("确认删除"), QStringLiteral("是否删除所选分类？"),
+                               QStringLiteral("餐饮费：餐饮、酒店"));
     expectFamilyWindow(w);
     EXPECT_EQ(w->objectName(), QStringLiteral("widget_msg"));
     EXPECT_EQ(w->size(), QSize(800, 300));
@@ -47,23 +48,23 @@ TEST(ConfirmationWindow, ShowsTheHeadlineAndTextWithTwoButtons)
 
 TEST(ConfirmationWindow, TakesTheTextFont)
 {
-    QPointer<ConfirmationWindow> w = new ConfirmationWindow(400, 200, QStringLiteral("t"), QStringLiteral("h"),
-                                                            QStringLiteral("x"), QStringLiteral("Ok"),
-                                                            QStringLiteral("微软雅黑"), 9);
+    QPointer<ConfirmationWindow> w =
+        new ConfirmationWindow(400, 200, QStringLiteral("t"), QStringLiteral("h"), QStringLiteral("x"),
+                               QStringLiteral("Ok"), QStringLiteral("微软雅黑"), 9);
     expectFont(w->textBrowser, 9, false, QStringLiteral("微软雅黑"));
     w->close();
 }
 
 TEST(ConfirmationWindow, CancelOnlyClosesAndOkDoesNothingUnlessConnected)
 {
-    QPointer<ConfirmationWindow> w = new ConfirmationWindow(800, 300, QStringLiteral("t"), QStringLiteral("h"),
-                                                            QStringLiteral("x"));
+    QPointer<ConfirmationWindow> w =
+        new ConfirmationWindow(800, 300, QStringLiteral("t"), QStringLiteral("h"), QStringLiteral("x"));
     QTest::mouseClick(w->pushButton_ok, Qt::LeftButton);
     EXPECT_TRUE(w->isVisible());
     int confirmed = 0;
     QObject::connect(w->pushButton_ok, &QPushButton::clicked, [&] {
         ++confirmed;
-        w->close();   // callers close the window when their handler is done
+        w->close();  // callers close the window when their handler is done
     });
     QTest::mouseClick(w->pushButton_ok, Qt::LeftButton);
     EXPECT_EQ(confirmed, 1);
@@ -71,8 +72,8 @@ TEST(ConfirmationWindow, CancelOnlyClosesAndOkDoesNothingUnlessConnected)
     flushDeletes();
     EXPECT_TRUE(w.isNull());
 
-    QPointer<ConfirmationWindow> other = new ConfirmationWindow(800, 300, QStringLiteral("t"), QStringLiteral("h"),
-                                                                QStringLiteral("x"));
+    QPointer<ConfirmationWindow> other =
+        new ConfirmationWindow(800, 300, QStringLiteral("t"), QStringLiteral("h"), QStringLiteral("x"));
     QTest::mouseClick(other->pushButton_cancel, Qt::LeftButton);
     flushDeletes();
     EXPECT_TRUE(other.isNull());
@@ -125,8 +126,8 @@ TEST(PreviewWindow, HasAReturnButtonThatTheCallerConnects)
 
 TEST(SingleLineInputWindow, ShowsThePromptAndALineToType)
 {
-    QPointer<SingleLineInputWindow> w = new SingleLineInputWindow(500, 100, QStringLiteral("关键词查询"),
-                                                                  QStringLiteral("请输入关键词"));
+    QPointer<SingleLineInputWindow> w =
+        new SingleLineInputWindow(500, 100, QStringLiteral("关键词查询"), QStringLiteral("请输入关键词"));
     expectFamilyWindow(w);
     EXPECT_EQ(w->objectName(), QStringLiteral("widget"));
     EXPECT_EQ(w->size(), shownSize(w, 500, 100));
@@ -181,7 +182,8 @@ TEST(MonthSelectionWindow, OffersTheMonthsTheCallerFillsIn)
     w->comboBox_mon->addItems({QStringLiteral("2025-02"), QStringLiteral("2025-03")});
     w->comboBox_mon->setCurrentIndex(1);
     QString chosen;
-    QObject::connect(w->pushButton_ok, &QPushButton::clicked, [&] { chosen = w->comboBox_mon->currentText(); });
+    QObject::connect(w->pushButton_ok, &QPushButton::clicked,
+                     [&] { chosen = w->comboBox_mon->currentText(); });
     QTest::mouseClick(w->pushButton_ok, Qt::LeftButton);
     EXPECT_EQ(chosen, QStringLiteral("2025-03"));
     EXPECT_TRUE(w->isVisible());
@@ -217,7 +219,7 @@ TEST(ContactWindow, ShowsTwoContactLinesAndTheQrImage)
     expectCentredRow(column->itemAt(3)->layout(), {w->pushButton_cancel});
 
     QTest::mouseClick(w->pushButton_cancel, Qt::LeftButton);
-    EXPECT_TRUE(w->isVisible());   // the help menu connects "返回"
+    EXPECT_TRUE(w->isVisible());  // the help menu connects "返回"
     w->close();
 }
 

@@ -99,17 +99,15 @@ protected:
         landuo::NullReporter quiet;
         ASSERT_TRUE(landuo::state::ensureStateFile(quiet).ok());
     }
-    void TearDown() override
-    {
-        landuo::state::setStateFilePath(QString());
-    }
+    void TearDown() override { landuo::state::setStateFilePath(QString()); }
     // a run on 6 June 2024 books into fiscal May 2024
-    landuo::test::FixedClock clock{QDateTime(QDate(2024, 6, 6), QTime(10, 11, 12))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2024, 6, 6), QTime(10, 11, 12))};
 
     void setOwnCompany()
     {
         landuo::NullReporter quiet;
-        ASSERT_TRUE(landuo::state::append_record(landuo::state::company_record(kOwnName, kOwnId), quiet).ok());
+        ASSERT_TRUE(
+            landuo::state::append_record(landuo::state::company_record(kOwnName, kOwnId), quiet).ok());
     }
 
     // A one-page PDF standing for an invoice (the fake recogniser decides what it is).
@@ -156,7 +154,7 @@ protected:
     std::map<QString, lr::FileRecognition> outcomes;
     landuo::RecordingReporter reporter;
     Hooks hooks;
-    lw::BatchRun batch{reporter, hooks, recogniser()};
+    lw::BatchRun batch {reporter, hooks, recogniser()};
 };
 
 TEST_F(BatchRunTest, ListsPdfsAndWorkbooks)
@@ -196,16 +194,17 @@ TEST_F(BatchRunTest, BooksByTheSellersOrderRenamesMergesAndReports)
     ASSERT_TRUE(QFile::exists(merged));
     EXPECT_EQ(landuo::pdf::pageCount(merged).value(), 3);
 
-    EXPECT_EQ(reporter.lines,
-              QStringList({"正在处理:1.pdf", "正在处理:2.pdf", "正在处理:3.pdf", "修改第1份发票文件的名称 ...",
-                           "修改第2份发票文件的名称 ...", "修改第3份发票文件的名称 ..."}));
+    EXPECT_EQ(reporter.lines, QStringList({"正在处理:1.pdf", "正在处理:2.pdf", "正在处理:3.pdf",
+                                           "修改第1份发票文件的名称 ...", "修改第2份发票文件的名称 ...",
+                                           "修改第3份发票文件的名称 ..."}));
     EXPECT_TRUE(reporter.messages.empty());
     const QString nativeBook = QDir::toNativeSeparators(book);
-    EXPECT_EQ(hooks.report, QStringLiteral("原PDF数量：3\n实合并数量：3\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
-                                           "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：")
-                                + nativeBook
-                                + QStringLiteral("\n合并文件名称：2024-05_00_发票合并_240606.pdf\n新增合并文件数量：3"));
-    EXPECT_EQ(hooks.charts, QStringList{book});
+    EXPECT_EQ(hooks.report,
+              QStringLiteral("原PDF数量：3\n实合并数量：3\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
+                             "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：") +
+                  nativeBook +
+                  QStringLiteral("\n合并文件名称：2024-05_00_发票合并_240606.pdf\n新增合并文件数量：3"));
+    EXPECT_EQ(hooks.charts, QStringList {book});
     EXPECT_EQ(hooks.progress.back(), std::make_pair(3, 3));
     EXPECT_EQ(landuo::state::last_working_folder().value_or(QString()), folder);
 }
@@ -252,7 +251,7 @@ TEST_F(BatchRunTest, CountsEveryOutcomeAndShowsItsMessage)
     setOwnCompany();
     const auto r = record("数电普票", "001", "甲公司");
     addPdf("1.pdf", recognised(r));
-    addPdf("2.pdf", recognised(r));   // the same invoice again
+    addPdf("2.pdf", recognised(r));  // the same invoice again
     addPdf("3.pdf", outcome(lr::FileRecognition::Outcome::CannotRead, "damaged"));
     addPdf("4.pdf", outcome(lr::FileRecognition::Outcome::NotRecognised));
     addPdf("5.pdf", outcome(lr::FileRecognition::Outcome::Error, "税额不符"));
@@ -260,14 +259,17 @@ TEST_F(BatchRunTest, CountsEveryOutcomeAndShowsItsMessage)
     EXPECT_EQ(batch.lists().curr_repetition, 1);
     EXPECT_EQ(batch.lists().failedinvoices, QStringList({"3.pdf", "4.pdf", "5.pdf"}));
     EXPECT_EQ(batch.lists().listofdone.size(), 1);
-    EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));   // the duplicate keeps its name
+    EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));  // the duplicate keeps its name
     ASSERT_EQ(reporter.messages.size(), 2u);
     EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件（3.pdf）异常，不能读取数据，已跳过！"));
     EXPECT_EQ(reporter.messages[0].width, 500);
     EXPECT_EQ(reporter.messages[0].height, 200);
     EXPECT_EQ(reporter.messages[1].text,
-              QStringLiteral("(税额不符) Error Occurred in L269!\n 5.pdf Identified but NOT Breakdown Successfully!"));
-    EXPECT_TRUE(hooks.report.startsWith(QStringLiteral("原PDF数量：5\n实合并数量：1\n未识别数量：3\n与原记录重复票数量：0(未录入)\n本批次重复票数量：1(未录入)\n")));
+              QStringLiteral(
+                  "(税额不符) Error Occurred in L269!\n 5.pdf Identified but NOT Breakdown Successfully!"));
+    EXPECT_TRUE(
+        hooks.report.startsWith(QStringLiteral("原PDF数量：5\n实合并数量：1\n未识别数量：3\n与原记录重复票数"
+                                               "量：0(未录入)\n本批次重复票数量：1(未录入)\n")));
 }
 
 TEST_F(BatchRunTest, WithoutOwnCompanyNothingIsBookedOrRenamed)
@@ -291,7 +293,8 @@ TEST_F(BatchRunTest, WithoutOwnCompanyNothingIsBookedOrRenamed)
     run();
     EXPECT_EQ(hooks.companyAsked, 1);
     ASSERT_TRUE(QFile::exists(hooks.summaryFile));
-    EXPECT_TRUE(hooks.report.contains(QStringLiteral("保存路径：") + QDir::toNativeSeparators(hooks.summaryFile)));
+    EXPECT_TRUE(
+        hooks.report.contains(QStringLiteral("保存路径：") + QDir::toNativeSeparators(hooks.summaryFile)));
     EXPECT_FALSE(hooks.report.contains(QStringLiteral("本次处理已停止")));
 }
 
@@ -367,8 +370,10 @@ TEST_F(BatchRunTest, HeldWorkbookLeavesFilesAndBookAsTheyWere)
 TEST_F(BatchRunTest, EmptyFolderReportsZeros)
 {
     run();
-    EXPECT_EQ(hooks.report, QStringLiteral("原PDF数量：0\n实合并数量：0\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
-                                           "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：\n新增合并文件数量：0"));
+    EXPECT_EQ(
+        hooks.report,
+        QStringLiteral("原PDF数量：0\n实合并数量：0\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
+                       "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：\n新增合并文件数量：0"));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
@@ -418,7 +423,8 @@ TEST_F(BatchRunTest, TextsWithCharactersXmlForbidsAreBookedAndEveryReaderSeesEve
     QStringList sellers, contents;
     for (size_t i = 0; i < bad.size(); ++i) {
         // sellers sort in file order; the file name (first six characters) stays plain
-        const QString seller = QStringLiteral("北京某某科技") + QChar(0x4E00 + int(i)) + bad[i] + QStringLiteral("有限公司");
+        const QString seller =
+            QStringLiteral("北京某某科技") + QChar(0x4E00 + int(i)) + bad[i] + QStringLiteral("有限公司");
         const QString content = QStringLiteral("*办公用品*纸") + bad[i];
         sellers << seller;
         contents << content;
@@ -431,8 +437,8 @@ TEST_F(BatchRunTest, TextsWithCharactersXmlForbidsAreBookedAndEveryReaderSeesEve
     ASSERT_EQ(batch.lists().listofdone.size(), n);
 
     // the layer reads back exactly what was booked
-    EXPECT_EQ(generalColumn(4), sellers + QStringList{" "});
-    EXPECT_EQ(generalColumn(5), contents + QStringList{QStringLiteral("合计：")});
+    EXPECT_EQ(generalColumn(4), sellers + QStringList {" "});
+    EXPECT_EQ(generalColumn(5), contents + QStringList {QStringLiteral("合计：")});
 
     namespace xt = landuo::xlsx::testing;
     if (xt::haveOpenpyxl()) {
@@ -445,10 +451,11 @@ for ws in wb.worksheets:
     print(ws.title, ws.max_row)
 for row in wb['00_总表'].iter_rows(min_row=2, values_only=True):
     print(' '.join(unescape(v).encode('utf-16-le', 'surrogatepass').hex() for v in (row[3], row[4])))
-)"), {hooks.summaryFile}, &ok);
+)"),
+                                          {hooks.summaryFile}, &ok);
         ASSERT_TRUE(ok) << out.toStdString();
-        QStringList expected{QStringLiteral("00_总表 %1").arg(n + 2), QStringLiteral("01_进项 2"),
-                             QStringLiteral("02_销项 2"), QStringLiteral("03_费用 %1").arg(n + 2)};
+        QStringList expected {QStringLiteral("00_总表 %1").arg(n + 2), QStringLiteral("01_进项 2"),
+                              QStringLiteral("02_销项 2"), QStringLiteral("03_费用 %1").arg(n + 2)};
         auto hex = [](const QString& t) {
             return QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2).toHex();
         };
@@ -466,7 +473,8 @@ for row in wb['00_总表'].iter_rows(min_row=2, values_only=True):
     const QStringList rows = csv.split(QRegularExpression("\r?\n(?=\")"), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), n + 2) << csv.toStdString();
     for (int i = 0; i < n; ++i)
-        EXPECT_TRUE(rows[i + 1].startsWith(QStringLiteral("\"2024050%1\"").arg(i + 1, 3, 10, QLatin1Char('0'))))
+        EXPECT_TRUE(
+            rows[i + 1].startsWith(QStringLiteral("\"2024050%1\"").arg(i + 1, 3, 10, QLatin1Char('0'))))
             << rows[i + 1].toStdString();
     EXPECT_TRUE(rows.last().contains(QStringLiteral("\"合计：\""))) << rows.last().toStdString();
 }
@@ -487,11 +495,12 @@ TEST_F(BatchRunTest, LeftoverTemporaryFilesAreNeverListedAndTheNextRunRemovesThe
     }
     QFile old(leftover);
     ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
     old.close();
 
     const lw::FolderListing listing = lw::listFolder(folder);
-    EXPECT_EQ(listing.pdfs, QStringList{"x.pdf"});
+    EXPECT_EQ(listing.pdfs, QStringList {"x.pdf"});
     EXPECT_TRUE(listing.workbooks.isEmpty());
 
     batch.read_text(listing, {});

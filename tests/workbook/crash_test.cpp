@@ -82,12 +82,14 @@ TEST(CrashDuringWrite, KilledWritesLeaveTheWorkbookWhole)
     EXPECT_GE(booked, 80);
     // an independent reader agrees: header, every invoice, the total row
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import sys,openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['00_总表'].max_row)"),
-              path});
+    py.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys,openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['00_总表'].max_row)"),
+         path});
     ASSERT_TRUE(py.waitForFinished(60000));
-    EXPECT_EQ(py.readAllStandardOutput().trimmed().toInt(), booked + 2) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(py.readAllStandardOutput().trimmed().toInt(), booked + 2)
+        << py.readAllStandardError().toStdString();
     // What a kill left is the workbook and temporary files of the program's own
     // kind, which the folder's listing never takes for a workbook or a PDF and
     // the next run removes.
@@ -95,10 +97,10 @@ TEST(CrashDuringWrite, KilledWritesLeaveTheWorkbookWhole)
     for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
         EXPECT_TRUE(f == name || landuo::isOwnTemporaryFile(f)) << f.toStdString();
     const lw::FolderListing listing = lw::listFolder(dir.path());
-    EXPECT_EQ(listing.workbooks, QStringList{name});
+    EXPECT_EQ(listing.workbooks, QStringList {name});
     EXPECT_TRUE(listing.pdfs.isEmpty()) << listing.pdfs.join(' ').toStdString();
     landuo::removeStaleTemporaryFiles(dir.path(), QDateTime::currentDateTime());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {name});
 }
 
 }  // namespace

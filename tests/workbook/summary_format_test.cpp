@@ -37,10 +37,10 @@ lw::Table tableOf(const std::vector<Amount>& amounts)
 
 struct TotalCase {
     std::vector<Amount> amounts;
-    const char* sum;   // nullptr: cannot be summed
+    const char* sum;  // nullptr: cannot be summed
 };
 
-class TotalRowTest : public ::testing::TestWithParam<TotalCase> {};
+class TotalRowTest : public ::testing::TestWithParam<TotalCase> { };
 
 TEST_P(TotalRowTest, SumsAsText)
 {
@@ -56,20 +56,14 @@ TEST_P(TotalRowTest, SumsAsText)
     EXPECT_EQ(sums->total, QString::fromUtf8(c.sum));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sums, TotalRowTest,
-    ::testing::Values(TotalCase{{1000.0, 234.5}, "1234.5"},
-                      TotalCase{{0.1, 0.2}, "0.3"},
-                      TotalCase{{100.0}, "100.0"},
-                      TotalCase{{}, "0"},
-                      TotalCase{{"12.5", " 7.5 "}, "20.0"},
-                      TotalCase{{5.0, std::monostate{}, 6.0}, "11.0"},
-                      TotalCase{{2.675}, "2.67"},
-                      TotalCase{{0.125}, "0.12"},
-                      TotalCase{{-5.5, 1.0}, "-4.5"},
-                      TotalCase{{1e-3}, "0.0"},
-                      TotalCase{{10.0, "无"}, nullptr},
-                      TotalCase{{" "}, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Sums, TotalRowTest,
+                         ::testing::Values(TotalCase {{1000.0, 234.5}, "1234.5"},
+                                           TotalCase {{0.1, 0.2}, "0.3"}, TotalCase {{100.0}, "100.0"},
+                                           TotalCase {{}, "0"}, TotalCase {{"12.5", " 7.5 "}, "20.0"},
+                                           TotalCase {{5.0, std::monostate {}, 6.0}, "11.0"},
+                                           TotalCase {{2.675}, "2.67"}, TotalCase {{0.125}, "0.12"},
+                                           TotalCase {{-5.5, 1.0}, "-4.5"}, TotalCase {{1e-3}, "0.0"},
+                                           TotalCase {{10.0, "无"}, nullptr}, TotalCase {{" "}, nullptr}));
 
 TEST(TotalRow, LayoutOfTheRow)
 {
@@ -77,7 +71,7 @@ TEST(TotalRow, LayoutOfTheRow)
     ASSERT_EQ(row.size(), 16u);
     for (int col = 0; col < 16; ++col) {
         ASSERT_TRUE(row[col].isText()) << col;
-        const QString expected = col == lw::ColContent ? QStringLiteral("合计：")
+        const QString expected = col == lw::ColContent  ? QStringLiteral("合计：")
                                  : col == lw::ColAmount ? QStringLiteral("1.5")
                                  : col == lw::ColTax    ? QStringLiteral("0.2")
                                  : col == lw::ColTotal  ? QStringLiteral("1.7")
@@ -87,7 +81,7 @@ TEST(TotalRow, LayoutOfTheRow)
     EXPECT_TRUE(lw::isTotalRow(row));
 }
 
-const lw::OwnCompany kOwn{QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")};
+const lw::OwnCompany kOwn {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")};
 const char* const kId15 = "110108MA01ABCD5";
 const char* const kOtherId = "91310000132211111A";
 
@@ -100,7 +94,7 @@ struct SplitCase {
     bool input, output, expense;
 };
 
-class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+class SplitTest : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(SplitTest, SheetsTakingTheRow)
 {
@@ -123,22 +117,22 @@ const char* const ownId = "91110108MA01ABCD5X";
 
 INSTANTIATE_TEST_SUITE_P(
     Rule, SplitTest,
-    ::testing::Values(
-        SplitCase{"数电专票", other, kOtherId, own, ownId, true, false, false},
-        SplitCase{"数电专票", other, kOtherId, own, kId15, true, false, false},
-        SplitCase{"数电专票", other, kOtherId, own, kOtherId, true, false, false},   // by name
-        SplitCase{"数电专票", other, kOtherId, "别家", kOtherId, false, false, false},
-        SplitCase{"数电专票", own, ownId, other, kOtherId, false, true, false},
-        SplitCase{"电子专票", own, kOtherId, own, ownId, true, true, false},
-        SplitCase{"数电普票", own, kOtherId, other, kOtherId, false, true, false},
-        SplitCase{"数电普票", other, kOtherId, own, ownId, false, false, true},
-        SplitCase{"数电普票", other, kOtherId, own, kOtherId, false, false, false},  // name not compared
-        SplitCase{"电子普票", own, ownId, other, kOtherId, false, false, false},
-        SplitCase{"电子普票", other, kOtherId, other, kId15, false, false, true},
-        SplitCase{"铁客专票", "中国铁路", "", own, ownId, true, false, false},
-        SplitCase{"航空专票", "航空公司", "", own, "", true, false, false},
-        SplitCase{"专利发票", "国家知识产权局", "", own, ownId, false, false, true},
-        SplitCase{"出租车票", other, "", own, ownId, false, false, true}));
+    ::testing::Values(SplitCase {"数电专票", other, kOtherId, own, ownId, true, false, false},
+                      SplitCase {"数电专票", other, kOtherId, own, kId15, true, false, false},
+                      SplitCase {"数电专票", other, kOtherId, own, kOtherId, true, false, false},  // by name
+                      SplitCase {"数电专票", other, kOtherId, "别家", kOtherId, false, false, false},
+                      SplitCase {"数电专票", own, ownId, other, kOtherId, false, true, false},
+                      SplitCase {"电子专票", own, kOtherId, own, ownId, true, true, false},
+                      SplitCase {"数电普票", own, kOtherId, other, kOtherId, false, true, false},
+                      SplitCase {"数电普票", other, kOtherId, own, ownId, false, false, true},
+                      SplitCase {"数电普票", other, kOtherId, own, kOtherId, false, false,
+                                 false},  // name not compared
+                      SplitCase {"电子普票", own, ownId, other, kOtherId, false, false, false},
+                      SplitCase {"电子普票", other, kOtherId, other, kId15, false, false, true},
+                      SplitCase {"铁客专票", "中国铁路", "", own, ownId, true, false, false},
+                      SplitCase {"航空专票", "航空公司", "", own, "", true, false, false},
+                      SplitCase {"专利发票", "国家知识产权局", "", own, ownId, false, false, true},
+                      SplitCase {"出租车票", other, "", own, ownId, false, false, true}));
 
 TEST(Swap, OutputRowsExchangeSellerAndBuyer)
 {

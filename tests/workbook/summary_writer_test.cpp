@@ -15,7 +15,7 @@ using landuo::xlsx::Workbook;
 
 namespace {
 
-const lw::OwnCompany kOwn{QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")};
+const lw::OwnCompany kOwn {QStringLiteral("岚朵科技有限公司"), QStringLiteral("91110108MA01ABCD5X")};
 
 struct Inv {
     const char* serial;
@@ -33,9 +33,14 @@ struct Inv {
 lw::Row rowOf(const Inv& i)
 {
     auto t = [](const char* s) { return Cell::fromText(QString::fromUtf8(s)); };
-    return {t(i.serial), t(i.kind),     t(i.number),   t(i.seller),   t("办公用品"), t(i.amount),
-            t("13%"),    t(i.tax),      t(i.total),    t("2024-05-06"), t(i.buyer),  t(i.buyerId),
-            t(i.sellerId), t("电子发票（普通发票）"), t("---"), t("2024-05-20")};
+    return {t(i.serial),   t(i.kind),
+            t(i.number),   t(i.seller),
+            t("办公用品"), t(i.amount),
+            t("13%"),      t(i.tax),
+            t(i.total),    t("2024-05-06"),
+            t(i.buyer),    t(i.buyerId),
+            t(i.sellerId), t("电子发票（普通发票）"),
+            t("---"),      t("2024-05-20")};
 }
 
 lw::Table tableOf(std::initializer_list<Inv> invs)
@@ -49,8 +54,16 @@ lw::Table tableOf(std::initializer_list<Inv> invs)
 // An expense bought by the own company.
 Inv expense(const char* serial, const char* number, const char* amount = "100.00")
 {
-    return {serial, "数电普票", number, "北京某某科技有限公司", "91310000132211111A", "岚朵科技有限公司",
-            "91110108MA01ABCD5X", amount, "0.00", amount};
+    return {serial,
+            "数电普票",
+            number,
+            "北京某某科技有限公司",
+            "91310000132211111A",
+            "岚朵科技有限公司",
+            "91110108MA01ABCD5X",
+            amount,
+            "0.00",
+            amount};
 }
 
 QStringList texts(const std::vector<Cell>& row)
@@ -68,7 +81,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.path() + QStringLiteral("/2024-05_00_发票汇总_240520.xlsx");
     }
-    landuo::test::FixedClock clock{QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
 
     lw::WriteResult write(const lw::Table& rows)
     {
@@ -107,7 +120,7 @@ protected:
 TEST_F(WriterTest, NewWorkbookWithOnlyExpenses)
 {
     const lw::WriteResult o = write(tableOf({expense("2024050001", "25110000000000000001", "1000"),
-                                              expense("2024050002", "25110000000000000002", "234.5")}));
+                                             expense("2024050002", "25110000000000000002", "234.5")}));
     ASSERT_TRUE(o.ok()) << o.error().error.toStdString();
     EXPECT_TRUE(o->created);
     EXPECT_TRUE(reporter.messages.empty());
@@ -124,8 +137,8 @@ TEST_F(WriterTest, NewWorkbookWithOnlyExpenses)
     for (const char* empty : {"01_进项", "02_销项"}) {
         const auto* sheet = wb.sheet(QString::fromUtf8(empty));
         ASSERT_EQ(sheet->lastRow(), 2);
-        EXPECT_EQ(texts(sheet->row(2)), QStringList({" ", " ", " ", " ", "合计：", "0", " ", "0", "0",
-                                                     " ", " ", " ", " ", " ", " ", " "}));
+        EXPECT_EQ(texts(sheet->row(2)), QStringList({" ", " ", " ", " ", "合计：", "0", " ", "0", "0", " ",
+                                                     " ", " ", " ", " ", " ", " "}));
     }
     const auto* expenses = wb.sheet(QStringLiteral("03_费用"));
     ASSERT_EQ(expenses->lastRow(), 4);
@@ -157,12 +170,29 @@ TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
     ASSERT_TRUE(write(tableOf({expense("2024050001", "1", "0.1")})).ok());
     auto file = lw::openSummaryFile(path);
     ASSERT_TRUE(file.ok());
-    ASSERT_EQ(file.value().general.rows.size(), 1u);   // the total row is dropped on reading
-    const Inv input{"2024050002", "数电专票", "2", "上海某某有限公司", "91310000132211111A", "岚朵科技有限公司",
-                    "110108MA01ABCD5", "200", "26", "226"};
-    const Inv output{"2024050003", "数电专票", "3", "岚朵科技有限公司", "91110108MA01ABCD5X", "广州客户有限公司",
-                     "91440101000000000B", "1000", "130", "1130"};
-    const lw::WriteResult o = book(file.value(), tableOf({input, output, expense("2024050004", "4", "0.2")}), kOwn);
+    ASSERT_EQ(file.value().general.rows.size(), 1u);  // the total row is dropped on reading
+    const Inv input {"2024050002",
+                     "数电专票",
+                     "2",
+                     "上海某某有限公司",
+                     "91310000132211111A",
+                     "岚朵科技有限公司",
+                     "110108MA01ABCD5",
+                     "200",
+                     "26",
+                     "226"};
+    const Inv output {"2024050003",
+                      "数电专票",
+                      "3",
+                      "岚朵科技有限公司",
+                      "91110108MA01ABCD5X",
+                      "广州客户有限公司",
+                      "91440101000000000B",
+                      "1000",
+                      "130",
+                      "1130"};
+    const lw::WriteResult o =
+        book(file.value(), tableOf({input, output, expense("2024050004", "4", "0.2")}), kOwn);
     ASSERT_TRUE(o.ok()) << o.error().error.toStdString();
     EXPECT_FALSE(o->created);
 
@@ -178,9 +208,9 @@ TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
     const auto* out = wb.sheet(QStringLiteral("02_销项"));
     ASSERT_EQ(out->lastRow(), 3);
     EXPECT_EQ(out->cell(1, 4).text(), "买方公司");
-    EXPECT_EQ(out->cell(2, 4).text(), "广州客户有限公司");   // the customer under 买方公司
+    EXPECT_EQ(out->cell(2, 4).text(), "广州客户有限公司");  // the customer under 买方公司
     EXPECT_EQ(out->cell(2, 11).text(), "岚朵科技有限公司");
-    EXPECT_EQ(out->cell(2, 13).text(), "91110108MA01ABCD5X");   // IDs stay
+    EXPECT_EQ(out->cell(2, 13).text(), "91110108MA01ABCD5X");  // IDs stay
     const auto* ex = wb.sheet(QStringLiteral("03_费用"));
     ASSERT_EQ(ex->lastRow(), 4);
     EXPECT_EQ(ex->cell(2, 1).text(), "2024050001");
@@ -196,7 +226,7 @@ TEST_F(WriterTest, LaterColumnsFurtherSheetsAndHandEditedRowsStay)
         auto* ex = wb.sheet(QStringLiteral("03_费用"));
         ASSERT_TRUE(ex->setText(1, 17, QStringLiteral("备注")).ok());
         ASSERT_TRUE(ex->setText(2, 17, QStringLiteral("已核对")).ok());
-        ASSERT_TRUE(ex->deleteRows(3).ok());   // the total row, removed by hand
+        ASSERT_TRUE(ex->deleteRows(3).ok());  // the total row, removed by hand
         auto extra = wb.addSheet(QStringLiteral("我的备忘"), QStringLiteral("03_费用"));
         ASSERT_TRUE(extra.ok());
         ASSERT_TRUE(extra.value()->setText(1, 1, QStringLiteral("别动")).ok());
@@ -272,15 +302,24 @@ TEST_F(WriterTest, MissingSubSheetIsAnOpenFailure)
 
 TEST_F(WriterTest, UnclassifiedInvoicesAreWarnedAndStillBooked)
 {
-    const Inv ownOrdinary{"2024050001", "电子普票", "04567890", "岚朵科技有限公司", "91110108MA01ABCD5X",
-                          "某客户", "91440101000000000B", "50", "0", "50"};
+    const Inv ownOrdinary {"2024050001",
+                           "电子普票",
+                           "04567890",
+                           "岚朵科技有限公司",
+                           "91110108MA01ABCD5X",
+                           "某客户",
+                           "91440101000000000B",
+                           "50",
+                           "0",
+                           "50"};
     const lw::WriteResult o = write(tableOf({ownOrdinary, expense("2024050002", "2")}));
     ASSERT_TRUE(o.ok());
-    EXPECT_EQ(unclassified, QStringList{"04567890"});
+    EXPECT_EQ(unclassified, QStringList {"04567890"});
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, "Warning");
-    EXPECT_EQ(reporter.messages[0].text,
-              QStringLiteral("有1份发票未能正确分类【进项、销项 或 费用】，请手工处理！发票号码：\n['04567890']"));
+    EXPECT_EQ(
+        reporter.messages[0].text,
+        QStringLiteral("有1份发票未能正确分类【进项、销项 或 费用】，请手工处理！发票号码：\n['04567890']"));
     EXPECT_EQ(reopen().sheet(QStringLiteral("00_总表"))->lastRow(), 4);
 }
 
@@ -301,7 +340,7 @@ TEST_F(WriterTest, MissingCompanyNameIsAModalWarning)
 {
     auto file = lw::openSummaryFile(path);
     ASSERT_TRUE(file.ok());
-    const lw::WriteResult o = book(file.value(), tableOf({expense("2024050001", "1")}), lw::OwnCompany{});
+    const lw::WriteResult o = book(file.value(), tableOf({expense("2024050001", "1")}), lw::OwnCompany {});
     EXPECT_FALSE(o.ok());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].style, landuo::Message::Style::Modal);

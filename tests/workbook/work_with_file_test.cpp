@@ -22,8 +22,20 @@ Cell n(double v) { return Cell::fromNumber(v); }
 
 lw::ValueRow fields(const char* number, double amount)
 {
-    return {t("出租车票"), t(number), t("某出租车公司"), t("客运服务"), n(amount), t("0"), n(0), n(amount),
-            t("2024-05-06"), t("岚朵科技有限公司"), t("91110108MA01ABCD5X"), t(""), t("出租车票"), t("---"),
+    return {t("出租车票"),
+            t(number),
+            t("某出租车公司"),
+            t("客运服务"),
+            n(amount),
+            t("0"),
+            n(0),
+            n(amount),
+            t("2024-05-06"),
+            t("岚朵科技有限公司"),
+            t("91110108MA01ABCD5X"),
+            t(""),
+            t("出租车票"),
+            t("---"),
             t("2024-05-20")};
 }
 
@@ -34,7 +46,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.path() + QStringLiteral("/book.xlsx");
     }
-    landuo::test::FixedClock clock{QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
+    landuo::test::FixedClock clock {QDateTime(QDate(2024, 5, 20), QTime(9, 0))};
 
     // Writes sheets given as rows of cells.
     void make(const std::vector<std::pair<QString, std::vector<std::vector<Cell>>>>& sheets)
@@ -77,7 +89,7 @@ protected:
 
 std::vector<Cell> invoice(const char* serial, const char* number, double amount)
 {
-    std::vector<Cell> row{t(serial)};
+    std::vector<Cell> row {t(serial)};
     const lw::ValueRow f = fields(number, amount);
     row.insert(row.end(), f.begin(), f.end());
     return row;
@@ -85,9 +97,12 @@ std::vector<Cell> invoice(const char* serial, const char* number, double amount)
 
 TEST_F(WorkWithFileTest, BookingReplacesTheTotalRow)
 {
-    make({{"00_总表", {headerRow(lw::General), invoice("2024050003", "A1", 10),
-                       {t(" "), t(" "), t(" "), t(" "), t("合计："), t("10.0"), t(" "), t("0"), t("10.0")}}}});
-    const auto r = lw::work_with_file(fields("A2", 2.5), path, {"00_总表"}, "write_to_summary_file", reporter);
+    make({{"00_总表",
+           {headerRow(lw::General),
+            invoice("2024050003", "A1", 10),
+            {t(" "), t(" "), t(" "), t(" "), t("合计："), t("10.0"), t(" "), t("0"), t("10.0")}}}});
+    const auto r =
+        lw::work_with_file(fields("A2", 2.5), path, {"00_总表"}, "write_to_summary_file", reporter);
     ASSERT_EQ(r.status, Status::Success);
     Workbook wb = reopen();
     const auto* s = wb.sheet("00_总表");
@@ -104,8 +119,8 @@ TEST_F(WorkWithFileTest, BookingReplacesTheTotalRow)
 TEST_F(WorkWithFileTest, HeaderOnlySheetStartsAtOne)
 {
     make({{"00_总表", {headerRow(lw::General)}}, {"03_费用", {headerRow(lw::Expense)}}});
-    const auto r = lw::work_with_file(fields("A1", 7), path, {"00_总表", "03_费用"}, "write_to_summary_file",
-                                      reporter);
+    const auto r =
+        lw::work_with_file(fields("A1", 7), path, {"00_总表", "03_费用"}, "write_to_summary_file", reporter);
     ASSERT_EQ(r.status, Status::Success);
     Workbook wb = reopen();
     for (const char* name : {"00_总表", "03_费用"}) {
@@ -149,8 +164,10 @@ TEST_F(WorkWithFileTest, MissingFileOrSheetOrTaskFails)
 
 TEST_F(WorkWithFileTest, ColumnsAndAllData)
 {
-    make({{"A", {{t("h1"), t("h2"), t("h3")}, {t("办公(打印)"), Cell(), n(3.5)},
-                 {Cell::fromDate(QDate(2024, 5, 6)), Cell::fromFormula("SUM(C2:C2)"), t("x)")}}},
+    make({{"A",
+           {{t("h1"), t("h2"), t("h3")},
+            {t("办公(打印)"), Cell(), n(3.5)},
+            {Cell::fromDate(QDate(2024, 5, 6)), Cell::fromFormula("SUM(C2:C2)"), t("x)")}}},
           {"B", {{t("only")}}}});
     const auto cols = lw::work_with_file({}, path, {"A", "B"}, "get_file_columns", reporter);
     ASSERT_TRUE(cols.ok());
@@ -192,8 +209,8 @@ TEST_F(WorkWithFileTest, UpdatedDataLandsInSerialOrderAndContinuesTheGeneralShee
 {
     make({{"01_进项", {totalHeader(), settled("2024050002", "A2"), settled("2024050005", "A5")}},
           {"00_总表", {totalHeader(), settled("2024050007", "Z7")}}});
-    const std::vector<lw::ValueRow> rows{settled("2024050009", "A9"), settled("2024050001", "A1"),
-                                         settled("2024050003", "A3")};
+    const std::vector<lw::ValueRow> rows {settled("2024050009", "A9"), settled("2024050001", "A1"),
+                                          settled("2024050003", "A3")};
     const auto r = lw::work_with_file(rows, path, {"01_进项", "00_总表"}, "write_updated_data", reporter);
     ASSERT_TRUE(r.ok());
     Workbook wb = reopen();
@@ -213,7 +230,7 @@ TEST_F(WorkWithFileTest, UpdatedDataLandsInSerialOrderAndContinuesTheGeneralShee
 TEST_F(WorkWithFileTest, UpdatedDataOfANewMonthRestartsTheGeneralCounter)
 {
     make({{"06", {totalHeader()}}, {"00_总表", {totalHeader(), settled("2024050007", "Z7")}}});
-    const auto r = lw::work_with_file(std::vector<lw::ValueRow>{settled("2024060004", "B4")}, path,
+    const auto r = lw::work_with_file(std::vector<lw::ValueRow> {settled("2024060004", "B4")}, path,
                                       {"06", "00_总表"}, "write_updated_data", reporter);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(reopen().sheet("00_总表")->cell(3, 1).text(), "2024060001");
@@ -223,9 +240,9 @@ TEST_F(WorkWithFileTest, UpdatedDataOfANewMonthRestartsTheGeneralCounter)
 TEST_F(WorkWithFileTest, UpdatedDataIntoAnEmptyGeneralSheetNumbersTheLastTwoDigits)
 {
     make({{"05", {totalHeader()}}, {"00_总表", {totalHeader()}}});
-    const auto r = lw::work_with_file(
-        std::vector<lw::ValueRow>{settled("2024050033", "B"), settled("2024050011", "A")}, path,
-        {"05", "00_总表"}, "write_updated_data", reporter);
+    const auto r =
+        lw::work_with_file(std::vector<lw::ValueRow> {settled("2024050033", "B"), settled("2024050011", "A")},
+                           path, {"05", "00_总表"}, "write_updated_data", reporter);
     ASSERT_TRUE(r.ok());
     Workbook wb = reopen();
     EXPECT_EQ(wb.sheet("00_总表")->cell(2, 1).text(), "2024050001");
@@ -239,7 +256,7 @@ TEST_F(WorkWithFileTest, RepetitionChangesNothing)
     make({{"01_进项", {totalHeader(), settled("2024050002", "A2"), settled("2024050005", "A5")}},
           {"00_总表", {totalHeader(), settled("2024050007", "Z7")}}});
     const QByteArray before = bytes();
-    const auto r = lw::work_with_file(std::vector<lw::ValueRow>{settled("2024050004", "A5")}, path,
+    const auto r = lw::work_with_file(std::vector<lw::ValueRow> {settled("2024050004", "A5")}, path,
                                       {"01_进项", "00_总表"}, "write_updated_data", reporter);
     EXPECT_EQ(r.status, Status::Repetition);
     EXPECT_EQ(r.text, "2024050004");
@@ -248,11 +265,12 @@ TEST_F(WorkWithFileTest, RepetitionChangesNothing)
 
 TEST_F(WorkWithFileTest, ContractsAreMarkedInvoiced)
 {
-    make({{"合同", {{t("序号"), t("合同编号"), t("金额"), t("开票")},
-                    {n(1), t("HT-01"), n(100), Cell()},
-                    {n(2), t("HT-02"), n(200), Cell()},
-                    {n(3), t("HT-01"), n(300), Cell::fromFormula("C4*2")}}}});
-    lw::ContractGroups groups{{{{"HT-01", "HT-09"}, "2024-05"}}, {{{"HT-02"}, "2024-06"}}};
+    make({{"合同",
+           {{t("序号"), t("合同编号"), t("金额"), t("开票")},
+            {n(1), t("HT-01"), n(100), Cell()},
+            {n(2), t("HT-02"), n(200), Cell()},
+            {n(3), t("HT-01"), n(300), Cell::fromFormula("C4*2")}}}});
+    lw::ContractGroups groups {{{{"HT-01", "HT-09"}, "2024-05"}}, {{{"HT-02"}, "2024-06"}}};
     const auto r = lw::work_with_file(groups, path, {"合同"}, "write_to_contract_file_kaipiao", reporter);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.count, 3);
@@ -267,11 +285,11 @@ TEST_F(WorkWithFileTest, ContractBookWithoutInvoicedColumnFailsOnAMatch)
 {
     make({{"合同", {{t("序号"), t("合同编号")}, {n(1), t("HT-01")}}}});
     const QByteArray before = bytes();
-    lw::ContractGroups none{{{{"HT-77"}, "x"}}};
+    lw::ContractGroups none {{{{"HT-77"}, "x"}}};
     const auto quiet = lw::work_with_file(none, path, {"合同"}, "write_to_contract_file_kaipiao", reporter);
     EXPECT_TRUE(quiet.ok());
     EXPECT_EQ(quiet.count, 1);
-    lw::ContractGroups hit{{{{"HT-01"}, "x"}}};
+    lw::ContractGroups hit {{{{"HT-01"}, "x"}}};
     EXPECT_EQ(lw::work_with_file(hit, path, {"合同"}, "write_to_contract_file_kaipiao", reporter).status,
               Status::Failure);
 }
@@ -282,9 +300,10 @@ TEST_F(WorkWithFileTest, IrrelevantRecordsGetTheirMarkAndFormulasStay)
     withFormula.push_back(Cell::fromFormula("F2*2"));
     make({{"00_总表", {totalHeader(), withFormula, settled("2024050003", "A3")}},
           {"01_进项", {totalHeader(), settled("2024050002", "A2")}}});
-    std::vector<lw::ValueRow> rows{settled("2024050002", "A2")};
+    std::vector<lw::ValueRow> rows {settled("2024050002", "A2")};
     rows[0][16] = t("账外结算");
-    const auto r = lw::work_with_file(rows, path, {"00_总表", "01_进项"}, "write_irrelevant_record", reporter);
+    const auto r =
+        lw::work_with_file(rows, path, {"00_总表", "01_进项"}, "write_irrelevant_record", reporter);
     ASSERT_TRUE(r.ok());
     Workbook wb = reopen();
     EXPECT_EQ(wb.sheet("00_总表")->cell(2, 17).text(), "账外结算");
@@ -296,7 +315,7 @@ TEST_F(WorkWithFileTest, IrrelevantRecordsGetTheirMarkAndFormulasStay)
 TEST_F(WorkWithFileTest, IrrelevantRecordNeedsASettlementColumn)
 {
     make({{"00_总表", {headerRow(lw::General)}}});
-    EXPECT_EQ(lw::work_with_file(std::vector<lw::ValueRow>{}, path, {"00_总表"}, "write_irrelevant_record",
+    EXPECT_EQ(lw::work_with_file(std::vector<lw::ValueRow> {}, path, {"00_总表"}, "write_irrelevant_record",
                                  reporter)
                   .status,
               Status::Failure);

@@ -90,19 +90,40 @@ TEST(XlsxBadInput, MissingAndMalformedParts)
     } cases[] = {
         {"no-workbook", [](ZipEntries& e) { e.erase(e.begin() + 2); }, "xl/workbook.xml"},
         {"no-sheet-part", [](ZipEntries& e) { e.pop_back(); }, "xl/worksheets/sheet1.xml"},
-        {"bad-sheet-xml", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"></row>"; }, "不是有效的 XML"},
+        {"bad-sheet-xml",
+         [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"></row>"; },
+         "不是有效的 XML"},
         {"bad-workbook-xml", [](ZipEntries& e) { e[2].second.chop(20); }, "不是有效的 XML"},
         {"bad-styles", [](ZipEntries& e) { e[4].second = "<styleSheet"; }, "xl/styles.xml"},
         {"not-a-worksheet", [](ZipEntries& e) { e.back().second = "<chartsheet/>"; }, "不是工作表"},
-        {"row-out-of-range", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1048577\"/></sheetData></worksheet>"; }, "超出范围"},
-        {"bad-cell-ref", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData></worksheet>"; }, "XFE1"},
-        {"row-twice", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"2\"/><row r=\"2\"/></sheetData></worksheet>"; }, "两次"},
-        {"cell-twice", [](ZipEntries& e) { e.back().second = "<worksheet><sheetData><row r=\"2\"><c r=\"B2\"/><c r=\"B2\"/></row></sheetData></worksheet>"; }, "两次"},
+        {"row-out-of-range",
+         [](ZipEntries& e) {
+             e.back().second = "<worksheet><sheetData><row r=\"1048577\"/></sheetData></worksheet>";
+         },
+         "超出范围"},
+        {"bad-cell-ref",
+         [](ZipEntries& e) {
+             e.back().second =
+                 "<worksheet><sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData></worksheet>";
+         },
+         "XFE1"},
+        {"row-twice",
+         [](ZipEntries& e) {
+             e.back().second = "<worksheet><sheetData><row r=\"2\"/><row r=\"2\"/></sheetData></worksheet>";
+         },
+         "两次"},
+        {"cell-twice",
+         [](ZipEntries& e) {
+             e.back().second = "<worksheet><sheetData><row r=\"2\"><c r=\"B2\"/><c "
+                               "r=\"B2\"/></row></sheetData></worksheet>";
+         },
+         "两次"},
         {"no-sheets", [](ZipEntries& e) { e[2].second = "<workbook><sheets/></workbook>"; }, "没有工作表"},
         {"dangling-sheet", [](ZipEntries& e) { e[3].second = "<Relationships/>"; }, "找不到"},
     };
     for (const auto& c : cases) {
-        ZipEntries entries = packageEntries(oneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"));
+        ZipEntries entries =
+            packageEntries(oneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"));
         c.damage(entries);
         QString path = dir.filePath(QString::fromLatin1(c.name) + ".xlsx");
         writeZip(path, entries);
@@ -117,8 +138,10 @@ TEST(XlsxBadInput, OddButValidSheetsAreRead)
     QString path = dir.filePath("odd.xlsx");
     // Rows and cells out of order, a shared string index out of range, an empty
     // value, a number that is not one.
-    writePackage(path, oneSheet("<sheetData><row r=\"3\"><c r=\"B3\"><v>3</v></c><c r=\"A3\" t=\"s\"><v>99</v></c></row>"
-                                "<row r=\"1\"><c r=\"A1\"><v/></c><c r=\"B1\"><v>abc</v></c></row></sheetData>"));
+    writePackage(
+        path,
+        oneSheet("<sheetData><row r=\"3\"><c r=\"B3\"><v>3</v></c><c r=\"A3\" t=\"s\"><v>99</v></c></row>"
+                 "<row r=\"1\"><c r=\"A1\"><v/></c><c r=\"B1\"><v>abc</v></c></row></sheetData>"));
     auto r = Workbook::open(path);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     Sheet* s = r.value().sheet("S");
@@ -137,19 +160,21 @@ TEST(XlsxBadInput, OddButValidSheetsAreRead)
     auto back = Workbook::open(path);
     ASSERT_TRUE(back.ok()) << back.error().toStdString();
     EXPECT_EQ(back.value().sheet("S")->textRows(),
-              (std::vector<QStringList>{{"", "abc", ""}, {"", "", "中"}, {"", "3", ""}}));
+              (std::vector<QStringList> {{"", "abc", ""}, {"", "", "中"}, {"", "3", ""}}));
 }
 
 TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
 {
     QTemporaryDir dir;
-    const QString rows = QStringLiteral(
-        "<sheetData><!-- rows follow --><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a<b>&c]]></t></is></c></row>"
-        "<?app hint?><row r=\"2\"><!-- </row> --><c r=\"A2\"><v>2</v></c></row></sheetData>");
+    const QString rows =
+        QStringLiteral("<sheetData><!-- rows follow --><row r=\"1\"><c r=\"A1\" "
+                       "t=\"inlineStr\"><is><t><![CDATA[a<b>&c]]></t></is></c></row>"
+                       "<?app hint?><row r=\"2\"><!-- </row> --><c r=\"A2\"><v>2</v></c></row></sheetData>");
     writePackage(dir.filePath("comments.xlsx"), oneSheet(rows));
     // The same sheet in UTF-16.
     ZipEntries entries = packageEntries(oneSheet(rows));
-    QString utf8 = QString::fromUtf8(entries.back().second).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    QString utf8 =
+        QString::fromUtf8(entries.back().second).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
     QByteArray utf16("\xFF\xFE", 2);
     utf16.append(reinterpret_cast<const char*>(utf8.utf16()), utf8.size() * 2);
     entries.back().second = utf16;
@@ -167,7 +192,9 @@ TEST(XlsxBadInput, CommentsCdataAndOtherEncodingsAreRead)
         ASSERT_TRUE(wb.save(path).ok());
         auto back = Workbook::open(path);
         ASSERT_TRUE(back.ok()) << back.error().toStdString();
-        EXPECT_EQ(back.value().sheet("S")->textRows(), (std::vector<QStringList>{{"a<b>&c", ""}, {"2", "3"}})) << name;
+        EXPECT_EQ(back.value().sheet("S")->textRows(),
+                  (std::vector<QStringList> {{"a<b>&c", ""}, {"2", "3"}}))
+            << name;
     }
 }
 
@@ -178,11 +205,14 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
     // message or gives a workbook that reads, edits and saves.
     QTemporaryDir dir;
     const QByteArray sheet =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<dimension ref=\"A1:C3\"/><cols><col min=\"1\" max=\"2\" width=\"12\"/></cols><sheetData>"
-        "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 参考 </t></is></c>"
+        "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> 参考 "
+        "</t></is></c>"
         "<c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>"
-        "<row r=\"2\"><c r=\"A2\"><v>1.5</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B2:B3\" si=\"0\">A2*2</f><v>3</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1.5</v></c><c r=\"B2\"><f t=\"shared\" ref=\"B2:B3\" "
+        "si=\"0\">A2*2</f><v>3</v></c></row>"
         "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>46027</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
         "<c r=\"C3\" t=\"str\"><f>A1&amp;\"x\"</f><v>x</v></c></row>"
         "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A2:A3\"/></mergeCells></worksheet>";
@@ -194,7 +224,10 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
         PackageParts parts = oneSheet(QString());
         ZipEntries entries = packageEntries(parts);
         entries.back().second = sheet;
-        entries.emplace_back("xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>");
+        entries.emplace_back(
+            "xl/sharedStrings.xml",
+            "<sst "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>");
         // Half of the rounds damage the sheet, the others any part.
         size_t target = next() % 2 ? entries.size() - 2 : next() % entries.size();
         QByteArray& broken = entries[target].second;
@@ -202,9 +235,15 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
             int at = int(next() % quint32(broken.size()));
             char c = damage[next() % (sizeof damage - 1)];
             switch (next() % 3) {
-            case 0: broken[at] = c; break;
-            case 1: broken.insert(at, c); break;
-            default: broken.remove(at, 1 + int(next() % 8)); break;
+            case 0:
+                broken[at] = c;
+                break;
+            case 1:
+                broken.insert(at, c);
+                break;
+            default:
+                broken.remove(at, 1 + int(next() % 8));
+                break;
             }
         }
         QString path = dir.filePath(QStringLiteral("damaged%1.xlsx").arg(round));
@@ -253,7 +292,8 @@ TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)
     // The ratio bound, and the total over all parts.
     QByteArray rows = "<worksheet><sheetData>";
     for (int r = 1; r <= 50000; ++r)
-        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\"><v>1</v></c></row>";
     rows += "</sheetData></worksheet>";
     ZipEntries entries = packageEntries(oneSheet("<sheetData/>"));
     entries.back().second = rows;

@@ -12,9 +12,21 @@ using namespace landuo::xlsx;
 TEST(NumberToText, IntegralValuesHaveNoPointAndOthersAreShortestRoundTrip)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"}, {-0.0, "0"}, {100, "100"}, {-3, "-3"}, {1234.5, "1234.5"}, {0.1, "0.1"},
-        {0.1 + 0.2, "0.30000000000000004"}, {1e-4, "0.0001"}, {1e-7, "1e-07"}, {123456789012345.0, "123456789012345"},
-        {1e15, "1000000000000000"}, {1e16, "1e+16"}, {1.5e20, "1.5e+20"}, {-2.25, "-2.25"}, {13.0 / 100, "0.13"},
+        {0, "0"},
+        {-0.0, "0"},
+        {100, "100"},
+        {-3, "-3"},
+        {1234.5, "1234.5"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e-4, "0.0001"},
+        {1e-7, "1e-07"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1000000000000000"},
+        {1e16, "1e+16"},
+        {1.5e20, "1.5e+20"},
+        {-2.25, "-2.25"},
+        {13.0 / 100, "0.13"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(numberToText(value), QString::fromLatin1(text)) << value;
@@ -39,7 +51,8 @@ TEST(CellText, EveryTypeReadsAsDocumented)
 
 TEST(CellRefs, ColumnNamesAndReferences)
 {
-    const std::pair<int, const char*> columns[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {703, "AAA"}, {16384, "XFD"}};
+    const std::pair<int, const char*> columns[] = {{1, "A"},   {26, "Z"},    {27, "AA"},
+                                                   {52, "AZ"}, {703, "AAA"}, {16384, "XFD"}};
     for (const auto& [n, name] : columns) {
         EXPECT_EQ(columnName(n), QString::fromLatin1(name));
         EXPECT_EQ(columnNumber(QString::fromLatin1(name)), n);
@@ -71,20 +84,24 @@ TEST(DateFormats, BuiltinIdsAndCustomCodes)
         EXPECT_TRUE(isBuiltinDateFormat(id)) << id;
     for (int id : {0, 1, 2, 4, 9, 10, 13, 23, 44, 48, 49})
         EXPECT_FALSE(isBuiltinDateFormat(id)) << id;
-    const char* dates[] = {"yyyy-mm-dd", "yyyy\"年\"m\"月\"d\"日\"", "yyyy年m月d日", "[$-804]yyyy/m/d", "h:mm:ss",
-                           "[h]:mm", "m/d/yy h:mm", "dd-mmm-yy", "[Red]yyyy-mm-dd"};
+    const char* dates[] = {"yyyy-mm-dd",     "yyyy\"年\"m\"月\"d\"日\"",
+                           "yyyy年m月d日",   "[$-804]yyyy/m/d",
+                           "h:mm:ss",        "[h]:mm",
+                           "m/d/yy h:mm",    "dd-mmm-yy",
+                           "[Red]yyyy-mm-dd"};
     for (const char* code : dates)
         EXPECT_TRUE(isDateFormatCode(QString::fromUtf8(code))) << code;
-    const char* notDates[] = {"General", "0.00", "#,##0.00_ ", "0.00_);[Red]\\(0.00\\)", "\"days\"0", "0%",
-                              "[$¥-804]#,##0.00", "#,##0\"元\"", "0.00E+00", "@"};
+    const char* notDates[] = {"General",   "0.00", "#,##0.00_ ",       "0.00_);[Red]\\(0.00\\)",
+                              "\"days\"0", "0%",   "[$¥-804]#,##0.00", "#,##0\"元\"",
+                              "0.00E+00",  "@"};
     for (const char* code : notDates)
         EXPECT_FALSE(isDateFormatCode(QString::fromUtf8(code))) << code;
 }
 
 TEST(DateSerials, TheTwoDateSystemsAndThePhantomLeapDay)
 {
-    using detail::serialToDateTime;
     using detail::dateTimeToSerial;
+    using detail::serialToDateTime;
     EXPECT_EQ(serialToDateTime(46027, false).date(), QDate(2026, 1, 5));
     EXPECT_EQ(serialToDateTime(1, false).date(), QDate(1900, 1, 1));
     EXPECT_EQ(serialToDateTime(59, false).date(), QDate(1900, 2, 28));
@@ -95,8 +112,10 @@ TEST(DateSerials, TheTwoDateSystemsAndThePhantomLeapDay)
     EXPECT_FALSE(serialToDateTime(-1, false).isValid());
     EXPECT_FALSE(serialToDateTime(1e12, false).isValid());
     EXPECT_FALSE(serialToDateTime(std::nan(""), false).isValid());
-    for (QDate d : {QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1), QDate(2024, 2, 29), QDate(9999, 12, 31)})
-        EXPECT_EQ(serialToDateTime(dateTimeToSerial(QDateTime(d, QTime(0, 0), Qt::UTC), false), false).date(), d);
+    for (QDate d :
+         {QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1), QDate(2024, 2, 29), QDate(9999, 12, 31)})
+        EXPECT_EQ(serialToDateTime(dateTimeToSerial(QDateTime(d, QTime(0, 0), Qt::UTC), false), false).date(),
+                  d);
     EXPECT_DOUBLE_EQ(dateTimeToSerial(QDateTime(QDate(2026, 1, 5), QTime(6, 0), Qt::UTC), false), 46027.25);
 }
 

@@ -21,18 +21,18 @@ TEST(FormulaShift, InsertingRowsMovesReferencesAtOrBelow)
         const char* formula;
         const char* expected;
     } cases[] = {
-        {"SUM(F2:F9)", "SUM(F2:F11)"},         // insertion inside the range grows it
-        {"F4*2", "F4*2"},                        // above: unchanged
-        {"F5+$F$5", "F7+$F$7"},                  // absolute references move with their cells
+        {"SUM(F2:F9)", "SUM(F2:F11)"},  // insertion inside the range grows it
+        {"F4*2", "F4*2"},               // above: unchanged
+        {"F5+$F$5", "F7+$F$7"},         // absolute references move with their cells
         {"SUM(F5:F9)", "SUM(F7:F11)"},
         {"\"F5 stays\"&F5", "\"F5 stays\"&F7"},  // quoted text is not a reference
         {"LOG10(F5)", "LOG10(F7)"},              // a function name that looks like a cell
         {"'00_总表'!F5+其他!F5", "'00_总表'!F7+其他!F5"},
-        {"SUM(5:9)", "SUM(7:11)"},               // whole rows
-        {"SUM(A:A)", "SUM(A:A)"},                // whole columns
-        {"[1]Sheet1!F5", "[1]Sheet1!F5"},        // another workbook
+        {"SUM(5:9)", "SUM(7:11)"},         // whole rows
+        {"SUM(A:A)", "SUM(A:A)"},          // whole columns
+        {"[1]Sheet1!F5", "[1]Sheet1!F5"},  // another workbook
         {"Table1[金额]+F5", "Table1[金额]+F7"},
-        {"F1048575", "#REF!"},                   // pushed off the sheet
+        {"F1048575", "#REF!"},  // pushed off the sheet
     };
     for (const auto& c : cases)
         EXPECT_EQ(shifted(c.formula, 5, 2), c.expected) << c.formula;

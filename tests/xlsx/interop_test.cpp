@@ -19,8 +19,8 @@ QString makeWorkbook(const QString& dir)
     QString path = dir + "/汇总.xlsx";
     Workbook wb = Workbook::create();
     Sheet* s = wb.addSheet("00_总表").value();
-    s->appendRow({Cell::fromText("参考序号"), Cell::fromText("卖方公司"), Cell::fromText("金额"), Cell::fromText("日期"),
-                  Cell::fromText("备注")});
+    s->appendRow({Cell::fromText("参考序号"), Cell::fromText("卖方公司"), Cell::fromText("金额"),
+                  Cell::fromText("日期"), Cell::fromText("备注")});
     s->appendRow({Cell::fromText("2026010001"), Cell::fromText("昆明某某有限公司"), Cell::fromNumber(100),
                   Cell::fromDate(QDate(2026, 1, 5)), Cell::fromText("=不是公式")});
     s->appendRow({Cell::fromText("2026010002"), Cell::fromText("A, \"B\" & C"), Cell::fromNumber(0.1),
@@ -61,12 +61,12 @@ TEST(XlsxInterop, ReadBackThroughTheLayer)
     auto r = Workbook::open(path);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     Workbook wb = std::move(r).value();
-    EXPECT_EQ(wb.sheetNames(), (QStringList{"00_总表", "01_进项", "03_费用"}));
+    EXPECT_EQ(wb.sheetNames(), (QStringList {"00_总表", "01_进项", "03_费用"}));
     Sheet* s = wb.sheet("00_总表");
     auto texts = s->textRows();
     ASSERT_EQ(texts.size(), 5u);
-    EXPECT_EQ(texts[1], (QStringList{"2026010001", "昆明某某有限公司", "100", "2026-01-05", "=不是公式"}));
-    EXPECT_EQ(texts[2], (QStringList{"2026010003", "插入的行", "12.25", "", ""}));
+    EXPECT_EQ(texts[1], (QStringList {"2026010001", "昆明某某有限公司", "100", "2026-01-05", "=不是公式"}));
+    EXPECT_EQ(texts[2], (QStringList {"2026010003", "插入的行", "12.25", "", ""}));
     EXPECT_EQ(texts[4][2], "=SUM(C2:C4)");
     EXPECT_EQ(s->cell("D2").type(), CellType::Date);
     EXPECT_EQ(s->cell("E4").type(), CellType::Bool);
@@ -88,12 +88,14 @@ ws = wb['00_总表']
 print(ws.column_dimensions['B'].width)
 for row in ws.iter_rows(values_only=True):
     print('|'.join('' if v is None else (v.strftime('%Y-%m-%d') if hasattr(v, 'strftime') else str(v)) for v in row))
-)"), {path}, &ok);
+)"),
+                            {path}, &ok);
     ASSERT_TRUE(ok);
     QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"00_总表|01_进项|03_费用", "34.0", "参考序号|卖方公司|金额|日期|备注",
-                                  "2026010001|昆明某某有限公司|100|2026-01-05|=不是公式", "2026010003|插入的行|12.25||",
-                                  "2026010002|A, \"B\" & C|0.1|2026-01-06|True", " |合计：|=SUM(C2:C4)||"}));
+    EXPECT_EQ(lines, (QStringList {"00_总表|01_进项|03_费用", "34.0", "参考序号|卖方公司|金额|日期|备注",
+                                   "2026010001|昆明某某有限公司|100|2026-01-05|=不是公式",
+                                   "2026010003|插入的行|12.25||",
+                                   "2026010002|A, \"B\" & C|0.1|2026-01-06|True", " |合计：|=SUM(C2:C4)||"}));
 }
 
 TEST(XlsxInterop, LibreOfficeOpensItAndComputesTheFormula)
@@ -122,11 +124,11 @@ std::vector<QString> hostileTexts()
             texts.push_back(QStringLiteral("前") + QChar(c) + QStringLiteral("后"));
     texts.push_back(QStringLiteral("北京") + QChar(0xFFFE) + QStringLiteral("公司"));
     texts.push_back(QChar(0xFFFF) + QStringLiteral("办公用品"));
-    texts.push_back(QStringLiteral("高") + QChar(0xD83D) + QStringLiteral("位"));        // high alone
-    texts.push_back(QStringLiteral("低") + QChar(0xDE00));                               // low alone, at the end
-    texts.push_back(QString(QChar(0xDE00)) + QChar(0xD83D));                            // the pair reversed
-    texts.push_back(QStringLiteral("成对😀与\t制表\n换行"));                              // valid: written as is
-    texts.push_back(QStringLiteral("_x0041_ _x005F_ _x000d_ _xZZZZ_ _x12_"));           // literal text
+    texts.push_back(QStringLiteral("高") + QChar(0xD83D) + QStringLiteral("位"));  // high alone
+    texts.push_back(QStringLiteral("低") + QChar(0xDE00));                         // low alone, at the end
+    texts.push_back(QString(QChar(0xDE00)) + QChar(0xD83D));                       // the pair reversed
+    texts.push_back(QStringLiteral("成对😀与\t制表\n换行"));                        // valid: written as is
+    texts.push_back(QStringLiteral("_x0041_ _x005F_ _x000d_ _xZZZZ_ _x12_"));      // literal text
     return texts;
 }
 
@@ -184,14 +186,15 @@ ws = openpyxl.load_workbook(sys.argv[1])['00_总表']
 for a, b in ws.iter_rows(values_only=True):
     units = unescape(b).encode('utf-16-le', 'surrogatepass')
     print(a, ' '.join('%x' % int.from_bytes(units[i:i + 2], 'little') for i in range(0, len(units), 2)))
-)"), {path}, &ok);
+)"),
+                                {path}, &ok);
         ASSERT_TRUE(ok) << out.toStdString();
         QStringList expected;
         for (size_t i = 0; i < texts.size(); ++i)
             expected << QStringLiteral("row%1 %2").arg(i + 1).arg(utf16Hex(texts[i]));
         QStringList lines = out.split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), expected.size() + 1);
-        lines.removeLast();   // the formula's row
+        lines.removeLast();  // the formula's row
         EXPECT_EQ(lines, expected);
     }
 
@@ -208,6 +211,7 @@ for a, b in ws.iter_rows(values_only=True):
         expected << QStringLiteral("\"row%1\"").arg(i + 1);
     expected << "\"end\"";
     EXPECT_EQ(labels, expected) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"_x0041_ _x005F_ _x000d_ _xZZZZ_ _x12_\"\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"_x0041_ _x005F_ _x000d_ _xZZZZ_ _x12_\"\n")))
+        << csv.toStdString();
     EXPECT_TRUE(csv.trimmed().endsWith(QStringLiteral("\"end\",7"))) << csv.toStdString();
 }

@@ -19,38 +19,43 @@ namespace {
 PackageParts kitchenSink()
 {
     PackageParts parts;
-    parts.sharedStrings = QStringLiteral(
-        "<si><t>发票号码</t></si>"
-        "<si><r><t>办公</t></r><r><rPr><b/></rPr><t>(打印)</t></r></si>"
-        "<si><t>东京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh></si>"
-        "<si><t>a_x000D_b_x005F_x0041_</t></si>");
+    parts.sharedStrings = QStringLiteral("<si><t>发票号码</t></si>"
+                                         "<si><r><t>办公</t></r><r><rPr><b/></rPr><t>(打印)</t></r></si>"
+                                         "<si><t>东京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh></si>"
+                                         "<si><t>a_x000D_b_x005F_x0041_</t></si>");
     parts.styles = QStringLiteral(
-        "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+        "<numFmts count=\"2\"><numFmt numFmtId=\"164\" "
+        "formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
         "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00_ \"/></numFmts>"
         "<fonts count=\"1\"><font><sz val=\"11\"/></font></fonts>"
-        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+        "patternType=\"gray125\"/></fill></fills>"
         "<borders count=\"1\"><border/></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs>"
         "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/><xf numFmtId=\"165\" applyNumberFormat=\"1\"/>"
         "<xf numFmtId=\"22\" applyNumberFormat=\"1\"/></cellXfs>");
-    parts.sheets.emplace_back(QStringLiteral("数据"), QStringLiteral(
-        "<sheetData>"
-        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-        "<c r=\"C1\" t=\"inlineStr\"><is><t>内联</t></is></c><c r=\"D1\" t=\"b\"><v>1</v></c>"
-        "<c r=\"E1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"F1\" t=\"s\"><v>2</v></c><c r=\"G1\" t=\"s\"><v>3</v></c></row>"
-        "<row r=\"2\"><c r=\"A2\"><v>1234.5</v></c><c r=\"B2\" s=\"1\"><v>46027</v></c>"
-        "<c r=\"C2\" s=\"2\"><v>46027</v></c><c r=\"D2\" s=\"3\"><v>12.5</v></c><c r=\"E2\" s=\"4\"><v>46027.5</v></c>"
-        "<c r=\"F2\" s=\"3\"/></row>"
-        "<row r=\"3\"><c r=\"A3\"><f>SUM(A2:A2)</f><v>1234.5</v></c>"
-        "<c r=\"B3\" t=\"str\"><f>A1&amp;\"x\"</f><v>发票号码x</v></c>"
-        "<c r=\"C3\"><f t=\"shared\" ref=\"C3:C4\" si=\"0\">A2*2</f><v>2469</v></c>"
-        "<c r=\"D3\" t=\"b\"><f>A2&gt;1</f><v>1</v></c><c r=\"E3\"><f>NOW()</f></c></row>"
-        "<row r=\"4\"><c r=\"C4\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
-        "<row><c t=\"inlineStr\"><is><t>无引用</t></is></c><c><v>7</v></c></row>"
-        "<row r=\"7\"><c r=\"A7\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
-        "<c r=\"B7\" t=\"d\"><v>2026-01-05T00:00:00</v></c></row>"
-        "</sheetData>"));
+    parts.sheets.emplace_back(
+        QStringLiteral("数据"),
+        QStringLiteral("<sheetData>"
+                       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                       "<c r=\"C1\" t=\"inlineStr\"><is><t>内联</t></is></c><c r=\"D1\" t=\"b\"><v>1</v></c>"
+                       "<c r=\"E1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"F1\" t=\"s\"><v>2</v></c><c r=\"G1\" "
+                       "t=\"s\"><v>3</v></c></row>"
+                       "<row r=\"2\"><c r=\"A2\"><v>1234.5</v></c><c r=\"B2\" s=\"1\"><v>46027</v></c>"
+                       "<c r=\"C2\" s=\"2\"><v>46027</v></c><c r=\"D2\" s=\"3\"><v>12.5</v></c><c r=\"E2\" "
+                       "s=\"4\"><v>46027.5</v></c>"
+                       "<c r=\"F2\" s=\"3\"/></row>"
+                       "<row r=\"3\"><c r=\"A3\"><f>SUM(A2:A2)</f><v>1234.5</v></c>"
+                       "<c r=\"B3\" t=\"str\"><f>A1&amp;\"x\"</f><v>发票号码x</v></c>"
+                       "<c r=\"C3\"><f t=\"shared\" ref=\"C3:C4\" si=\"0\">A2*2</f><v>2469</v></c>"
+                       "<c r=\"D3\" t=\"b\"><f>A2&gt;1</f><v>1</v></c><c r=\"E3\"><f>NOW()</f></c></row>"
+                       "<row r=\"4\"><c r=\"C4\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
+                       "<row><c t=\"inlineStr\"><is><t>无引用</t></is></c><c><v>7</v></c></row>"
+                       "<row r=\"7\"><c r=\"A7\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> </t></is></c>"
+                       "<c r=\"B7\" t=\"d\"><v>2026-01-05T00:00:00</v></c></row>"
+                       "</sheetData>"));
     return parts;
 }
 
@@ -64,7 +69,7 @@ TEST(XlsxRead, EveryCellTypeOfAHandWrittenPackage)
     auto opened = Workbook::open(path);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     Workbook wb = std::move(opened).value();
-    EXPECT_EQ(wb.sheetNames(), QStringList{"数据"});
+    EXPECT_EQ(wb.sheetNames(), QStringList {"数据"});
     Sheet* s = wb.sheet("数据");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->lastRow(), 7);
@@ -119,10 +124,12 @@ TEST(XlsxRead, EveryCellTypeOfAHandWrittenPackage)
         EXPECT_EQ(r.size(), 7u);
     EXPECT_TRUE(rows[5][0].isEmpty());  // row 6 does not exist
     auto texts = s->textRows();
-    EXPECT_EQ(texts[1], (QStringList{"1234.5", "2026-01-05", "2026-01-05", "12.5", "2026-01-05 12:00:00", "", ""}));
+    EXPECT_EQ(texts[1],
+              (QStringList {"1234.5", "2026-01-05", "2026-01-05", "12.5", "2026-01-05 12:00:00", "", ""}));
     EXPECT_EQ(texts[2][0], "=SUM(A2:A2)");
     EXPECT_EQ(s->textRows(Cell::FormulaAs::CachedValue)[2][0], "1234.5");
-    EXPECT_EQ(s->headers(), (QStringList{"发票号码", "办公(打印)", "内联", "TRUE", "#DIV/0!", "东京", "a\rb_x0041_"}));
+    EXPECT_EQ(s->headers(),
+              (QStringList {"发票号码", "办公(打印)", "内联", "TRUE", "#DIV/0!", "东京", "a\rb_x0041_"}));
 }
 
 TEST(XlsxRead, WorkbookWrittenByOpenpyxl)
@@ -147,12 +154,13 @@ ws['D3'] = 12.5
 ws['D3'].number_format = '0.00_ '
 wb.create_sheet('空表')
 wb.save(sys.argv[1])
-)"), {path}, &ok);
+)"),
+              {path}, &ok);
     ASSERT_TRUE(ok);
     auto opened = Workbook::open(path);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     Workbook wb = std::move(opened).value();
-    EXPECT_EQ(wb.sheetNames(), (QStringList{"00_总表", "空表"}));
+    EXPECT_EQ(wb.sheetNames(), (QStringList {"00_总表", "空表"}));
     Sheet* s = wb.sheet("00_总表");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->cell("A2").text(), "2026010001");
@@ -179,7 +187,8 @@ TEST(XlsxRead, TheTaxPlatformExport)
     auto opened = Workbook::open(path);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     Workbook wb = std::move(opened).value();
-    EXPECT_EQ(wb.sheetNames(), (QStringList{"信息汇总表", "发票基础信息", "不动产经营租赁服务", "旅客运输服务", "通行费数电发票"}));
+    EXPECT_EQ(wb.sheetNames(), (QStringList {"信息汇总表", "发票基础信息", "不动产经营租赁服务",
+                                             "旅客运输服务", "通行费数电发票"}));
 
     Sheet* basic = wb.sheet("发票基础信息");
     ASSERT_NE(basic, nullptr);
@@ -211,7 +220,8 @@ TEST(XlsxRead, TheTaxPlatformExportSurvivesAnEdit)
 {
     QTemporaryDir dir;
     QString path = dir.filePath("export.xlsx");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LANDUO_SAMPLES_DIR "/platform/全量发票查询导出结果-2026年1月.xlsx"), path));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(LANDUO_SAMPLES_DIR "/platform/全量发票查询导出结果-2026年1月.xlsx"), path));
     auto before = readZip(path);
     auto opened = Workbook::open(path);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();

@@ -48,10 +48,10 @@ TEST(XlsxSave, OverTheFileItWasOpenedFrom)
     writePackage(path, parts);
     Workbook wb = edited(path);
     ASSERT_TRUE(wb.save(path).ok());
-    EXPECT_EQ(filesIn(dir.path()), QStringList{"book.xlsx"});  // no temporary file left
+    EXPECT_EQ(filesIn(dir.path()), QStringList {"book.xlsx"});  // no temporary file left
     auto back = Workbook::open(path);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back.value().sheetNames(), QStringList{"S"});
+    EXPECT_EQ(back.value().sheetNames(), QStringList {"S"});
     // Saving twice from the same workbook gives the same content.
     ASSERT_TRUE(wb.save(path).ok());
     EXPECT_EQ(readZip(path)["xl/worksheets/sheet1.xml"], readZip(path)["xl/worksheets/sheet1.xml"]);
@@ -87,9 +87,10 @@ TEST(XlsxSave, ATargetThatCannotBeWrittenIsLeftAsItWas)
         s = wb.save(target);
         EXPECT_FALSE(s.ok());
         EXPECT_FALSE(s.error().isEmpty());
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(contents(target), before);
-        EXPECT_EQ(filesIn(locked), QStringList{"book.xlsx"});
+        EXPECT_EQ(filesIn(locked), QStringList {"book.xlsx"});
     }
 
     // A folder in place of the file, and a folder that does not exist.
@@ -109,14 +110,14 @@ TEST(XlsxSave, AFullDiskLeavesTheOldWorkbook)
     Workbook wb = edited(path);
     Status s = Status::success();
     {
-        landuo::test::FileSizeLimit disk(100);   // the new file cannot be written out
+        landuo::test::FileSizeLimit disk(100);  // the new file cannot be written out
         if (!disk.active())
             GTEST_SKIP() << "no file size limit on this system";
         s = wb.save(path);
     }
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(contents(path), before);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{"book.xlsx"});
+    EXPECT_EQ(filesIn(dir.path()), QStringList {"book.xlsx"});
 }
 
 TEST(XlsxSave, AFullDiskIsNamedWithTheWorkbook)
@@ -141,5 +142,5 @@ TEST(XlsxSave, AFullDiskIsNamedWithTheWorkbook)
     EXPECT_TRUE(s.error().contains(QStringLiteral("磁盘空间不足"))) << s.error().toStdString();
     EXPECT_TRUE(s.error().contains(QDir::toNativeSeparators(path))) << s.error().toStdString();
     EXPECT_EQ(contents(path), before);
-    EXPECT_EQ(filesIn(disk.path()), (QStringList{"2024-05_00_发票汇总_240606.xlsx", "filler.bin"}));
+    EXPECT_EQ(filesIn(disk.path()), (QStringList {"2024-05_00_发票汇总_240606.xlsx", "filler.bin"}));
 }

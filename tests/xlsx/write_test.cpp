@@ -34,26 +34,42 @@ void saveOk(Workbook& wb, const QString& path)
 PackageParts summaryLike()
 {
     PackageParts parts;
-    QString rows = QStringLiteral("<row r=\"1\" ht=\"20\" customHeight=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>参考序号</t></is></c>"
-                                  "<c r=\"F1\" t=\"inlineStr\"><is><t>金额</t></is></c></row>");
+    QString rows = QStringLiteral(
+        "<row r=\"1\" ht=\"20\" customHeight=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>参考序号</t></is></c>"
+        "<c r=\"F1\" t=\"inlineStr\"><is><t>金额</t></is></c></row>");
     for (int r = 2; r <= 6; ++r)
         rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>202601000%2</t></is></c>"
-                               "<c r=\"F%1\"><v>%3</v></c></row>").arg(r).arg(r - 1).arg(r * 10);
-    rows += QStringLiteral("<row r=\"7\"><c r=\"E7\" t=\"inlineStr\"><is><t>合计：</t></is></c>"
-                           "<c r=\"F7\"><f>SUM(F2:F6)</f><v>200</v></c><c r=\"G7\"><f>F7/$F$2</f><v>10</v></c></row>");
-    parts.sheets.emplace_back(QStringLiteral("00_总表"),
-                             QStringLiteral("<dimension ref=\"A1:G7\"/><cols><col min=\"1\" max=\"4\" width=\"12\" customWidth=\"1\" style=\"0\"/></cols>"
-                                            "<sheetData>%1</sheetData>"
-                                            "<mergeCells count=\"2\"><mergeCell ref=\"B2:C3\"/><mergeCell ref=\"B5:C6\"/></mergeCells>"
-                                            "<dataValidations count=\"1\"><dataValidation type=\"list\" sqref=\"D2:D6\"><formula1>\"a,b\"</formula1></dataValidation></dataValidations>"
-                                            "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>")
-                                 .arg(rows));
-    parts.sheets.emplace_back(QStringLiteral("01_进项"),
-                             QStringLiteral("<sheetData><row r=\"1\"><c r=\"A1\"><f>'00_总表'!F7</f><v>200</v></c></row></sheetData>"));
-    parts.workbookExtra = QStringLiteral("<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">'01_进项'!$A$1:$B$2</definedName></definedNames>");
+                               "<c r=\"F%1\"><v>%3</v></c></row>")
+                    .arg(r)
+                    .arg(r - 1)
+                    .arg(r * 10);
+    rows += QStringLiteral(
+        "<row r=\"7\"><c r=\"E7\" t=\"inlineStr\"><is><t>合计：</t></is></c>"
+        "<c r=\"F7\"><f>SUM(F2:F6)</f><v>200</v></c><c r=\"G7\"><f>F7/$F$2</f><v>10</v></c></row>");
+    parts.sheets.emplace_back(
+        QStringLiteral("00_总表"),
+        QStringLiteral(
+            "<dimension ref=\"A1:G7\"/><cols><col min=\"1\" max=\"4\" width=\"12\" customWidth=\"1\" "
+            "style=\"0\"/></cols>"
+            "<sheetData>%1</sheetData>"
+            "<mergeCells count=\"2\"><mergeCell ref=\"B2:C3\"/><mergeCell ref=\"B5:C6\"/></mergeCells>"
+            "<dataValidations count=\"1\"><dataValidation type=\"list\" "
+            "sqref=\"D2:D6\"><formula1>\"a,b\"</formula1></dataValidation></dataValidations>"
+            "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+            "footer=\"0.3\"/>")
+            .arg(rows));
+    parts.sheets.emplace_back(
+        QStringLiteral("01_进项"),
+        QStringLiteral(
+            "<sheetData><row r=\"1\"><c r=\"A1\"><f>'00_总表'!F7</f><v>200</v></c></row></sheetData>"));
+    parts.workbookExtra =
+        QStringLiteral("<definedNames><definedName name=\"_xlnm.Print_Area\" "
+                       "localSheetId=\"1\">'01_进项'!$A$1:$B$2</definedName></definedNames>");
     static const char binary[] = "\x00\x01\x02 unknown part \xff";
-    parts.extra.emplace_back(QStringLiteral("docProps/custom.bin"), QByteArray(binary, int(sizeof binary - 1)));
-    parts.extra.emplace_back(QStringLiteral("customXml/item1.xml"), QByteArray("<?xml version=\"1.0\"?><b:Sources xmlns:b=\"urn:x\"/>"));
+    parts.extra.emplace_back(QStringLiteral("docProps/custom.bin"),
+                             QByteArray(binary, int(sizeof binary - 1)));
+    parts.extra.emplace_back(QStringLiteral("customXml/item1.xml"),
+                             QByteArray("<?xml version=\"1.0\"?><b:Sources xmlns:b=\"urn:x\"/>"));
     return parts;
 }
 
@@ -97,10 +113,12 @@ ws = openpyxl.load_workbook(sys.argv[1])['00_总表']
 for ref in ('A1', 'B1', 'A2', 'A3', 'C1', 'D1'):
     c = ws[ref]
     print(ref, c.data_type, repr(c.value))
-)"), {path}, &ok);
+)"),
+                            {path}, &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
-              (QStringList{"A1 s '=SUM(A2:A3)'", "B1 s '+1'", "A2 n 2", "A3 n 0.1", "C1 f '=SUM(A2:A3)'", "D1 s ' '"}));
+              (QStringList {"A1 s '=SUM(A2:A3)'", "B1 s '+1'", "A2 n 2", "A3 n 0.1", "C1 f '=SUM(A2:A3)'",
+                            "D1 s ' '"}));
 }
 
 TEST(XlsxWrite, UntouchedPartsAndSheetsAreKeptByteForByte)
@@ -135,11 +153,13 @@ TEST(XlsxWrite, RowsNotWrittenToKeepTheirOwnText)
     QTemporaryDir dir;
     QString path = dir.filePath("rows.xlsx");
     // Character references and attribute order as another program wrote them.
-    const QByteArray row1 = "<row r=\"1\" spans=\"1:2\"><c t=\"inlineStr\" r=\"A1\"><is><t>&#21442;&#32771;</t></is></c></row>";
+    const QByteArray row1 =
+        "<row r=\"1\" spans=\"1:2\"><c t=\"inlineStr\" r=\"A1\"><is><t>&#21442;&#32771;</t></is></c></row>";
     const QByteArray row3 = "<row r=\"3\"><c r=\"B3\" s=\"0\"><v>1.50</v></c></row>";
     PackageParts parts;
-    parts.sheets.emplace_back("S", QString::fromUtf8("<sheetData>" + row1 + "\n<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>" + row3 +
-                                                    "</sheetData>"));
+    parts.sheets.emplace_back("S", QString::fromUtf8("<sheetData>" + row1 +
+                                                     "\n<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>" + row3 +
+                                                     "</sheetData>"));
     writePackage(path, parts);
     Workbook wb = openOk(path);
     EXPECT_EQ(wb.sheet("S")->cell("A1").text(), "参考");
@@ -151,7 +171,8 @@ TEST(XlsxWrite, RowsNotWrittenToKeepTheirOwnText)
     EXPECT_TRUE(xml.contains(row3 + "<row r=\"5\">")) << xml.toStdString();
     Workbook back = openOk(path);
     EXPECT_EQ(back.sheet("S")->textRows(),
-              (std::vector<QStringList>{{"参考", "", ""}, {"1", "", "新"}, {"", "1.5", ""}, {"", "", ""}, {"末", "", ""}}));
+              (std::vector<QStringList> {
+                  {"参考", "", ""}, {"1", "", "新"}, {"", "1.5", ""}, {"", "", ""}, {"末", "", ""}}));
 }
 
 TEST(XlsxWrite, FormulasStayFormulasAndTheCalcChainIsDropped)
@@ -162,11 +183,19 @@ TEST(XlsxWrite, FormulasStayFormulasAndTheCalcChainIsDropped)
     auto entries = packageEntries(parts);
     for (auto& [name, bytes] : entries) {
         if (name == "[Content_Types].xml")
-            bytes.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
+            bytes.replace("</Types>",
+                          "<Override PartName=\"/xl/calcChain.xml\" "
+                          "ContentType=\"application/"
+                          "vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
         if (name == "xl/_rels/workbook.xml.rels")
-            bytes.replace("</Relationships>", "<Relationship Id=\"rIdC\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/></Relationships>");
+            bytes.replace("</Relationships>",
+                          "<Relationship Id=\"rIdC\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                          "calcChain\" Target=\"calcChain.xml\"/></Relationships>");
     }
-    entries.emplace_back("xl/calcChain.xml", "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"F7\" i=\"1\"/></calcChain>");
+    entries.emplace_back("xl/calcChain.xml",
+                         "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c "
+                         "r=\"F7\" i=\"1\"/></calcChain>");
     writeZip(path, entries);
 
     Workbook wb = openOk(path);
@@ -228,7 +257,8 @@ TEST(XlsxWrite, DeletingRowsShiftsUpAndDropsWhatWasInThem)
     // The total row, deleted and written again below the last invoice.
     ASSERT_TRUE(s->deleteRows(s->lastRow()).ok());
     ASSERT_TRUE(s->appendRow({Cell::fromText("2026010006"), {}, {}, {}, {}, Cell::fromNumber(70)}).ok());
-    auto total = s->appendRow({Cell::fromText(" "), {}, {}, {}, Cell::fromText("合计："), Cell::fromNumber(220)});
+    auto total =
+        s->appendRow({Cell::fromText(" "), {}, {}, {}, Cell::fromText("合计："), Cell::fromNumber(220)});
     ASSERT_TRUE(total.ok());
     EXPECT_EQ(total.value(), 6);
     saveOk(wb, path);
@@ -256,11 +286,13 @@ TEST(XlsxWrite, SharedFormulasAreWrittenOutBeforeRowsMove)
     QTemporaryDir dir;
     QString path = dir.filePath("shared.xlsx");
     PackageParts parts;
-    parts.sheets.emplace_back("S", "<sheetData>"
-                                  "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c></row>"
-                                  "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
-                                  "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
-                                  "</sheetData>");
+    parts.sheets.emplace_back(
+        "S", "<sheetData>"
+             "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" "
+             "si=\"0\">A1*2</f><v>2</v></c></row>"
+             "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+             "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"
+             "</sheetData>");
     writePackage(path, parts);
     Workbook wb = openOk(path);
     Sheet* s = wb.sheet("S");
@@ -298,7 +330,7 @@ TEST(XlsxWrite, ReplacingContentKeepsPositionWidthsAndOtherSheets)
     EXPECT_FALSE(xml.contains("mergeCell"));
     EXPECT_TRUE(xml.contains("<col min=\"1\" max=\"4\" width=\"12\""));
     Workbook back = openOk(path);
-    EXPECT_EQ(back.sheetNames(), (QStringList{"00_总表", "01_进项"}));
+    EXPECT_EQ(back.sheetNames(), (QStringList {"00_总表", "01_进项"}));
     Sheet* r = back.sheet("00_总表");
     EXPECT_EQ(r->lastRow(), 3);
     EXPECT_EQ(r->maxColumn(), 2);
@@ -325,14 +357,15 @@ TEST(XlsxWrite, SheetsAreAddedWhereAskedAndSheetIndexedSettingsFollow)
     EXPECT_FALSE(wb.addSheet("").ok());
     EXPECT_FALSE(wb.addSheet(QString(32, 'x')).ok());
     EXPECT_FALSE(wb.addSheet("x", "没有这个表").ok());
-    EXPECT_EQ(wb.sheetNames(), (QStringList{"00_总表", "02_销项", "01_进项", "03_费用"}));
+    EXPECT_EQ(wb.sheetNames(), (QStringList {"00_总表", "02_销项", "01_进项", "03_费用"}));
     saveOk(wb, path);
 
     auto parts = readZip(path);
     // The print area of "01_进项" moved from position 1 to 2 with its sheet.
-    EXPECT_TRUE(parts["xl/workbook.xml"].contains("localSheetId=\"2\"")) << parts["xl/workbook.xml"].toStdString();
+    EXPECT_TRUE(parts["xl/workbook.xml"].contains("localSheetId=\"2\""))
+        << parts["xl/workbook.xml"].toStdString();
     Workbook back = openOk(path);
-    EXPECT_EQ(back.sheetNames(), (QStringList{"00_总表", "02_销项", "01_进项", "03_费用"}));
+    EXPECT_EQ(back.sheetNames(), (QStringList {"00_总表", "02_销项", "01_进项", "03_费用"}));
     EXPECT_EQ(back.sheet("02_销项")->cell("A1").text(), "销项");
     EXPECT_EQ(back.sheet("03_费用")->lastRow(), 0);
     EXPECT_EQ(back.sheet("01_进项")->cell("A1").formula(), "='00_总表'!F7");
@@ -357,7 +390,7 @@ TEST(XlsxWrite, ANewWorkbookNeedsASheetAndGetsTheWidthsSet)
     for (size_t i = 0; i < widths.size(); ++i)
         EXPECT_EQ(r->columnWidth(int(i) + 1), widths[i]) << i;
     EXPECT_FALSE(r->columnWidth(17).has_value());
-    EXPECT_EQ(r->headers(), (QStringList{"参考序号", "发票种类"}));
+    EXPECT_EQ(r->headers(), (QStringList {"参考序号", "发票种类"}));
 }
 
 TEST(XlsxWrite, ColumnWidthsSplitRangesAndKeepTheirFormat)
@@ -390,10 +423,12 @@ TEST(XlsxWrite, ElementsWithANamespacePrefixAreEditedInTheirOwnForm)
     QTemporaryDir dir;
     QString path = dir.filePath("prefix.xlsx");
     PackageParts parts;
-    parts.sheets.emplace_back("P", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                  "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>p</x:t></x:is></x:c></x:row>"
-                                  "</x:sheetData></x:worksheet>");
+    parts.sheets.emplace_back(
+        "P",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>p</x:t></x:is></x:c></x:row>"
+        "</x:sheetData></x:worksheet>");
     writePackage(path, parts);
     Workbook wb = openOk(path);
     Sheet* s = wb.sheet("P");
@@ -413,9 +448,12 @@ TEST(XlsxWrite, WritesKeepTheCellFormatAndRefuseBadArguments)
     QTemporaryDir dir;
     QString path = dir.filePath("fmt.xlsx");
     PackageParts parts;
-    parts.styles = QStringLiteral("<fonts count=\"1\"><font/></fonts><fills count=\"2\"><fill/><fill/></fills><borders count=\"1\"><border/></borders>"
-                                 "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"4\"/><xf numFmtId=\"14\"/></cellXfs>");
-    parts.sheets.emplace_back("S", "<sheetData><row r=\"2\"><c r=\"B2\" s=\"1\"><v>3</v></c><c r=\"C2\" s=\"2\"><v>46000</v></c></row></sheetData>");
+    parts.styles = QStringLiteral(
+        "<fonts count=\"1\"><font/></fonts><fills count=\"2\"><fill/><fill/></fills><borders "
+        "count=\"1\"><border/></borders>"
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"4\"/><xf numFmtId=\"14\"/></cellXfs>");
+    parts.sheets.emplace_back("S", "<sheetData><row r=\"2\"><c r=\"B2\" s=\"1\"><v>3</v></c><c r=\"C2\" "
+                                   "s=\"2\"><v>46000</v></c></row></sheetData>");
     writePackage(path, parts);
     Workbook wb = openOk(path);
     Sheet* s = wb.sheet("S");

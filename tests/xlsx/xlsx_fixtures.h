@@ -28,9 +28,9 @@ std::map<QString, QByteArray> readZip(const QString& path);
 // are appended as they are.
 struct PackageParts {
     std::vector<std::pair<QString, QString>> sheets;
-    QString sharedStrings;      // empty: no sharedStrings part
-    QString styles;             // empty: a plain styles part
-    QString workbookExtra;      // inserted after <sheets> in workbook.xml
+    QString sharedStrings;  // empty: no sharedStrings part
+    QString styles;         // empty: a plain styles part
+    QString workbookExtra;  // inserted after <sheets> in workbook.xml
     ZipEntries extra;
 };
 ZipEntries packageEntries(const PackageParts& parts);
@@ -48,4 +48,3 @@ bool haveOpenpyxl();
 QString libreOfficeCsv(const QString& xlsxPath, const QString& workDir, bool* available);
 
 }  // namespace landuo::xlsx::testing
-

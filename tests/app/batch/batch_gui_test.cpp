@@ -38,12 +38,14 @@ protected:
         form.checkBox_rename->setChecked(true);
         form.checkBox_merge->setChecked(true);
         window.show();
-        landuo::batch::BatchWidgets w{form.lineEdit_folder,  form.pushButton_selectfolder,
-                                      form.pushButton_starttorun, form.checkBox_rename,
-                                      form.checkBox_merge,    form.lineEdit_totalqty,
-                                      form.textBrowser};
-        landuo::batch::BatchSharedValues v{&values,
-                                           [this] { ++chooserAsked; return false; }};
+        landuo::batch::BatchWidgets w {
+            form.lineEdit_folder, form.pushButton_selectfolder, form.pushButton_starttorun,
+            form.checkBox_rename, form.checkBox_merge,          form.lineEdit_totalqty,
+            form.textBrowser};
+        landuo::batch::BatchSharedValues v {&values, [this] {
+                                                ++chooserAsked;
+                                                return false;
+                                            }};
         controller = std::make_unique<landuo::batch::BatchController>(w, v, nullptr, &reporter);
     }
     void TearDown() override
@@ -60,16 +62,13 @@ protected:
                         quiet)
                         .ok());
     }
-    void copySample(const QString& name)
-    {
-        ASSERT_TRUE(QFile::copy(kSamples + name, folder + "/" + name));
-    }
+    void copySample(const QString& name) { ASSERT_TRUE(QFile::copy(kSamples + name, folder + "/" + name)); }
     void chooseFolder(const QString& f)
     {
         landuo::test::ScriptedDialogs dialogs;
         dialogs.files.enqueue(f);
         controller->get_folder();
-        EXPECT_EQ(dialogs.asked, QStringList{"请选择存放PDF发票的文件夹"});
+        EXPECT_EQ(dialogs.asked, QStringList {"请选择存放PDF发票的文件夹"});
     }
 
     QTemporaryDir dir;
@@ -100,7 +99,7 @@ TEST_F(BatchGuiTest, ChoosingAFolderListsItsPdfs)
     EXPECT_EQ(form.pushButton_starttorun->styleSheet(), "background-color: rgb(0, 255, 0);");
     ASSERT_TRUE(controller->progressBar());
     EXPECT_EQ(controller->progressBar()->window(), &window);
-    EXPECT_FALSE(controller->progressBar()->isVisible());   // until the first run
+    EXPECT_FALSE(controller->progressBar()->isVisible());  // until the first run
 }
 
 TEST_F(BatchGuiTest, CancellingKeepsTheFolderButEmptiesItsLists)
@@ -130,12 +129,14 @@ TEST_F(BatchGuiTest, RunBooksReportsAndShowsTheChart)
     setOwnCompany();
     copySample("frontend_build-tmp_test.pdf");
     copySample("test_585.pdf");
-    copySample("fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-2025年10月07日18时40分腾讯出行行程单-.pdf");
+    copySample("fp_api_new_files_592263136104457807_uploads_0b52e09a_17.14元-"
+               "2025年10月07日18时40分腾讯出行行程单-.pdf");
     chooseFolder(folder);
     controller->read_text();
 
     const QString report = form.textBrowser->toPlainText();
-    EXPECT_TRUE(report.startsWith(QStringLiteral("原PDF数量：3\n实合并数量：2\n未识别数量：1\n"))) << report.toStdString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("原PDF数量：3\n实合并数量：2\n未识别数量：1\n")))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("合并文件名称：")));
     EXPECT_TRUE(controller->progressBar()->isVisible());
     EXPECT_EQ(controller->progressBar()->value(), 3);
@@ -210,7 +211,8 @@ TEST_F(BatchGuiTest, MissingOwnCompanyStopsHonestlyAndRunsAgainOnceSaved)
 
     controller->read_text();
     EXPECT_TRUE(QFile::exists(current));
-    EXPECT_TRUE(form.textBrowser->toPlainText().contains(QStringLiteral("保存路径：") + QDir::toNativeSeparators(current)));
+    EXPECT_TRUE(form.textBrowser->toPlainText().contains(QStringLiteral("保存路径：") +
+                                                         QDir::toNativeSeparators(current)));
     EXPECT_FALSE(form.textBrowser->toPlainText().contains(QStringLiteral("本次处理已停止")));
     if (controller->chartWindow())
         controller->chartWindow()->close();
@@ -222,7 +224,7 @@ TEST_F(BatchGuiTest, ProgressBarStartsAfreshWithEveryFolder)
     copySample("test_585.pdf");
     copySample("发票.pdf");
     chooseFolder(folder);
-    form.checkBox_rename->setChecked(false);   // no chart
+    form.checkBox_rename->setChecked(false);  // no chart
     controller->read_text();
     QProgressBar* bar = controller->progressBar();
     EXPECT_TRUE(bar->isVisible());
