@@ -88,7 +88,9 @@ Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClas
             auto it = std::find_if(categories.begin(), categories.end(),
                                    [&](const Category& c) { return c.name == name; });
             if (it == categories.end()) {
-                categories.push_back(Category {name});
+                Category added;
+                added.name = name;
+                categories.push_back(std::move(added));
                 it = categories.end() - 1;
             }
             target = &*it;
