@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <set>
 
@@ -81,19 +82,24 @@ Rows rows_to_save(const Rows& source, const QStringList& tickedNumbers, const QS
 {
     Rows out;
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
+    // The first row of each invoice number, found once for all ticked rows
+    // (walked from the end, so that the first row of a number is the one kept).
+    QHash<QString, int> firstRowOf;
+    firstRowOf.reserve(int(source.size()));
+    for (int i = int(source.size()) - 1; i >= 1; --i)
+        if (int(source[i].size()) > kNumberColumn)
+            firstRowOf[cellText(source[i][kNumberColumn])] = i;
     for (const QString& number : tickedNumbers) {
-        for (int i = 1; i < int(source.size()); ++i) {
-            const Row& row = source[i];
-            if (int(row.size()) <= kNumberColumn || cellText(row[kNumberColumn]) != number)
-                continue;
-            Row r = row;
-            r.push_back(workbook::Value::fromText(method));
-            r.push_back(workbook::Value::fromText(dateText));
-            out.push_back(std::move(r));
-            if (used)
-                used->push_back(i);
-            break;
-        }
+        const auto found = firstRowOf.constFind(number);
+        if (found == firstRowOf.constEnd())
+            continue;
+        const int i = found.value();
+        Row r = source[i];
+        r.push_back(workbook::Value::fromText(method));
+        r.push_back(workbook::Value::fromText(dateText));
+        out.push_back(std::move(r));
+        if (used)
+            used->push_back(i);
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -215,34 +217,47 @@ namespace {
 
 bool bySerial(const ValueRow& a, const ValueRow& b) { return serialOf(a) < serialOf(b); }
 
+// Identity of a cell's value for finding the same invoice number again.
+QString valueKey(const Value& v) { return QString::number(int(v.type())) + QLatin1Char(':') + v.toText(); }
+
 // Each row lands after the last row of the month sheet whose serial is not
-// greater. A row whose invoice number the sheet holds already refuses the
-// whole batch: `repeated` is its serial.
+// greater; rows landing in one place keep their serial order. A row whose
+// invoice number the sheet (or an earlier row of the batch) holds already
+// refuses the whole batch: `repeated` is its serial. The sheet is read once and
+// all rows are placed in one pass.
 bool placeInMonthSheet(Sheet& s, const std::vector<ValueRow>& rows, QString* repeated)
 {
-    for (const ValueRow& r : rows) {
-        const QString serial = serialOf(r);
-        const Value number = at(r, 2);
-        for (int scan = s.lastRow(); scan >= 2; --scan) {
-            if (s.cell(scan, 3) == number) {
-                *repeated = serial;
-                return false;
-            }
-            if (cellText(s.cell(scan, 1)) > serial) {
-                if (scan == 2 && (!s.insertRows(2) || !s.setRow(2, r)))
-                    return false;
-                continue;
-            }
-            if (scan == s.lastRow()) {
-                if (!s.appendRow(r))
-                    return false;
-            } else if (!s.insertRows(scan + 1) || !s.setRow(scan + 1, r)) {
-                return false;
-            }
-            break;
-        }
+    const int last = s.lastRow();
+    // minFrom[i]: the smallest serial of rows i..last; it never falls as i grows,
+    // so the last row whose serial is not greater is found by halving.
+    std::vector<QString> minFrom(size_t(last) + 2);
+    QSet<QString> numbers;
+    numbers.reserve(last);
+    for (int i = last; i >= 2; --i) {
+        const QString serial = cellText(s.cell(i, 1));
+        minFrom[size_t(i)] = i == last || serial < minFrom[size_t(i) + 1] ? serial : minFrom[size_t(i) + 1];
+        numbers.insert(valueKey(s.cell(i, 3)));
     }
-    return true;
+    for (const ValueRow& r : rows) {
+        if (numbers.contains(valueKey(at(r, 2)))) {
+            *repeated = serialOf(r);
+            return false;
+        }
+        numbers.insert(valueKey(at(r, 2)));
+    }
+    std::vector<ValueRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), bySerial);
+    std::vector<Sheet::NewRow> placed;
+    placed.reserve(sorted.size());
+    for (ValueRow& r : sorted) {
+        const QString serial = serialOf(r);
+        // First row from 2 on whose later rows are all greater.
+        const auto firstGreater = std::partition_point(minFrom.begin() + 2, minFrom.begin() + last + 1,
+                                                       [&](const QString& m) { return !(m > serial); });
+        const int landing = std::max(1, int(firstGreater - minFrom.begin()) - 1);
+        placed.push_back({landing + 1, std::move(r)});
+    }
+    return bool(s.placeRows(placed));
 }
 
 // An empty month sheet takes the rows in serial order.
