@@ -117,7 +117,7 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
     // says what is wrong rather than a bare failure.
     int settle = 0;
     {
-        auto book = xlsx::Workbook::open(totalFile);
+        auto book = xlsx::Workbook::openSheets(totalFile, {sheet, general});
         if (!book) {
             out.reason =
                 QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());

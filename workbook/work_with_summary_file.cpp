@@ -27,9 +27,11 @@ WorkResult success()
     return r;
 }
 
-std::optional<Workbook> openBook(const QString& path)
+// The workbook with only the sheets a routine works on read into memory; the
+// others are carried over as they are when it is saved.
+std::optional<Workbook> openBook(const QString& path, const QStringList& sheets)
 {
-    auto wb = Workbook::open(path);
+    auto wb = Workbook::openSheets(path, sheets);
     if (!wb)
         return std::nullopt;
     return std::move(wb).value();
@@ -131,7 +133,7 @@ std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow&
 WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath, const QStringList& wksheet,
                                  Reporter& reporter)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure();
     for (const QString& name : wksheet) {
@@ -156,7 +158,7 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
 
 WorkResult get_file_columns(const QString& filepath, const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb || wksheet.isEmpty())
         return failure();
     const Sheet* sheet = wb->sheet(wksheet.first());
@@ -188,7 +190,7 @@ Value forDisplay(const Value& c)
 
 WorkResult get_all_data(const QString& filepath, const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure();
     WorkResult r = success();
@@ -314,7 +316,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
 {
     if (wksheet.size() < 2)
         return failure();
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure();
     Sheet* s = wb->sheet(wksheet[0]);
@@ -349,7 +351,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
 WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QString& filepath,
                                           const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb || wksheet.isEmpty())
         return failure();
     Sheet* sheet = wb->sheet(wksheet.first());
@@ -387,7 +389,7 @@ WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QS
 WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QString& filepath,
                                    const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure();
     for (const QString& name : wksheet) {

@@ -147,8 +147,8 @@ TEST(XlsxStream, LargePartsOpenAndBombsAreRefused)
                 QByteArray(cells).replace("A1", "A" + QByteArray::number(r)) + "</row>";
     rows += "</sheetData>";
     ZipEntries entries = packageEntries(twoSheets(QString::fromUtf8(rows), QStringLiteral("<sheetData/>")));
-    // A bomb: 300 MB of blanks inside 00_总表, a few hundred kB zipped.
-    QByteArray blanks(300 << 20, ' ');
+    // A bomb: 120 MB of blanks inside 00_总表, a few hundred kB zipped.
+    QByteArray blanks(120 << 20, ' ');
     blanks.replace(0, 11, "<worksheet>");
     for (auto& e : entries)
         if (e.first.endsWith("sheet2.xml"))
