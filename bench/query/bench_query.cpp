@@ -256,7 +256,7 @@ void BM_FullCumulativeBook(benchmark::State& state)
         run_query(0, 0, path);
         const double queried = t.nsecsElapsed() / 1e9 - checked;
         std::vector<xlsx::Cell> row;
-        for (const QString& text :
+        for (const char* text :
              {"2026010001", "数电普票", "25112000009999999999", "北京新商贸有限公司", "*办公用品*打印纸", "",
               "6%", "", "", "2026-01-05", "本公司有限公司", "91110000MA00000001", "91310000MA00000001",
               "电子发票（普通发票）", "---", "2026-01-20", "公账已付", "2026-01-25"})
