@@ -5,6 +5,7 @@
 #include "resources/resources.h"
 #include "settlement/contract_sync.h"
 #include "state/contract_books.h"
+#include "state/total_summary.h"
 #include "windows/LmsgBox.h"
 #include "windows/msgwindow.h"
 #include "windows/window_icon.h"
@@ -306,7 +307,13 @@ void ShowFapiaoInTree::choose_total_summary_file()
     const QString path = choose_workbook(QStringLiteral("请选择【综合汇总文件】"));
     if (path.isEmpty())
         return;
-    values_.total_summary_file_path = path;
+    const Status checked = workbook::checkTotalSummaryFile(path);
+    if (!checked) {
+        show_message(800, 300, kWarning, checked.error() + QStringLiteral("\n【综合汇总文件】未更改。"));
+        return;
+    }
+    if (!remember_total_summary(path))
+        return;
     show_message(800, 300, QStringLiteral("综合汇总文件已选择"),
                  QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") + path +
                      QStringLiteral("!\n2）点击下方【OK】继续或右上方【X】取消！"),
@@ -329,8 +336,13 @@ void ShowFapiaoInTree::duplicate_curr_summary_file()
     connect(w->pushButton_no, &QPushButton::clicked, w, &QWidget::close);
     connect(w->pushButton_yes, &QPushButton::clicked, this, [this, w, target] {
         w->close();
-        values_.total_summary_file_path = target;
-        save_the_checked_fapiao();
+        const Status checked = workbook::checkTotalSummaryFile(target);
+        if (!checked) {
+            show_message(800, 300, kWarning, checked.error() + QStringLiteral("\n【综合汇总文件】未更改。"));
+            return;
+        }
+        if (remember_total_summary(target))
+            save_the_checked_fapiao();
     });
     msg_window = w;
 }
@@ -342,8 +354,20 @@ void ShowFapiaoInTree::modify_curr_summaryfile_to_total_one(const QString& targe
         show_message(500, 200, kWarning, QStringLiteral("【综合汇总文件】创建失败！\n") + made.error());
         return;
     }
-    values_.total_summary_file_path = target;
-    save_the_checked_fapiao();
+    if (remember_total_summary(target))
+        save_the_checked_fapiao();
+}
+
+bool ShowFapiaoInTree::remember_total_summary(const QString& path)
+{
+    // Kept for the next start too: otherwise the next month's "复制" would
+    // make a second cumulative workbook.
+    values_.total_summary_file_path = path;
+    windows::WindowReporter reporter;
+    const Status stored = state::remember_total_summary_path(path, reporter);
+    if (reporter.lastWindow())
+        msg_window = reporter.lastWindow().data();
+    return stored.ok();
 }
 
 // Contracts and Excel --------------------------------------------------------------
