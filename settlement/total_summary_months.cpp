@@ -1,5 +1,6 @@
 #include "settlement/total_summary_months.h"
 
+#include "records/accounting_month.h"
 #include "workbook/summary_writer.h"
 
 #include <QDir>
@@ -19,7 +20,18 @@ QString cellText(const workbook::ValueRow& row, int column)
 
 QString accounting_month(const QString& serial)
 {
+    if (const auto month = records::accountingMonth(serial))
+        return month->compact();
     return serial.contains(QLatin1Char('-')) ? serial.left(7) : serial.left(6);
+}
+
+bool serial_of_month(const QString& serial, const QString& month)
+{
+    const auto a = records::accountingMonth(serial);
+    const auto b = records::accountingMonth(month);
+    if (a && b)
+        return *a == *b;
+    return serial.contains(month);
 }
 
 std::optional<TotalSummaryInput>
@@ -68,7 +80,7 @@ std::vector<workbook::ValueRow> rows_of_month(const TotalSummaryInput& input, co
 {
     std::vector<workbook::ValueRow> out;
     for (const workbook::ValueRow& row : input.rows)
-        if (cellText(row, 0).contains(month))
+        if (serial_of_month(cellText(row, 0), month))
             out.push_back(row);
     return out;
 }
