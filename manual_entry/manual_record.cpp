@@ -221,7 +221,10 @@ Booking book_record(const workbook::ValueRow& fields, const QString& workbookPat
     default:
         b.outcome = Booking::Outcome::Failed;
         b.message.title = QStringLiteral("保存失败");
-        b.message.text = QString::fromUtf8(kSaveFailed);
+        // The cause the system gave (a full disk, a read-only folder, a
+        // damaged workbook) when there is one.
+        b.message.text =
+            r.text.isEmpty() ? QString::fromUtf8(kSaveFailed) : QStringLiteral("文件保存失败：") + r.text;
         break;
     }
     return b;

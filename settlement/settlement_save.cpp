@@ -162,7 +162,9 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
         out.serial = w.text;
         break;
     default:
-        out.reason = saveFailureReason(totalFile);
+        out.reason = w.text.isEmpty()
+                         ? saveFailureReason(totalFile)
+                         : QStringLiteral("【综合汇总文件】（%1）无法保存：%2").arg(shown(totalFile), w.text);
         break;
     }
     return out;

@@ -16,7 +16,14 @@ using xlsx::CellType;
 using xlsx::Sheet;
 using xlsx::Workbook;
 
-WorkResult failure() { return WorkResult(); }
+// A failure; `why` is the cause the system gave (a full disk, a file held
+// open, a damaged workbook), shown to the user after the task's own words.
+WorkResult failure(const QString& why = QString())
+{
+    WorkResult r;
+    r.text = why;
+    return r;
+}
 
 WorkResult success()
 {
@@ -25,18 +32,12 @@ WorkResult success()
     return r;
 }
 
-std::optional<Workbook> openBook(const QString& path)
-{
-    auto wb = Workbook::open(path);
-    if (!wb)
-        return std::nullopt;
-    return std::move(wb).value();
-}
+Result<Workbook> openBook(const QString& path) { return Workbook::open(path); }
 
 WorkResult saved(Workbook& wb, const QString& path, WorkResult r)
 {
-    if (!wb.save(path))
-        return failure();
+    if (const Status st = wb.save(path); !st)
+        return failure(st.error());
     return r;
 }
 
@@ -131,7 +132,7 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
 {
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     for (const QString& name : wksheet) {
         Sheet* sheet = wb->sheet(name);
         if (!sheet || !dropTotalRow(*sheet))
@@ -149,7 +150,7 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
         if (!total.ok || !sheet->appendRow(total.row))
             return failure();
     }
-    return saved(*wb, filepath, success());
+    return saved(wb.value(), filepath, success());
 }
 
 WorkResult get_file_columns(const QString& filepath, const QStringList& wksheet)
@@ -188,7 +189,7 @@ WorkResult get_all_data(const QString& filepath, const QStringList& wksheet)
 {
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     WorkResult r = success();
     for (const QString& name : wksheet) {
         const Sheet* sheet = wb->sheet(name);
@@ -301,7 +302,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
         return failure();
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     Sheet* s = wb->sheet(wksheet[0]);
     Sheet* g = wb->sheet(wksheet[1]);
     if (!s || !g)
@@ -328,7 +329,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
     } else if (!rows.empty() && !continueGeneralSerials(*g, rows)) {
         return failure();
     }
-    return saved(*wb, filepath, success());
+    return saved(wb.value(), filepath, success());
 }
 
 WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QString& filepath,
@@ -366,7 +367,7 @@ WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QS
     }
     WorkResult r = success();
     r.count = count;
-    return saved(*wb, filepath, r);
+    return saved(wb.value(), filepath, r);
 }
 
 WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QString& filepath,
@@ -374,7 +375,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
 {
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     for (const QString& name : wksheet) {
         Sheet* sheet = wb->sheet(name);
         if (!sheet)
@@ -395,7 +396,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
             }
         }
     }
-    return saved(*wb, filepath, success());
+    return saved(wb.value(), filepath, success());
 }
 
 WorkResult work_with_file(const DataList& datalist, const QString& filepath, const QStringList& wksheet,

@@ -468,7 +468,8 @@ TEST_F(ManualInputWindow, UnwritableWorkbookIsReportedAndKeptAsItWas)
     click(window->pushButton_save);
     const auto [title, text] = onlyMessage();
     EXPECT_EQ(title, "保存失败");
-    EXPECT_EQ(text, "文件保存失败：文件处于打开状态或出现损坏！");
+    EXPECT_TRUE(text.startsWith("文件保存失败：")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(values.curr_summary_file_path))) << text.toStdString();
     EXPECT_TRUE(window->pushButton_save->isEnabled());
     EXPECT_EQ(bytes(book), before);
 }

@@ -11,6 +11,7 @@
 #include "tests/settlement/settlement_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
+#include "tests/support/small_disk.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -175,6 +176,23 @@ TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
         EXPECT_TRUE(out.reason.contains(QDir::toNativeSeparators(path))) << c.what << out.reason;
         EXPECT_EQ(landuo::test::fileDigest(path), before) << c.what;
     }
+}
+
+TEST_F(SettlementCore, AFullDiskIsNamedAsTheCause)
+{
+    landuo::test::SmallDisk disk(1024 * 1024);
+    if (!disk.active())
+        GTEST_SKIP() << "no private small file system here (needs root on Linux)";
+    const QString onDisk = disk.path() + QStringLiteral("/综合.xlsx");
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, onDisk).ok());
+    const QByteArray before = landuo::test::fileDigest(onDisk);
+    disk.fillUpTo(1024);
+    const ls::SaveOutcome out = ls::save_rows(
+        ls::rows_to_save(loaded("03_费用"), {"24000005"}, "现金已付", QDate(2024, 6, 10)), onDisk, "03_费用");
+    EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed);
+    EXPECT_TRUE(out.reason.contains(QStringLiteral("磁盘空间不足"))) << out.reason;
+    EXPECT_FALSE(out.reason.contains(QStringLiteral("文件处于打开状态"))) << out.reason;
+    EXPECT_EQ(landuo::test::fileDigest(onDisk), before);
 }
 
 TEST_F(SettlementCore, MethodAndDateLandInTheWorkbooksOwnSettlementColumns)
