@@ -2,6 +2,7 @@
 
 #include "workbook/summary_writer.h"
 
+#include <QDir>
 #include <QSet>
 
 namespace landuo::reconciliation {
@@ -53,6 +54,11 @@ Result<TextSheet> readTextSheet(const xlsx::Workbook& book, const QString& path,
     t.file = path;
     t.name = sheet;
     std::vector<QStringList> rows = s->textRows(xlsx::Cell::FormulaAs::CachedValue);
+    // A damaged cell would read as empty or cut, and its invoice would drop
+    // out of the comparison without a word.
+    if (!s->damage().isEmpty())
+        return Result<TextSheet>::failure(QStringLiteral("【%1】的工作表“%2”已损坏：单元格 %3")
+                                              .arg(QDir::toNativeSeparators(path), sheet, s->damage()));
     if (!rows.empty()) {
         t.headers = std::move(rows.front());
         t.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));

@@ -20,6 +20,8 @@ Sheet::Sheet(std::unique_ptr<Data> data) : d(std::move(data)) { }
 Sheet::~Sheet() = default;
 
 QString Sheet::name() const { return d->name; }
+
+QString Sheet::damage() const { return d->damage; }
 bool Sheet::isModified() const { return d->modified; }
 
 int Sheet::lastRow() const

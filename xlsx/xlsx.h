@@ -179,6 +179,10 @@ public:
     std::vector<QStringList> textRows(Cell::FormulaAs formulas = Cell::FormulaAs::Formula) const;
     // Row 1 as text, columns 1..maxColumn().
     QStringList headers() const;
+    // The first damaged cell met so far, as "B7：共享字符串 17 不存在" or
+    // "B7：含有 XML 不允许的字符"; empty when none. Such a cell reads as empty
+    // or cut: a reader that must not miss a value checks this after reading.
+    QString damage() const;
 
     // Width of a column in character units as stored in <cols>; nullopt when the
     // sheet gives the column no width of its own (the default width applies).
