@@ -138,6 +138,9 @@ QString numberToText(double value);
 
 // "A" <-> 1, "Z" <-> 26, "AA" <-> 27. columnNumber gives 0 for anything that is not
 // 1-3 letters naming a column up to kMaxColumns (case-insensitive).
+// The most characters Excel holds in one cell; writing a longer text fails
+// with a message naming the cell and its column's title.
+inline constexpr int kMaxCellTextLength = 32767;
 QString columnName(int column);
 int columnNumber(const QString& letters);
 // "B7" <-> (7, 2). parseCellRef accepts "$" markers and lower case; false when the
