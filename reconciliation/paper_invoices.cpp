@@ -1,5 +1,7 @@
 #include "reconciliation/paper_invoices.h"
 
+#include <QDir>
+
 #include "workbook/summary_writer.h"
 #include "core/clock.h"
 #include "core/floatfmt.h"
@@ -175,7 +177,8 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         const QString name = wb::sheetNames()[targets[k]];
         sheets[k] = book.sheet(name);
         if (!sheets[k])
-            return fail(QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, name));
+            return fail(
+                QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(paths.summary), name));
         before[k] = wb::readSheetSummary(*sheets[k]);
     }
 
@@ -251,9 +254,10 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     const auto& w = wb::columnWidths();
     const std::vector<double> widths(w.begin(), w.end());
     auto writeFailure = [&](const QString& error) -> std::optional<BrowserText> {
-        reporter.message(workbook::warning(
-            500, 200,
-            QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）").arg(paths.summary, error)));
+        reporter.message(
+            workbook::warning(500, 200,
+                              QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）")
+                                  .arg(QDir::toNativeSeparators(paths.summary), error)));
         return std::nullopt;
     };
     for (int k = 0; k < 3; ++k) {
@@ -283,7 +287,8 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     done.width = 800;
     done.height = 300;
     done.title = QStringLiteral("添加完成");
-    done.text = QStringLiteral("纸质发票的数据已经添加到了汇总文件") + paths.summary + QStringLiteral("！");
+    done.text = QStringLiteral("纸质发票的数据已经添加到了汇总文件") +
+                QDir::toNativeSeparators(paths.summary) + QStringLiteral("！");
     reporter.message(done);
     return out;
 }

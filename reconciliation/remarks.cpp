@@ -1,5 +1,7 @@
 #include "reconciliation/remarks.h"
 
+#include <QDir>
+
 #include "workbook/summary_writer.h"
 #include "records/sheet_names.h"
 
@@ -86,7 +88,8 @@ std::optional<BrowserText> add_remark_info_from_platform(const PlatformPaths& pa
     for (const QString& name : records::sheetNames()) {
         xlsx::Sheet* s = book.sheet(name);
         if (!s)
-            return fail(QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, name));
+            return fail(
+                QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(paths.summary), name));
         sheets.push_back(s);
     }
 
@@ -123,7 +126,7 @@ std::optional<BrowserText> add_remark_info_from_platform(const PlatformPaths& pa
             reporter.message(
                 workbook::warning(500, 200,
                                   QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）")
-                                      .arg(paths.summary, s.error())));
+                                      .arg(QDir::toNativeSeparators(paths.summary), s.error())));
             return std::nullopt;
         }
     }

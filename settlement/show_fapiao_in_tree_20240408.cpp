@@ -162,7 +162,8 @@ void ShowFapiaoInTree::ask_month_file()
 
 void ShowFapiaoInTree::show_load_failure()
 {
-    auto* w = two_button_warning(QStringLiteral("所指定的文件（") + values_.curr_summary_file_path +
+    auto* w = two_button_warning(QStringLiteral("所指定的文件（") +
+                                     QDir::toNativeSeparators(values_.curr_summary_file_path) +
                                      QStringLiteral("）格式不正确！"),
                                  QStringLiteral("手动选择"), QString());
     values_.curr_summary_file_path.clear();
@@ -315,7 +316,8 @@ void ShowFapiaoInTree::choose_total_summary_file()
     if (!remember_total_summary(path))
         return;
     show_message(800, 300, QStringLiteral("综合汇总文件已选择"),
-                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") + path +
+                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") +
+                     QDir::toNativeSeparators(path) +
                      QStringLiteral("!\n2）点击下方【OK】继续或右上方【X】取消！"),
                  [this] { save_the_checked_fapiao(); });
 }

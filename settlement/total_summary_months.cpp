@@ -38,8 +38,9 @@ std::optional<TotalSummaryInput>
 fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values, Reporter& reporter)
 {
     auto fail = [&](const QString& why) -> std::optional<TotalSummaryInput> {
-        reporter.message(workbook::warning(
-            800, 400, QStringLiteral("文件") + path + why + QStringLiteral("\n请重新指定【综合汇总文件】")));
+        reporter.message(workbook::warning(800, 400,
+                                           QStringLiteral("文件") + QDir::toNativeSeparators(path) + why +
+                                               QStringLiteral("\n请重新指定【综合汇总文件】")));
         values.total_summary_file_path.clear();
         reporter.message(workbook::warning(
             500, 200, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！")));
