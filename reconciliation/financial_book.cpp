@@ -95,6 +95,18 @@ Result<ItemIndex> readItems(const QString& path)
     return Result<ItemIndex>::success(std::move(index));
 }
 
+// A book line as text, trailing empty cells left out: the same line read
+// back from the book and made from the export give the same key.
+QString lineKey(const std::vector<Cell>& row)
+{
+    QStringList cells;
+    for (const Cell& c : row)
+        cells << c.toText(Cell::FormulaAs::CachedValue).trimmed();
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells.join(QChar(0x1F));
+}
+
 }  // namespace
 
 BrowserText add_details_into_financial_book(const QString& bookPath, const PlatformPaths& paths,
@@ -126,7 +138,7 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
     };
     const Pass passes[2] = {{records::kInputSheet, paths.received, kBuySheet},
                             {records::kOutputSheet, paths.issued, kSalesSheet}};
-    bool done = false;
+    bool done = false, changed = false;
     for (const Pass& pass : passes) {
         const xlsx::Sheet* summarySheet = summaryOpened ? summaryOpened->sheet(pass.summarySheet) : nullptr;
         if (!summarySheet)
@@ -167,14 +179,25 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
         }
         if (!summary.rows.empty()) {
             done = true;
+            // Lines the book already holds are not appended again, so a
+            // second copy of the same month adds nothing; a line standing
+            // twice in the export stands twice in the book.
+            QHash<QString, int> held;
+            for (const std::vector<Cell>& r : target->rows())
+                ++held[lineKey(r)];
+            QHash<QString, int> seen;
             for (const auto& row : rows) {
+                const QString key = lineKey(row);
+                if (++seen[key] <= held.value(key))
+                    continue;
                 auto appended = target->appendRow(row);
                 if (!appended)
                     return stop(QStringLiteral("【财务记录簿】写入失败，复制终止！"), appended.error());
+                changed = true;
             }
         }
     }
-    if (done) {
+    if (done && changed) {
         if (Status s = book.save(bookPath); !s) {
             done = false;
             reporter.message(
