@@ -55,18 +55,6 @@ std::optional<double> amountOf(const QString& text) { return floatfmt::parseNumb
 
 const QString kTotalFailure = QStringLiteral("Error Occurred in L1466!");
 
-// The greatest 参考序号 of a sheet's invoice rows (text order), "0000000000" for none.
-QString greatestSerial(const wb::SheetSummary& sheet)
-{
-    QString greatest;
-    for (const wb::SheetSummary::Invoice& row : sheet.rows) {
-        const QString s = wb::cellText(row.serial);
-        if (greatest.isNull() || s > greatest)
-            greatest = s;
-    }
-    return greatest.isNull() ? QStringLiteral("0000000000") : greatest;
-}
-
 // The sheet's old total row goes; the new rows and the new total row follow
 // the last invoice row. Existing rows are not touched.
 Status appendWithTotal(xlsx::Sheet& sheet, const wb::SheetSummary& before, wb::SheetIndex index,
@@ -228,15 +216,22 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         rows[wb::cellText(r[wb::ColKind]) == kSpecialPaperKind ? 1 : 2].push_back(r);
     }
     Row totals[3];
+    // The serials the batch run would give: the current fiscal month,
+    // counted on from that month's last serial in the sheet (an empty sheet
+    // starts at 0001 of the month, which the query's periods hold).
+    const wb::FiscalMonth month = wb::currentFiscalMonth();
     for (int k = 0; k < 3; ++k) {
-        const QString greatest = greatestSerial(before[k]);
+        QStringList serials;
+        for (const wb::SheetSummary::Invoice& r : before[k].rows)
+            serials << wb::cellText(r.serial);
+        const QString last = wb::lastSerialOf(month, serials);
         for (int j = 0; j < int(rows[k].size()); ++j) {
-            const auto serial = resort_for_new_items(greatest, j + 1);
-            if (!serial) {
+            const wb::SerialResult serial = wb::nextSerial(month, j, last);
+            if (!serial.ok()) {
                 reporter.message(workbook::warning(500, 100, QString::fromUtf8(wb::kSerialNotNumeric)));
                 return std::nullopt;
             }
-            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(*serial);
+            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(serial.serial);
         }
         wb::TotalAccumulator sums;
         for (const wb::SheetSummary::Invoice& r : before[k].rows)
