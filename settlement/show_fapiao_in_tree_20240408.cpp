@@ -227,7 +227,7 @@ void ShowFapiaoInTree::invert_all()
     }
 }
 
-QStringList ShowFapiaoInTree::ticked_numbers() const
+QStringList ShowFapiaoInTree::ticked_serials() const
 {
     QStringList numbers;
     QTreeWidgetItem* top = treeWidget_fapiao->topLevelItem(0);
@@ -236,7 +236,7 @@ QStringList ShowFapiaoInTree::ticked_numbers() const
     for (int i = 0; i < top->childCount(); ++i) {
         const QTreeWidgetItem* c = top->child(i);
         if (c->checkState(0) == Qt::Checked)
-            numbers << c->text(kNumberColumn);
+            numbers << c->text(0);  // the reference serial: numbers need not be unique
     }
     return numbers;
 }
@@ -262,7 +262,7 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         return;
     }
     std::vector<int> used;
-    const Rows rows = rows_to_save(source_, ticked_numbers(), method, dateEdit->date(), &used);
+    const Rows rows = rows_to_save(source_, ticked_serials(), method, dateEdit->date(), &used);
     if (rows.empty()) {
         show_message(500, 200, kWarning, QStringLiteral("没有勾选任何记录！"));
         return;
@@ -278,7 +278,10 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         show_message(500, 200, kWarning, QStringLiteral("数据保存失败!\n") + outcome.reason);
         return;
     }
-    show_message(500, 200, QStringLiteral("消息框"), QStringLiteral("数据已保存！"));
+    QString saved = QStringLiteral("数据已保存！");
+    for (const QString& serial : outcome.repeated)
+        saved += QLatin1Char('\n') + repeated_text(serial);
+    show_message(500, 200, QStringLiteral("消息框"), saved);
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     for (auto it = used.rbegin(); it != used.rend(); ++it)

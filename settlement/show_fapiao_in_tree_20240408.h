@@ -73,7 +73,7 @@ private:
     // when it could not be stored (the reason has been shown).
     bool remember_total_summary(const QString& path);
     QString contract_book_for(const QString& sheet);
-    QStringList ticked_numbers() const;
+    QStringList ticked_serials() const;
 
     state::ProgramValues& values_;
     Rows source_;

@@ -191,7 +191,7 @@ void BatchRun::dropBookedBefore(const SummaryFile& file, std::vector<Booked>& re
 std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
                                                       const std::vector<Booked>& records)
 {
-    QString last = QStringLiteral("0");
+    QStringList serials;
     for (const SheetSummary::Invoice& row : file.general.rows) {
         if (!row.serial.isText()) {
             reporter_.message(warning(
@@ -200,10 +200,11 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
                     "汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
             return std::nullopt;
         }
-        const QString& s = row.serial.text();
-        if (last == QLatin1String("0") || s > last)
-            last = s;
+        serials << row.serial.text();
     }
+    // Counted on within the fiscal month: a later month's serial standing in
+    // the sheet does not restart the count of this one.
+    const QString last = lastSerialOf(currentFiscalMonth(), serials);
     Table newRows;
     newRows.reserve(records.size());
     for (int i = 0; i < int(records.size()); ++i) {

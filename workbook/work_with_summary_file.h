@@ -50,7 +50,7 @@ struct WorkResult {
     };
     Status status = Status::Failure;
     QString text;
-    QStringList columns;         // "get_file_columns"
+    QStringList columns;         // "get_file_columns"; "write_updated_data": serials of rows already there
     std::vector<ValueRow> rows;  // "get_all_data"
     int count = 0;               // "write_to_contract_file_kaipiao"
     bool ok() const { return status == Status::Success; }
