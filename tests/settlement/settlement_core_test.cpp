@@ -190,6 +190,26 @@ TEST_F(SettlementCore, AnInvoiceIsFoundAnywhereInTheSheetWhateverItsSerial)
     EXPECT_EQ(landuo::test::sheetText(fresh, "01_进项").size(), 2u);
 }
 
+TEST_F(SettlementCore, GeneralSerialsCountPerFiscalMonth)
+{
+    // May, then June, then May again: the second May row continues May's
+    // count, not the count after the June row standing last.
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    const ls::Rows source = loaded("01_进项");
+    const auto save = [&](const char* number, const QString& serial) {
+        ls::Rows rows = ls::rows_to_save(source, serialsOf(source, {number}), "公账已付", QDate(2024, 6, 10));
+        rows[0][0] = lw::Value::fromText(serial);
+        ASSERT_EQ(ls::save_rows(rows, total, "01_进项").kind, ls::SaveOutcome::Kind::Saved);
+    };
+    save("24000001", QStringLiteral("2024050001"));
+    save("24000002", QStringLiteral("2024060001"));
+    save("24000003", QStringLiteral("2024050002"));
+    QStringList serials;
+    for (const QStringList& row : landuo::test::sheetText(total, "00_总表"))
+        serials << row[0];
+    EXPECT_EQ(serials, (QStringList {"参考序号", "2024050001", "2024060001", "2024050002"}));
+}
+
 TEST_F(SettlementCore, TwoRowsOfOneNumberAreTwoRowsFoundByTheirSerials)
 {
     // Two "/" tickets: each ticked row is saved, neither twice.
