@@ -336,7 +336,7 @@ QString BatchRun::report(const FolderListing& listing) const
           << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
           << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
           << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
-          << (lists_.ownCompanyMissing
+          << (lastSave_ != SaveResult::Success
                   ? QStringLiteral("保存路径：无（本次未写入汇总文件）")
                   : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
     if (lists_.merged)

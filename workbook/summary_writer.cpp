@@ -37,7 +37,13 @@ Result<SummaryFile> openSummaryFile(const QString& path)
     return Result<SummaryFile>::success(std::move(f));
 }
 
-bool hasSixteenColumns(const SheetSummary& general) { return general.header.size() == kColumnCount; }
+bool hasSixteenColumns(const SheetSummary& general)
+{
+    // "复制备注" adds "备注" as a seventeenth column: its remarks stay, and
+    // the batch books on below them.
+    return general.header.size() == kColumnCount ||
+           (general.header.size() == kColumnCount + 1 && general.header.back() == QStringLiteral("备注"));
+}
 
 Row normaliseNewRow(Row row)
 {
