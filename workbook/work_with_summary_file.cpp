@@ -224,9 +224,8 @@ namespace {
 
 bool bySerial(const ValueRow& a, const ValueRow& b) { return serialOf(a) < serialOf(b); }
 
-// What tells two booked invoices apart: the invoice number; for rows whose
-// number is no key ("/" tickets, the "（默认）" numbers of manual entry, an
-// empty number) every field from 发票种类 to 发票代码.
+}  // namespace
+
 QString invoiceKey(const ValueRow& row)
 {
     const QString number = cellText(at(row, 2)).trimmed();
@@ -239,6 +238,8 @@ QString invoiceKey(const ValueRow& row)
         fields << cellText(at(row, c)).trimmed();
     return fields.join(QChar(0x1F));
 }
+
+namespace {
 
 // Each row lands after the last row of the month sheet whose serial is not
 // greater.

@@ -56,6 +56,12 @@ struct WorkResult {
     bool ok() const { return status == Status::Success; }
 };
 
+// What tells two booked invoices apart, for a row of a summary sheet (the
+// serial in column A): the invoice number; for rows whose number is no key
+// ("/" tickets, the "（默认）" numbers of manual entry, an empty number)
+// every field from 发票种类 to 发票代码.
+QString invoiceKey(const ValueRow& row);
+
 // The reporter shows the one message a task can raise ("序列号含有非数字信息",
 // when a serial cannot be continued); every other failure is silent.
 WorkResult work_with_file(const DataList& datalist, const QString& filepath, const QStringList& wksheet,
