@@ -445,13 +445,15 @@ TEST_F(ManualInputWindow, AnInvoiceBookedAlreadyIsBookedAgainOnlyWhenConfirmed)
 {
     openOverBatch();
     fillTrainTicket();
+    window->lineEdit_inv_serial_no->setText(QStringLiteral("24680135"));
     click(window->pushButton_save);
     ASSERT_EQ(onlyMessage().first, "保存成功");
     closeMessages();
     const QByteArray once = bytes(book);
 
-    // The same ticket again: the window names the row and asks.
+    // The same number again: the window names the row and asks.
     type(window->lineEdit_amount, "553");
+    window->lineEdit_inv_serial_no->setText(QStringLiteral("24680135"));
     click(window->pushButton_save);
     ASSERT_TRUE(window->confirm_window());
     const QString asked = window->confirm_window()->textBrowser_preview->toPlainText();
