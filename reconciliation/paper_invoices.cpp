@@ -20,7 +20,8 @@ QString paperRate(double tax, double amount)
 {
     if (amount == 0)
         return QStringLiteral("0");
-    return floatfmt::shortestWithPoint(floatfmt::roundHalfEven(tax / amount * 100, 2)) + QLatin1Char('%');
+    // The form every other writer uses: "6%", "13%", "33.33%".
+    return floatfmt::shortest(floatfmt::roundHalfEven(tax / amount * 100, 2)) + QLatin1Char('%');
 }
 
 std::optional<QString> resort_for_new_items(const QString& greatest, int k)

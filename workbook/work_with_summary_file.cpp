@@ -91,7 +91,9 @@ ManualTotal recal_sum_bf_save_manual_input(const Sheet& sheet)
                 return t;
             sum += *v;
         }
-        row[col] = Value::fromNumber(sum);
+        // The two-decimal value of the sum: binary sums of cents drift
+        // (3283.2599999999998).
+        row[col] = Value::fromNumber(floatfmt::roundHalfEven(sum, 2));
     }
     t.row = std::move(row);
     t.ok = true;

@@ -21,15 +21,14 @@ using landuo::xlsx::CellType;
 
 namespace {
 
-TEST(PaperRate, ShortestTextOfTheRoundedPercentage)
+TEST(PaperRate, TheRateInTheFormEveryWriterUses)
 {
     struct Case {
         double tax, amount;
         const char* rate;
     } cases[] = {
-        {13, 100, "13.0%"}, {6, 100, "6.0%"},    {16.98, 283.02, "6.0%"},
-        {1, 3, "33.33%"},   {0.125, 1, "12.5%"}, {0, 50, "0.0%"},
-        {5, 0, "0"},        {0, 0, "0"},
+        {13, 100, "13%"},    {6, 100, "6%"}, {16.98, 283.02, "6%"}, {1, 3, "33.33%"},
+        {0.125, 1, "12.5%"}, {0, 50, "0%"},  {5, 0, "0"},           {0, 0, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rc::paperRate(c.tax, c.amount), QString::fromUtf8(c.rate)) << c.tax << " / " << c.amount;
@@ -141,7 +140,7 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(special[3].text(), QStringLiteral("专票公司"));
     EXPECT_EQ(special[4].text(), QStringLiteral("*钢材*螺纹钢02"));
     EXPECT_EQ(special[5], Cell::fromNumber(1000));
-    EXPECT_EQ(special[6].text(), QStringLiteral("13.0%"));
+    EXPECT_EQ(special[6].text(), QStringLiteral("13%"));
     EXPECT_EQ(special[7], Cell::fromNumber(130));
     EXPECT_EQ(special[8], Cell::fromNumber(1130));
     EXPECT_EQ(special[9].text(), QStringLiteral("2026-01-09"));
@@ -156,9 +155,10 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(general[5][6].text(), QStringLiteral("0"));  // amount 0
     const std::vector<Cell>& total = general[6];
     EXPECT_EQ(total[4].text(), QStringLiteral("合计："));
-    EXPECT_EQ(total[5].text(), QStringLiteral("8680.59"));
-    EXPECT_EQ(total[7].text(), QStringLiteral("577.41"));
-    EXPECT_EQ(total[8].text(), QStringLiteral("9258.0"));
+    // totals are number cells holding their two-decimal values
+    EXPECT_EQ(total[5], Cell::fromNumber(8680.59));
+    EXPECT_EQ(total[7], Cell::fromNumber(577.41));
+    EXPECT_EQ(total[8], Cell::fromNumber(9258));
 
     // a special invoice also in 01_进项, ordinary ones in 03_费用, each numbered on from its own serials
     const auto input = lt::sheetText(summary, QStringLiteral("01_进项"));
