@@ -325,6 +325,7 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
         const rc::BrowserText out =
             rc::add_details_into_financial_book(financialBook, {paperExport, summary, QString()}, reporter);
         EXPECT_TRUE(reporter.messages.empty());
+        EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制完成！ ========"));
     });
 
     // 5. Another batch run with new PDFs books below the remark column.
