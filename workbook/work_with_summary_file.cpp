@@ -428,11 +428,14 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
         const int settle = header.indexOf(QStringLiteral("结算方式"));
         if (settle < 0)
             return failure();
+        // Rows are found by the invoice key: an invoice number is not
+        // unique ("/" tickets), and the first row holding it may be another
+        // invoice.
         const int last = sheet->lastRow();
         for (const ValueRow& r : rows) {
-            const QString number = cellText(at(r, 2));
-            for (int row = 1; row <= last; ++row) {
-                if (cellText(sheet->cell(row, 3)) != number)
+            const QString key = invoiceKey(r);
+            for (int row = 2; row <= last; ++row) {
+                if (invoiceKey(sheet->row(row)) != key)
                     continue;
                 if (!sheet->setCell(row, settle + 1, at(r, settle)))
                     return failure();

@@ -3,7 +3,8 @@
 // ticket without a number; the paper-invoice import; remark and item-line
 // copies; another batch run with new PDFs; settlement of some rows, then the
 // same rows again after a restart; the cumulative workbook; the
-// reimbursement list and the three reports; the query over the period. Each
+// reimbursement list, the screening and the three reports; the query over
+// the period. Each
 // step goes through the job its window calls, and after each step the books
 // are checked: every booked invoice stands once in every workbook it belongs
 // to, serials are unique per sheet, totals are number cells equal to their
@@ -11,6 +12,7 @@
 // step again changes no byte of any file.
 
 #include "classification/expense_class_dict.h"
+#include "classification/non_business_screening.h"
 #include "cli/cmd_batch.h"
 #include "manual_entry/manual_record.h"
 #include "query/query_flow.h"
@@ -366,10 +368,36 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
     }
     ASSERT_EQ(invoiceRows(total, QStringLiteral("03_费用")).size(), 3u);
 
-    // 7. The reimbursement list and the three reports from the cumulative
-    //    workbook.
+    // 7. The screening: the railway ticket is marked as settled off the
+    //    books in the cumulative workbook.
     landuo::state::ProgramValues values;
     RecordingReporter reporter;
+    {
+        const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
+        ASSERT_TRUE(input.has_value());
+        const auto found = landuo::classification::irrelevant_checking(
+            {{QStringLiteral("铁路"), QStringLiteral("on")}},
+            ls::rows_of_month(*input, QStringLiteral("202602")), reporter);
+        if (found) {
+            const auto header = landuo::classification::review_header(total);
+            ASSERT_TRUE(header.ok());
+            const int settlement = landuo::classification::review_columns(header.value()).settlement;
+            ASSERT_GE(settlement, 0);
+            std::vector<QStringList> table;
+            for (const lw::ValueRow& row : *found) {
+                QStringList texts;
+                for (const lw::Value& v : row)
+                    texts << landuo::classification::review_text(v);
+                texts[settlement] = landuo::classification::kOffTheBooks;
+                table.push_back(texts);
+            }
+            ASSERT_TRUE(landuo::classification::save_irrelevant_confirmation(table, total, reporter).ok());
+            check();
+        }
+    }
+
+    // 8. The reimbursement list and the three reports from the cumulative
+    //    workbook.
     const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
     ASSERT_TRUE(input.has_value());
     ASSERT_TRUE(input->months.contains(QStringLiteral("202602")));
@@ -398,7 +426,7 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
         EXPECT_TRUE(QFile::exists(ls::report_file_path(root, prefix, c))) << c.toStdString();
     check();
 
-    // 8. The query over the period: its totals are the sums of the booked rows.
+    // 9. The query over the period: its totals are the sums of the booked rows.
     landuo::query::clear_total_summary_cache();
     auto sheets = landuo::query::read_total_summary_sheets(total, classes);
     ASSERT_TRUE(sheets.ok()) << sheets.error().toStdString();
