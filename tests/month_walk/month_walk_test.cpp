@@ -368,17 +368,33 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
     }
     ASSERT_EQ(invoiceRows(total, QStringLiteral("03_费用")).size(), 3u);
 
-    // 7. The screening: the railway ticket is marked as settled off the
-    //    books in the cumulative workbook.
+    // 7. The reimbursement list from the cumulative workbook.
     landuo::state::ProgramValues values;
     RecordingReporter reporter;
+    const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
+    ASSERT_TRUE(input.has_value());
+    ASSERT_TRUE(input->months.contains(QStringLiteral("202602")));
+    const auto monthRows = ls::rows_of_month(*input, QStringLiteral("202602"));
+    const auto sorted =
+        ls::sorting_data(landuo::classification::read_the_dct(), monthRows, input->settlementColumn);
+    ASSERT_TRUE(sorted.ok()) << sorted.error().toStdString();
+    ASSERT_TRUE(sorted.value().has_value());
+    ASSERT_TRUE(ls::write_to_table(QStringLiteral("202602"), sorted.value()->categoryLines, root,
+                                   ls::recording_date_text(QDate(2026, 2, 20)), sorted.value()->numberLines,
+                                   sorted.value()->company,
+                                   kTemplates + QStringLiteral("std_template_b.docx"))
+                    .ok());
+    EXPECT_TRUE(QFile::exists(ls::reimbursement_file_path(root, QStringLiteral("202602"))));
+    // 8. The screening: the toll fees are marked as settled off the books;
+    //    the reports leave them out.
     {
         const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
         ASSERT_TRUE(input.has_value());
         const auto found = landuo::classification::irrelevant_checking(
-            {{QStringLiteral("铁路"), QStringLiteral("on")}},
+            {{QStringLiteral("通行费"), QStringLiteral("on")}},
             ls::rows_of_month(*input, QStringLiteral("202602")), reporter);
-        if (found) {
+        ASSERT_TRUE(found.has_value());
+        {
             const auto header = landuo::classification::review_header(total);
             ASSERT_TRUE(header.ok());
             const int settlement = landuo::classification::review_columns(header.value()).settlement;
@@ -396,22 +412,6 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
         }
     }
 
-    // 8. The reimbursement list and the three reports from the cumulative
-    //    workbook.
-    const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
-    ASSERT_TRUE(input.has_value());
-    ASSERT_TRUE(input->months.contains(QStringLiteral("202602")));
-    const auto monthRows = ls::rows_of_month(*input, QStringLiteral("202602"));
-    const auto sorted =
-        ls::sorting_data(landuo::classification::read_the_dct(), monthRows, input->settlementColumn);
-    ASSERT_TRUE(sorted.ok()) << sorted.error().toStdString();
-    ASSERT_TRUE(sorted.value().has_value());
-    ASSERT_TRUE(ls::write_to_table(QStringLiteral("202602"), sorted.value()->categoryLines, root,
-                                   ls::recording_date_text(QDate(2026, 2, 20)), sorted.value()->numberLines,
-                                   sorted.value()->company,
-                                   kTemplates + QStringLiteral("std_template_b.docx"))
-                    .ok());
-    EXPECT_TRUE(QFile::exists(ls::reimbursement_file_path(root, QStringLiteral("202602"))));
     const QStringList classes = {QStringLiteral("01_进项"), QStringLiteral("02_销项"),
                                  QStringLiteral("03_费用")};
     const auto data = ls::read_data_first(total, classes, QStringLiteral("202602"));
@@ -426,7 +426,7 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
         EXPECT_TRUE(QFile::exists(ls::report_file_path(root, prefix, c))) << c.toStdString();
     check();
 
-    // 9. The query over the period: its totals are the sums of the booked rows.
+    // 10. The query over the period: its totals are the sums of the booked rows.
     landuo::query::clear_total_summary_cache();
     auto sheets = landuo::query::read_total_summary_sheets(total, classes);
     ASSERT_TRUE(sheets.ok()) << sheets.error().toStdString();
