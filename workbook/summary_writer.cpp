@@ -42,7 +42,8 @@ bool hasSixteenColumns(const SheetSummary& general)
     // "复制备注" adds "备注" as a seventeenth column: its remarks stay, and
     // the batch books on below them.
     return general.header.size() == kColumnCount ||
-           (general.header.size() == kColumnCount + 1 && general.header.back() == QStringLiteral("备注"));
+           (general.header.size() == kColumnCount + 1 &&
+            cellText(general.header.back()) == QStringLiteral("备注"));
 }
 
 Row normaliseNewRow(Row row)
