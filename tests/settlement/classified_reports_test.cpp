@@ -51,8 +51,9 @@ TEST(ClassifiedReports, MonthsOfTheGeneralSheet)
                            false);
     auto months = report_months(path);
     ASSERT_TRUE(months) << months.error().toStdString();
-    // The total row's blank serial adds a blank entry at the end.
-    EXPECT_EQ(months.value(), (QStringList {"202406", "202405", "2024-05", " "}));
+    // Both spellings of May are one month; the total row's blank serial adds
+    // a blank entry at the end.
+    EXPECT_EQ(months.value(), (QStringList {"202406", "202405", " "}));
     EXPECT_FALSE(report_months(dir.filePath("none.xlsx")));
 }
 
@@ -92,12 +93,25 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
     EXPECT_EQ(data.value().company, QStringLiteral("上海岚朵科技有限公司（总部）"));
 }
 
-TEST(ClassifiedReports, ReadFailures)
+TEST(ClassifiedReports, AHeaderOnlySheetIsAnEmptyClassAndAnAmountNoNumberFails)
 {
     QTemporaryDir dir;
     const QString emptyPurchases = dir.filePath("empty.xlsx");
     test::writeSummaryBook(emptyPurchases, {{"03_费用", {invoice("2024050001", "E1", 1, 1)}}}, true);
-    EXPECT_FALSE(read_data_first(emptyPurchases, kSheets, "202405")) << "01_进项 with only its header";
+    {
+        // 01_进项 with only its header is a class without rows, not a failure.
+        auto data = read_data_first(emptyPurchases, kSheets, "202405");
+        ASSERT_TRUE(data) << data.error().toStdString();
+        EXPECT_TRUE(data.value().sheets[0].none());
+        EXPECT_TRUE(data.value().sheets[1].none());
+        EXPECT_EQ(data.value().sheets[2].rows.size(), 1u);
+        QString prefix, error;
+        EXPECT_EQ(
+            write_to_template(data.value(), data.value().company, dir.path(), kTemplate, &prefix, &error),
+            ReportAnswer::Done)
+            << error.toStdString();
+        EXPECT_TRUE(QFile::exists(report_file_path(dir.path(), prefix, QStringLiteral("01_进项"))));
+    }
 
     // An amount that is no number after the currency sign is removed.
     const QString path = dir.filePath("text.xlsx");

@@ -136,21 +136,25 @@ TEST(ReimbursementList, MonthWithoutCashPaymentsGivesNothing)
     EXPECT_FALSE(sorted.value());
 }
 
-TEST(ReimbursementList, OldSerialsAreMonthsOfTheirOwn)
+TEST(ReimbursementList, EverySpellingOfAMonthIsOneMonthWithOneName)
 {
+    // The older serial forms "2024-05_0001" and "2024-5_2" are May 2024 as
+    // much as "2024050001": one entry in the list, one document, one name.
     Month month({{"01_进项", {cash("2024-05_0001", "OLD1", "*餐饮服务*餐费", 10)}},
                  {"03_费用",
-                  {cash("2024050001", "NEW1", "*餐饮服务*餐费", 20), cash("2024060001", "JUN1", "x", 1)}}});
+                  {cash("2024050001", "NEW1", "*餐饮服务*餐费", 20), cash("2024-5_2", "OLD2", "x", 2),
+                   cash("2024060001", "JUN1", "x", 1)}}});
     ASSERT_TRUE(month.input);
-    EXPECT_EQ(month.input->months, (QStringList {"202406", "202405", "2024-05"}));
-    auto old = month.rows("2024-05");
-    ASSERT_EQ(old.size(), 1u);
-    EXPECT_EQ(old[0][2].toText(), QStringLiteral("OLD1"));
-    auto fresh = month.rows("202405");
-    ASSERT_EQ(fresh.size(), 1u);
-    EXPECT_EQ(fresh[0][2].toText(), QStringLiteral("NEW1"));
-    EXPECT_EQ(reimbursement_file_path("/f", "202405"), QStringLiteral("/f/2024-05_00_04_报销清单.docx"));
-    EXPECT_EQ(reimbursement_file_path("/f", "2024-05"), QStringLiteral("/f/2024-05_00_04_报销清单.docx"));
+    EXPECT_EQ(month.input->months, (QStringList {"202406", "202405"}));
+    for (const char* spelling : {"202405", "2024-05", "2024-5"}) {
+        auto rows = month.rows(spelling);
+        QStringList numbers;
+        for (const auto& r : rows)
+            numbers << r[2].toText();
+        EXPECT_EQ(numbers, (QStringList {"OLD1", "NEW1", "OLD2"})) << spelling;
+        EXPECT_EQ(reimbursement_file_path("/f", QString::fromUtf8(spelling)),
+                  QStringLiteral("/f/2024-05_00_04_报销清单.docx"));
+    }
 }
 
 TEST(ReimbursementList, WrongWorkbooksAreRefusedAndForgotten)
