@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Failure notes that carry texts.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -134,6 +136,21 @@ TEST_F(SettlementCore, SavedRowsGoIntoTheSheetInSerialOrderAndRenumberedIntoTheG
     EXPECT_EQ(ls::repeated_text(refused.serial),
               QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(refused.serial));
     EXPECT_EQ(landuo::test::fileDigest(total), before);
+}
+
+TEST_F(SettlementCore, ASheetOfOnlyItsHeaderAndTotalRowOffersNoRowToSettle)
+{
+    std::vector<FixtureInvoice> noSales = landuo::test::mayInvoices();
+    noSales.erase(std::remove_if(noSales.begin(), noSales.end(),
+                                 [](const FixtureInvoice& f) { return f.side == FixtureInvoice::Sale; }),
+                  noSales.end());
+    const QString quiet = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/无销项"), noSales);
+    ASSERT_FALSE(quiet.isEmpty());
+    ASSERT_EQ(landuo::test::sheetText(quiet, "02_销项").size(), 2u);  // header and total row
+
+    auto rows = ls::load_month_sheet(quiet, "02_销项");
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    EXPECT_EQ(rows.value().size(), 1u);  // the header alone
 }
 
 TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
