@@ -77,23 +77,25 @@ Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet)
     return Result<Rows>::success(std::move(rows));
 }
 
-Rows rows_to_save(const Rows& source, const QStringList& tickedNumbers, const QString& method,
+Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QString& method,
                   const QDate& date, std::vector<int>* used)
 {
     Rows out;
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    // The first row of each invoice number, found once for all ticked rows
-    // (walked from the end, so that the first row of a number is the one kept).
-    QHash<QString, int> firstRowOf;
-    firstRowOf.reserve(int(source.size()));
-    for (int i = int(source.size()) - 1; i >= 1; --i)
-        if (int(source[i].size()) > kNumberColumn)
-            firstRowOf[cellText(source[i][kNumberColumn])] = i;
-    for (const QString& number : tickedNumbers) {
-        const auto found = firstRowOf.constFind(number);
-        if (found == firstRowOf.constEnd())
+    // The rows of each serial in order, found once for all ticked rows; a serial
+    // ticked again takes its next row.
+    QHash<QString, std::vector<int>> rowsOf;
+    rowsOf.reserve(int(source.size()));
+    for (int i = 1; i < int(source.size()); ++i)
+        if (!source[i].empty())
+            rowsOf[cellText(source[i][0])].push_back(i);
+    QHash<QString, size_t> next;
+    for (const QString& serial : tickedSerials) {
+        const auto found = rowsOf.constFind(serial);
+        size_t& k = next[serial];
+        if (found == rowsOf.constEnd() || k >= found.value().size())
             continue;
-        const int i = found.value();
+        const int i = found.value()[k++];
         Row r = source[i];
         r.push_back(workbook::Value::fromText(method));
         r.push_back(workbook::Value::fromText(dateText));
@@ -162,13 +164,17 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
     switch (w.status) {
     case workbook::WorkResult::Status::Success:
         out.kind = SaveOutcome::Kind::Saved;
+        out.repeated = w.columns;
         break;
     case workbook::WorkResult::Status::Repetition:
         out.kind = SaveOutcome::Kind::Repeated;
         out.serial = w.text;
+        out.repeated = w.columns;
         break;
     default:
-        out.reason = saveFailureReason(totalFile);
+        out.reason = w.text.isEmpty()
+                         ? saveFailureReason(totalFile)
+                         : QStringLiteral("【综合汇总文件】（%1）无法保存：%2").arg(shown(totalFile), w.text);
         break;
     }
     return out;

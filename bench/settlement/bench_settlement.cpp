@@ -206,7 +206,7 @@ void saveInto(benchmark::State& state, bool earlier)
     auto month = ls::load_month_sheet(g_month, QStringLiteral("01_进项"));
     QStringList ticked;
     for (int i = 1; i <= 500; ++i)
-        ticked << ls::cellText(month.value()[i * 4 - 3][ls::kNumberColumn]);
+        ticked << ls::cellText(month.value()[i * 4 - 3][0]);
     ls::Rows rows = ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
     // Months the sheet holds (5,000 rows a month from 2020-01), all but the last.
     const int months = std::max(1, std::min(12, int(state.range(0)) / 5000 - 1));

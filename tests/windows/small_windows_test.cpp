@@ -1,6 +1,6 @@
 // The confirmation, two-button message, preview, single-line input, month
 // selection and contact windows, and the form of the total summary path window.
-#include "window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include "windows/LmsgBoxPD.h"
 #include "windows/contactuswindow.h"

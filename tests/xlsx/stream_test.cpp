@@ -1,6 +1,6 @@
 // Rows read as a stream, sheets opened by choice, and the size bounds that let
 // honest large parts through while bombs are refused.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <gtest/gtest.h>
