@@ -303,7 +303,9 @@ void PDFMergerApp::show_preview_failure(const QString& error)
     else if (file.size() == 0)
         why = QStringLiteral("文件是空的（0字节）。");
     else
-        why = QStringLiteral("文件已损坏、已加密或不是PDF/OFD文件，无法读取其页面。");
+        why = landuo::ofd::isOfdPath(currentFile_)
+                  ? QStringLiteral("文件已损坏或不是OFD文件，无法读取其页面。")
+                  : QStringLiteral("文件已损坏、已加密或不是PDF文件，无法读取其页面。");
     pageCount_ = 0;
     currentPage_ = 0;
     labelPreview_->setText(QStringLiteral("无法预览【%1】：\n%2").arg(file.fileName(), why));
