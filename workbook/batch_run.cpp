@@ -106,8 +106,11 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
             switch (r.outcome) {
             case FileRecognition::Outcome::CannotRead:
                 lists_.failedinvoices << name;
+                // An OFD or XML invoice also says why (a refused DTD, a zip bomb, a missing page).
                 reporter_.message(
-                    warning(500, 200, QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name)));
+                    warning(500, 200,
+                            QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name) +
+                                (isOtherInvoiceForm(name) ? QLatin1Char('\n') + r.error : QString())));
                 break;
             case FileRecognition::Outcome::Merged:
                 lists_.already_merged_files.push_back({name, r.pageCount});
@@ -398,7 +401,8 @@ QString BatchRun::report(const FolderListing& listing) const
         lines << QStringLiteral("未合并（仅有XML格式，没有版式页面）：%1")
                      .arg(lists_.notMerged.join(QStringLiteral("、")));
     if (!lists_.incomplete.isEmpty())
-        lines << QStringLiteral("以下发票文件未给出部分字段（已留空）：%1")
+        lines << QStringLiteral(
+                     "以下发票文件缺少字段（有发票号码的已录入，所缺字段留空；无发票号码的未识别）：%1")
                      .arg(lists_.incomplete.join(QStringLiteral("；")));
     if (lists_.ownCompanyMissing)
         lines << QStringLiteral("本次处理已停止：尚未设置本公司名称和税号，未录入、未改名任何发票。");
