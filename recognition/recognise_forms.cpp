@@ -147,6 +147,14 @@ FileRecognition assemble(const QString& kind, FormFields f)
     return r;
 }
 
+FileRecognition cannotRead(const QString& why)
+{
+    FileRecognition r;
+    r.outcome = FileRecognition::Outcome::CannotRead;
+    r.error = why;
+    return r;
+}
+
 QStringList pageLines(const std::vector<ofd::PlacedChar>& placed)
 {
     std::vector<pdf::PlacedChar> chars;
@@ -192,11 +200,8 @@ FileRecognition recognise_ofd(const QString& path, const RecognitionEnv& env)
 {
     FileRecognition r;
     auto read = ofd::readInvoiceSources(path);
-    if (!read) {
-        r.outcome = FileRecognition::Outcome::CannotRead;
-        r.error = read.error();
-        return r;
-    }
+    if (!read)
+        return cannotRead(read.error());
     const ofd::InvoiceSources& s = read.value();
     if (s.pageCount > kMaxPages)
         return r;
@@ -256,13 +261,9 @@ FileRecognition recognise_ofd(const QString& path, const RecognitionEnv& env)
 
 FileRecognition recognise_einvoice_xml(const QString& path)
 {
-    FileRecognition r;
     auto read = einvoice::readEInvoice(path);
-    if (!read) {
-        r.outcome = FileRecognition::Outcome::CannotRead;
-        r.error = read.error();
-        return r;
-    }
+    if (!read)
+        return cannotRead(read.error());
     const einvoice::EInvoice& e = read.value();
     const bool special =
         e.vatKindCode == QLatin1String("01") || e.vatKindName.contains(QStringLiteral("专用"));
