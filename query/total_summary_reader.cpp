@@ -1,5 +1,6 @@
 #include "query/total_summary_reader.h"
 
+#include "records/amount.h"
 #include "records/sheet_names.h"
 #include "xlsx/xlsx.h"
 
@@ -35,7 +36,7 @@ Value valueOf(const xlsx::Cell& raw)
     case xlsx::CellType::Text:
         return c.text().isEmpty() ? Value() : Value::text(c.text());
     case xlsx::CellType::Number:
-        return Value::number(c.number());
+        return Value::number(records::amountOfStoredNumber(c.number()));
     case xlsx::CellType::Date:
         return Value::dateTime(c.dateTime());
     default:
