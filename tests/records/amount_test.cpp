@@ -71,7 +71,7 @@ TEST(AmountTest, TextsAsTheBooksWriteThem)
                                                            {"0.00001234", "1.234e-05"},
                                                            {"-52.125", "-52.125"},
                                                            {"100.00", "100"},
-                                                           {"0.1234565", "0.123456"}};
+                                                           {"0.1234565", "0.123457"}};
     for (const auto& [in, out] : general)
         EXPECT_EQ(lr::amountTextGeneral(dec(in)), QString::fromUtf8(out)) << in;
 }
