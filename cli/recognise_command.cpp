@@ -1,5 +1,6 @@
 #include "cli/recognise_command.h"
 
+#include "records/amount.h"
 #include "state/own_company.h"
 
 #include <QJsonArray>
@@ -21,7 +22,7 @@ QJsonValue jsonValue(const FieldValue& v)
     if (v.isText())
         return v.asText();
     if (v.isNumber())
-        return v.asNumber();
+        return records::storedNumberOf(v.asNumber());
     return QJsonValue::Null;
 }
 

@@ -1,6 +1,6 @@
 #include "manual_entry/manual_record.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "recognition/final_stage.h"
 #include "records/own_company.h"
 #include "records/sheet_names.h"
@@ -25,7 +25,7 @@ Value text(const QString& t) { return Value::fromText(t); }
 Value amountCell(const QString& field, bool& allNumbers)
 {
     if (const auto v = read_amount(field))
-        return Value::fromNumber(*v);
+        return workbook::amountCell(*v);
     allNumbers = false;
     return text(field);
 }
@@ -52,13 +52,7 @@ const QStringList& tax_rates()
     return rates;
 }
 
-std::optional<double> read_amount(const QString& text)
-{
-    const auto v = floatfmt::parseNumber(text);
-    if (!v || !std::isfinite(*v))
-        return std::nullopt;
-    return v;
-}
+std::optional<Decimal> read_amount(const QString& text) { return records::readAmount(text); }
 
 std::optional<TaxAndTotal> cal_tax_and_total_amnt(const QString& amount, const QString& rate)
 {
@@ -66,11 +60,9 @@ std::optional<TaxAndTotal> cal_tax_and_total_amnt(const QString& amount, const Q
     const auto r = rate.isEmpty() ? std::nullopt : read_amount(rate.left(rate.size() - 1));
     if (!a || !r)
         return std::nullopt;
-    const double tax = floatfmt::roundHalfEven(*a * *r / 100, 2);
-    const double total = floatfmt::roundHalfEven(*a + tax, 2);
-    if (!std::isfinite(tax) || !std::isfinite(total))
-        return std::nullopt;
-    return TaxAndTotal {floatfmt::shortestWithPoint(tax), floatfmt::shortestWithPoint(total)};
+    const Decimal tax = records::roundedMoney(*(*a * *r).divide(Decimal::fromInt(100)));
+    const Decimal total = records::roundedMoney(*a + tax);
+    return TaxAndTotal {records::amountTextWithPoint(tax), records::amountTextWithPoint(total)};
 }
 
 ManualRecord collect_all_input(const ManualInput& in)
@@ -90,7 +82,8 @@ ManualRecord collect_all_input(const ManualInput& in)
     using records::FieldValue;
     using records::InvoiceRecord;
     auto amountField = [](const Value& v) {
-        return v.isNumber() ? FieldValue::number(v.number()) : FieldValue::text(v.text());
+        return v.isNumber() ? FieldValue::number(records::amountOfStoredNumber(v.number()))
+                            : FieldValue::text(v.text());
     };
     ManualRecord r;
     r.record.fields = {FieldValue::text(in.kind),
@@ -191,7 +184,9 @@ QString preview_text(const QStringList& columns, const workbook::ValueRow& field
     const int n = std::min<int>(columns.size() - 1, int(fields.size()));
     for (int i = 0; i < n; ++i) {
         const Value& v = fields[i];
-        const QString value = v.isNumber() ? floatfmt::shortestWithPoint(v.number()) : workbook::cellText(v);
+        const QString value = v.isNumber()
+                                  ? records::amountTextWithPoint(records::amountOfStoredNumber(v.number()))
+                                  : workbook::cellText(v);
         out += (columns[i + 1] + QStringLiteral("：")).leftJustified(5, QLatin1Char(' ')) +
                QLatin1Char('\t') + value + QLatin1Char('\n');
     }

@@ -52,12 +52,12 @@ const QStringList& invoice_kinds();
 // Rates the rate box offers.
 const QStringList& tax_rates();
 
-// A field read as an amount: the number a finite decimal text gives
-// (blanks around allowed). Nothing for anything else, "nan" and "inf" too.
-std::optional<double> read_amount(const QString& text);
+// A field read as an amount (records::readAmount: a plain decimal, blanks
+// around allowed). Nothing for anything else.
+std::optional<Decimal> read_amount(const QString& text);
 
-// Tax and total of an amount at a rate ("6%"), each rounded to 2 decimals on
-// the binary value (ties to even), as the fields show them ("6.0", "106.0").
+// Tax and total of an amount at a rate ("6%"), each rounded to 2 decimals by
+// the money rule (records::roundedMoney), as the fields show them ("6.0", "106.0").
 // Nothing when the amount or the rate is no number.
 struct TaxAndTotal {
     QString tax;

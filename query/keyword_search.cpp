@@ -1,6 +1,6 @@
 #include "query/keyword_search.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "query/summary.h"
 #include "xlsx/xlsx.h"
 
@@ -77,15 +77,15 @@ Table add_summarization_row(const Table& table, const QStringList& columns)
         const int c = out.column(name);
         if (c < 0)
             continue;
-        double sum = 0;
+        Decimal sum;
         for (Row& r : out.rows) {
             if (size_t(c) >= r.size())
                 r.resize(size_t(out.columns.size()));
-            const double v = read_amount(r[size_t(c)]);
+            const Decimal v = read_amount(r[size_t(c)]);
             r[size_t(c)] = Value::number(v);
             sum += v;
         }
-        total[size_t(c)] = Value::number(floatfmt::roundScaledHalfEven(sum, 2));
+        total[size_t(c)] = Value::number(records::roundedMoney(sum));
     }
     for (const QString& label :
          {QStringLiteral("发票内容"), QStringLiteral("货物或应税劳务名称"), QStringLiteral("发票种类")}) {
@@ -179,7 +179,7 @@ Table table_of(const xlsx::Sheet& sheet)
                 v = c.text().isEmpty() ? Value() : Value::text(c.text());
                 break;
             case xlsx::CellType::Number:
-                v = Value::number(c.number());
+                v = Value::number(records::amountOfStoredNumber(c.number()));
                 break;
             case xlsx::CellType::Date:
                 v = Value::dateTime(c.dateTime());
@@ -232,10 +232,9 @@ Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QSt
                 r.resize(std::max(r.size(), size_t(t.columns.size())));
                 QString text = r[size_t(col)].toText();
                 text.remove(QChar(0x00A5)).remove(QChar(0xFFE5));
-                const auto n = r[size_t(col)].isNumeric()
-                                   ? std::optional<double>(r[size_t(col)].numberValue())
-                                   : floatfmt::parseNumber(text);
-                r[size_t(col)] = Value::number(n && std::isfinite(*n) ? *n : 0);
+                const Decimal n = r[size_t(col)].isNumeric() ? r[size_t(col)].numberValue()
+                                                             : records::readAmountOrZero(text);
+                r[size_t(col)] = Value::number(n);
             }
         }
         Table kept;

@@ -1,8 +1,6 @@
 #include "query/query_table.h"
 
-#include "core/floatfmt.h"
-
-#include <cmath>
+#include "records/amount.h"
 
 namespace landuo::query {
 
@@ -14,7 +12,7 @@ Value Value::dateTime(const QDateTime& dt)
     v.kind_ = Kind::DateTime;
     // Kept as the wall-clock time it reads: the date and time taken as UTC.
     QDateTime utc(dt.date(), dt.time(), Qt::UTC);
-    v.number_ = double(utc.toMSecsSinceEpoch());
+    v.msecs_ = utc.toMSecsSinceEpoch();
     return v;
 }
 
@@ -22,7 +20,7 @@ QDateTime Value::dateTimeValue() const
 {
     if (kind_ != Kind::DateTime)
         return QDateTime();
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(number_), Qt::UTC);
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecs_, Qt::UTC);
     return QDateTime(utc.date(), utc.time());
 }
 
@@ -39,13 +37,8 @@ QString Value::toText() const
     case Kind::Text:
         return text_;
     case Kind::Integer:
-        return QString::number(qint64(number_));
     case Kind::Number:
-        // Whole numbers, the common case, without the general conversion.
-        if (number_ == std::trunc(number_) && std::fabs(number_) < 1e15 &&
-            !(number_ == 0 && std::signbit(number_)))
-            return QString::number(qint64(number_));
-        return floatfmt::shortest(number_);
+        return records::amountTextShortest(number_);
     case Kind::DateTime:
         return dateTimeText(dateTimeValue());
     }
@@ -77,14 +70,12 @@ QString viewer_text(const Value& v)
     case Value::Kind::Text:
         return v.textValue();
     case Value::Kind::Integer:
-        return QString::number(qint64(v.numberValue()));
+        return records::amountTextShortest(v.numberValue());
     case Value::Kind::Number: {
-        const double d = v.numberValue();
-        if (!std::isfinite(d))
-            return floatfmt::shortestWithPoint(d);
-        if (d == std::trunc(d) && std::fabs(d) < 1e16)
-            return QString::number(qint64(d));
-        return floatfmt::shortestWithPoint(floatfmt::roundHalfEven(d, 2));
+        const Decimal& d = v.numberValue();
+        if (d.normalized().scale() == 0)
+            return d.normalized().toString();
+        return records::amountTextWithPoint(records::roundedMoney(d));
     }
     case Value::Kind::DateTime:
         return dateTimeText(v.dateTimeValue());

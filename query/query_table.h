@@ -1,7 +1,9 @@
 #pragma once
 // The in-memory tables of the query: named columns and rows of cells, each
-// cell empty, a text, an integer, a floating point number or a date-time.
+// cell empty, a text, an integer, an exact decimal number or a date-time.
 // Widget-free.
+
+#include "core/decimal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,14 +29,14 @@ public:
     {
         Value v;
         v.kind_ = Kind::Integer;
-        v.number_ = double(i);
+        v.number_ = Decimal::fromInt(i);
         return v;
     }
-    static Value number(double d)
+    static Value number(Decimal d)
     {
         Value v;
         v.kind_ = Kind::Number;
-        v.number_ = d;
+        v.number_ = std::move(d);
         return v;
     }
     static Value dateTime(const QDateTime& dt);
@@ -44,7 +46,7 @@ public:
     bool isText() const { return kind_ == Kind::Text; }
     bool isNumeric() const { return kind_ == Kind::Integer || kind_ == Kind::Number; }
     const QString& textValue() const { return text_; }
-    double numberValue() const { return number_; }
+    const Decimal& numberValue() const { return number_; }
     QDateTime dateTimeValue() const;
 
     // The cell as the search reads it: texts as they are, numbers as their
@@ -53,12 +55,13 @@ public:
 
     bool operator==(const Value& o) const
     {
-        return kind_ == o.kind_ && text_ == o.text_ && number_ == o.number_;
+        return kind_ == o.kind_ && text_ == o.text_ && number_ == o.number_ && msecs_ == o.msecs_;
     }
 
 private:
     QString text_;
-    double number_ = 0;  // Integer, Number; DateTime: milliseconds since the epoch (UTC)
+    Decimal number_;    // Integer, Number
+    qint64 msecs_ = 0;  // DateTime: milliseconds since the epoch (UTC)
     Kind kind_ = Kind::Empty;
 };
 
@@ -78,9 +81,9 @@ struct Table {
 };
 
 // The text the table viewer shows for a cell: " " for an empty cell, the
-// digits of an integer, a float without fraction as integer digits (1200.0 ->
-// "1200"), other floats rounded to 2 decimals on their binary value (2.675 ->
-// "2.67", 99.999 -> "100.0"), date-times as "yyyy-MM-dd hh:mm:ss", texts as
+// digits of an integer, a number without fraction as integer digits (1200.0 ->
+// "1200"), other numbers rounded to 2 decimals by the money rule (2.675 ->
+// "2.68", 99.999 -> "100.0"), date-times as "yyyy-MM-dd hh:mm:ss", texts as
 // they are.
 QString viewer_text(const Value& v);
 

@@ -1,7 +1,7 @@
 #include "query/summary.h"
 
 #include "core/decimal.h"
-#include "core/floatfmt.h"
+#include "records/amount.h"
 
 #include <QMap>
 
@@ -45,16 +45,13 @@ QStringList conditions_of_object(const QString& object)
     return {};
 }
 
-double read_amount(const Value& v)
+Decimal read_amount(const Value& v)
 {
     if (v.isNumeric())
         return v.numberValue();
     if (!v.isText())
-        return 0;
-    QString t = v.textValue();
-    t.remove(QChar(0x00A5)).remove(QChar(0xFFE5)).remove(QLatin1Char(','));
-    const auto n = floatfmt::parseNumber(t);
-    return n && std::isfinite(*n) ? *n : 0;
+        return Decimal();
+    return records::readTypedAmount(v.textValue());
 }
 
 Table with_amounts(const Table& table, const QStringList& columns)
@@ -79,7 +76,7 @@ namespace {
 const QStringList kAmountColumns = {QStringLiteral("金额"), QStringLiteral("税额"),
                                     QStringLiteral("价税合计")};
 
-double round_scaled(double v, int places) { return floatfmt::roundScaledHalfEven(v, places); }
+Decimal round_scaled(const Decimal& v, int places) { return records::roundedMoney(v, places); }
 
 // Digits after the decimal point as the text-table formatter counts them for
 // aligning numbers: -1 for an integer.
@@ -125,7 +122,7 @@ QString trim_right(const QString& s)
 
 struct Group {
     QString key;
-    double sum = 0;
+    Decimal sum;
 };
 
 // The category of a content: the first of the mapping with a keyword in it,
@@ -154,13 +151,13 @@ QString content_of(const Table& table, size_t row, int contentColumn)
 
 }  // namespace
 
-QString monthly_table_text(const QVector<QPair<QString, double>>& months)
+QString monthly_table_text(const QVector<QPair<QString, Decimal>>& months)
 {
     QStringList index, month, amount;
     for (int i = 0; i < months.size(); ++i) {
         index.append(QString::number(i + 1));
         month.append(months[i].first);
-        amount.append(floatfmt::general(months[i].second, 6));
+        amount.append(records::amountTextGeneral(months[i].second, 6));
     }
     int w1 = 0, w2 = 0, w3 = 0;
     index = number_column(index, QString(), &w1);
@@ -181,7 +178,7 @@ QString monthly_table_text(const QVector<QPair<QString, double>>& months)
 CategorySums classify_invoices(const Table& table, const classification::ExpenseClassDict& dict)
 {
     const QStringList order = category_order(dict);
-    std::vector<double> sums(size_t(order.size()), 0.0);
+    std::vector<Decimal> sums(size_t(order.size()));
     const int content = table.column(QStringLiteral("发票内容"));
     const int amount = table.column(QStringLiteral("金额"));
     for (size_t i = 0; i < table.rows.size(); ++i) {
@@ -190,8 +187,8 @@ CategorySums classify_invoices(const Table& table, const classification::Expense
     }
     CategorySums out;
     for (int i = 0; i < order.size(); ++i)
-        if (sums[size_t(i)] != 0)
-            out.append({order[i], floatfmt::roundHalfEven(sums[size_t(i)], 3)});
+        if (!sums[size_t(i)].isZero())
+            out.append({order[i], round_scaled(sums[size_t(i)], 3)});
     return out;
 }
 
@@ -204,9 +201,7 @@ CitySums classify_by_content_and_city(const Table& table, const classification::
     const int city = table.column(QStringLiteral("开票城市"));
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const int at = order.indexOf(category(dict, content_of(table, i, content)));
-        const double value = read_amount(table.at(i, amount));
-        const Decimal exact = (std::isfinite(value) ? Decimal::fromDouble(value) : Decimal::fromInt(0))
-                                  .rounded(2, Decimal::Rounding::HalfAwayFromZero);
+        const Decimal exact = round_scaled(read_amount(table.at(i, amount)), 2);
         const QString place = table.at(i, city).toText().trimmed();
         auto& cities = perCategory[size_t(at)];
         auto it = std::find_if(cities.begin(), cities.end(), [&](const auto& p) { return p.first == place; });
@@ -222,7 +217,7 @@ CitySums classify_by_content_and_city(const Table& table, const classification::
             continue;
         CategorySums sums;
         for (const auto& c : cities)
-            sums.append({c.first, round_scaled(c.second.toDouble(), 2)});
+            sums.append({c.first, round_scaled(c.second, 2)});
         out.append({order[i], sort_dict_with_unknown_last(sums)});
     }
     return out;
@@ -253,7 +248,7 @@ Result<Table> classified_by_id_and_summarization(const Table& table, const QStri
         auto it = where.constFind(name);
         if (it == where.constEnd()) {
             it = where.insert(name, groups.size());
-            groups.push_back({name, 0});
+            groups.push_back({name, Decimal()});
         }
         groups[it.value()].sum += read_amount(table.at(i, amount));
     }
@@ -265,7 +260,7 @@ Result<Table> classified_by_id_and_summarization(const Table& table, const QStri
         groups.resize(size_t(n));
     Table out;
     out.columns = QStringList {companyColumn, QStringLiteral("金额")};
-    double total = 0;
+    Decimal total;
     for (const Group& g : groups) {
         out.rows.push_back({Value::text(g.key), Value::number(g.sum)});
         total += g.sum;
@@ -295,24 +290,24 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
             fail(QStringLiteral("缺少列“金额”"));
             continue;
         }
-        QMap<QString, double> byMonth;
-        double totals[3] = {0, 0, 0};
+        QMap<QString, Decimal> byMonth;
+        Decimal totals[3];
         const int amountColumn[3] = {amount, table.column(kAmountColumns[1]),
                                      table.column(kAmountColumns[2])};
         for (size_t i = 0; i < table.rows.size(); ++i) {
-            const double a = read_amount(table.at(i, amount));
+            const Decimal a = read_amount(table.at(i, amount));
             byMonth[table.at(i, prefix).textValue()] += a;
             totals[0] += a;
             for (int k = 1; k < 3; ++k)
                 totals[k] += read_amount(table.at(i, amountColumn[k]));
         }
-        QVector<QPair<QString, double>> months;
+        QVector<QPair<QString, Decimal>> months;
         for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it)
             months.append({it.key(), round_scaled(it.value(), 3)});
-        for (double& t : totals)
+        for (Decimal& t : totals)
             t = round_scaled(t, 2);
         result.mainText += QStringLiteral("【%1】\n").arg(sheet.name) + monthly_table_text(months) +
-                           QStringLiteral("\n合计：") + floatfmt::shortestWithPoint(totals[0]) +
+                           QStringLiteral("\n合计：") + records::amountTextWithPoint(totals[0]) +
                            QStringLiteral("\n\n");
 
         if (prepared.size() != 1)
@@ -320,13 +315,13 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         if (sheet.name == expenses && condition == CONDITION_GENERAL) {
             QStringList lines;
             for (const auto& e : classify_invoices(table, dict))
-                lines.append(e.first + QLatin1Char('\t') + floatfmt::shortestWithPoint(e.second));
+                lines.append(e.first + QLatin1Char('\t') + records::amountTextWithPoint(e.second));
             result.detailText = lines.join(QLatin1Char('\n'));
         } else if (sheet.name == expenses && condition == EXPENSE_CONDITION_CITY) {
             for (const auto& c : classify_by_content_and_city(table, dict)) {
                 QStringList lines;
                 for (const auto& city : c.second)
-                    lines.append(city.first + QLatin1Char('\t') + floatfmt::shortestWithPoint(city.second));
+                    lines.append(city.first + QLatin1Char('\t') + records::amountTextWithPoint(city.second));
                 result.detailText +=
                     QStringLiteral("\n\n【%1】\n").arg(c.first) + lines.join(QLatin1Char('\n'));
             }

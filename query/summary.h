@@ -30,17 +30,17 @@ const QStringList& query_objects();
 QStringList sheets_of_object(const QString& object);
 QStringList conditions_of_object(const QString& object);
 
-// An amount cell as a number: "¥", "￥" and "," removed, the rest read as a
-// decimal number; empty cells and texts that are no number count as 0.
-double read_amount(const Value& v);
+// An amount cell: numbers as they are, texts by records::readTypedAmount
+// ("¥", "￥" and "," dropped; what is no number counts as 0); empty cells 0.
+Decimal read_amount(const Value& v);
 // The table with the given columns read as amounts (columns it lacks are skipped).
 Table with_amounts(const Table& table, const QStringList& columns);
 
 // The monthly table of one sheet as text (running number, 月份, 金额 with
 // "%g" amounts, plain text-table style).
-QString monthly_table_text(const QVector<QPair<QString, double>>& months);
+QString monthly_table_text(const QVector<QPair<QString, Decimal>>& months);
 
-using CategorySums = QVector<QPair<QString, double>>;
+using CategorySums = QVector<QPair<QString, Decimal>>;
 using CitySums = QVector<QPair<QString, CategorySums>>;  // category -> city -> sum
 
 CategorySums classify_invoices(const Table& table, const classification::ExpenseClassDict& dict);

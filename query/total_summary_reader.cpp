@@ -1,5 +1,6 @@
 #include "query/total_summary_reader.h"
 
+#include "records/amount.h"
 #include "records/sheet_names.h"
 #include "xlsx/xlsx.h"
 
@@ -35,7 +36,8 @@ Value valueOf(const xlsx::LeanCell& c, bool date1904)
     case xlsx::LeanCell::Kind::Text:
         return c.text.isEmpty() ? Value() : Value::text(c.text);
     case xlsx::LeanCell::Kind::Number:
-        return Value::number(c.number.toDouble());
+        // A stored binary number is read as the shortest decimal that gives it back.
+        return Value::number(records::amountOfStoredNumber(c.number.toDouble()));
     case xlsx::LeanCell::Kind::Date:
         return Value::dateTime(c.dateTime(date1904));
     default:

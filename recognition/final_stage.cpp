@@ -80,19 +80,16 @@ std::optional<double> readFloat(const QString& text)
 std::optional<double> readFloat(const FieldValue& value)
 {
     if (value.isNumber())
-        return value.asNumber();
+        return value.asNumber().toDouble();
     if (value.isText())
         return readFloat(value.asText());
     return std::nullopt;
 }
 
-namespace {
-
-// An exact decimal for a value that is a number or a numeric text.
 std::optional<Decimal> exactValue(const FieldValue& v)
 {
     if (v.isNumber())
-        return Decimal::fromDouble(v.asNumber());
+        return v.asNumber();
     if (v.isText()) {
         if (auto d = Decimal::parse(v.asText()))
             return d;
@@ -102,6 +99,8 @@ std::optional<Decimal> exactValue(const FieldValue& v)
     }
     return std::nullopt;
 }
+
+namespace {
 
 QString stripPercent(QString rate)
 {
@@ -144,8 +143,8 @@ std::optional<InvoiceRecord> finishRecord(const QString& kind, WorkingValues w)
         if (!w.total.isAbsent()) {
             std::tie(w.amount, w.tax) = recheck_tax_amount(w.amount, w.tax, *w.rate, w.total);
         } else if (!w.amount.isAbsent() && !w.tax.isAbsent()) {
-            const auto a = readFloat(remove_currency_prefix(w.amount));
-            const auto t = readFloat(remove_currency_prefix(w.tax));
+            const auto a = exactValue(remove_currency_prefix(w.amount));
+            const auto t = exactValue(remove_currency_prefix(w.tax));
             if (!a || !t)
                 throw RuleError {
                     QStringLiteral("金额“%1”或税额“%2”不是数").arg(w.amount.display(), w.tax.display())};
@@ -170,7 +169,7 @@ std::optional<InvoiceRecord> finishRecord(const QString& kind, WorkingValues w)
     r[InvoiceRecord::Seller] = FieldValue::text(*w.seller);
     r[InvoiceRecord::Content] = FieldValue::text(*w.content);
     r[InvoiceRecord::Amount] = w.amount;
-    r[InvoiceRecord::Rate] = w.rate ? FieldValue::text(*w.rate) : FieldValue::number(0);
+    r[InvoiceRecord::Rate] = w.rate ? FieldValue::text(*w.rate) : FieldValue::number(Decimal());
     r[InvoiceRecord::Tax] = w.tax;
     r[InvoiceRecord::Total] = w.total;
     r[InvoiceRecord::Date] = FieldValue::text(date);

@@ -28,6 +28,9 @@ void remove_space(InvoiceRecord& record);
 // Nothing for an absent value or a text that is no number.
 std::optional<double> readFloat(const QString& text);
 std::optional<double> readFloat(const FieldValue& value);
+// The exact value of a number, or of a numeric text (exponent forms too);
+// nothing for anything else.
+std::optional<Decimal> exactValue(const FieldValue& v);
 
 // (amount, tax) tested against the total. When amount and tax (currency signs
 // removed) both read as numbers they come back unchanged; otherwise both are

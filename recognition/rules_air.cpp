@@ -49,8 +49,8 @@ void fares(const Line& l, WorkingValues& w)
     const Decimal ticketTotal = amountOf(l, p.at(5));
     w.rate = fuelAndRate.at(1);
     w.tax = FieldValue::text(p.at(3));
-    w.amount = FieldValue::number(amount.toDouble());
-    w.total = FieldValue::number(total.toDouble());
+    w.amount = FieldValue::number(amount);
+    w.total = FieldValue::number(total);
     w.code = NON_TAXED_FEES + (ticketTotal - total).toString();
 }
 

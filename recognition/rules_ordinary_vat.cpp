@@ -1,7 +1,7 @@
 // 电子普票: VAT electronic ordinary invoice of the older layout.
 #include "recognition/kind_rules.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "recognition/final_stage.h"
 
 #include <QRegularExpression>
@@ -78,11 +78,11 @@ void total(const Line& l, WorkingValues& w)
         if (small >= 0) {
             w.total = FieldValue::text(sliceFrom(l.text, small + 3));
         } else if (!w.amount.isAbsent() && !w.tax.isAbsent() && holdsDigit(w.amount) && holdsDigit(w.tax)) {
-            const auto a = readFloat(remove_currency_prefix(w.amount));
-            const auto t = readFloat(remove_currency_prefix(w.tax));
+            const auto a = exactValue(remove_currency_prefix(w.amount));
+            const auto t = exactValue(remove_currency_prefix(w.tax));
             if (!a || !t)
                 l.fail(QStringLiteral("的金额或税额不是数"));
-            w.total = FieldValue::text(floatfmt::shortest(floatfmt::roundHalfEven(*a + *t, 2)));
+            w.total = FieldValue::text(records::amountTextShortest(records::roundedMoney(*a + *t)));
         }
     }
     if (w.tax == FieldValue::text(QStringLiteral("0")))

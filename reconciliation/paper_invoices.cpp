@@ -4,7 +4,7 @@
 
 #include "workbook/summary_writer.h"
 #include "core/clock.h"
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "workbook/serials.h"
 
 #include <QHash>
@@ -16,12 +16,14 @@ namespace wb = workbook;
 using wb::Cell;
 using wb::Row;
 
-QString paperRate(double tax, double amount)
+QString paperRate(const Decimal& tax, const Decimal& amount)
 {
-    if (amount == 0)
+    const auto share = tax.divide(amount);
+    if (!share)
         return QStringLiteral("0");
     // The form every other writer uses: "6%", "13%", "33.33%".
-    return floatfmt::shortest(floatfmt::roundHalfEven(tax / amount * 100, 2)) + QLatin1Char('%');
+    return records::amountTextShortest(records::roundedMoney(*share * Decimal::fromInt(100))) +
+           QLatin1Char('%');
 }
 
 std::optional<QString> resort_for_new_items(const QString& greatest, int k)
@@ -51,8 +53,6 @@ enum BasicColumn {
     BTotal = 11,
     BKind = 13
 };
-
-std::optional<double> amountOf(const QString& text) { return floatfmt::parseNumber(text.trimmed()); }
 
 const QString kTotalFailure = QStringLiteral("Error Occurred in L1466!");
 
@@ -92,9 +92,11 @@ std::optional<records::InvoiceRecord> paperInvoiceRecord(const QStringList& basi
     using records::FieldValue;
     using records::InvoiceRecord;
     auto at = [&](int c) { return TextSheet::at(basic, c); };
-    const auto amount = amountOf(at(BAmount));
-    const auto tax = amountOf(at(BTax));
-    const auto total = amountOf(at(BTotal));
+    // The strict reading: a paper invoice whose amounts are not all plain
+    // numbers is not imported.
+    const auto amount = records::readAmount(at(BAmount));
+    const auto tax = records::readAmount(at(BTax));
+    const auto total = records::readAmount(at(BTotal));
     if (!amount || !tax || !total)
         return std::nullopt;
     InvoiceRecord r;

@@ -27,9 +27,9 @@ inline const QString kSpecialPaperKind = QStringLiteral("纸质专票");
 inline const QString kOrdinaryPaperKind = QStringLiteral("纸质普票");
 
 // The 税率 text of a paper invoice from its tax and amount: tax ÷ amount × 100
-// rounded to two places (ties to even on the binary value), shortest text with
+// rounded to two places by the money rule (records::roundedMoney), shortest text with
 // at least one decimal, then "%" ("13.0%"); "0" when the amount is 0.
-QString paperRate(double tax, double amount);
+QString paperRate(const Decimal& tax, const Decimal& amount);
 
 // resort_for_new_items: the k-th new serial (k from 1) after `greatest`: its
 // last four characters replaced by their value plus k, zero-padded to four

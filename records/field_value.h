@@ -3,7 +3,10 @@
 //
 // Recognised amounts stay texts ("106.19", "¥100.00") until they are booked;
 // a few come out as numbers (the sum of amount and tax, the air itinerary's
-// exact sums), and an amount that no line gave stays absent.
+// exact sums, the paper import's amounts), held as exact decimals, and an
+// amount that no line gave stays absent.
+
+#include "core/decimal.h"
 
 #include <QString>
 #include <variant>
@@ -19,29 +22,29 @@ public:
         v.v_ = std::move(t);
         return v;
     }
-    static FieldValue number(double d)
+    static FieldValue number(Decimal d)
     {
         FieldValue v;
-        v.v_ = d;
+        v.v_ = std::move(d);
         return v;
     }
 
     bool isAbsent() const { return std::holds_alternative<std::monostate>(v_); }
     bool isText() const { return std::holds_alternative<QString>(v_); }
-    bool isNumber() const { return std::holds_alternative<double>(v_); }
+    bool isNumber() const { return std::holds_alternative<Decimal>(v_); }
 
     // The text of a text value; empty otherwise.
     QString asText() const { return isText() ? std::get<QString>(v_) : QString(); }
     // The number of a number value; 0 otherwise.
-    double asNumber() const { return isNumber() ? std::get<double>(v_) : 0.0; }
-    // A text for display: the text, the shortest form of the number, or "" when absent.
+    Decimal asNumber() const { return isNumber() ? std::get<Decimal>(v_) : Decimal(); }
+    // A text for display: the text, the number without trailing zeros, or "" when absent.
     QString display() const;
 
     friend bool operator==(const FieldValue& a, const FieldValue& b) { return a.v_ == b.v_; }
     friend bool operator!=(const FieldValue& a, const FieldValue& b) { return !(a == b); }
 
 private:
-    std::variant<std::monostate, QString, double> v_;
+    std::variant<std::monostate, QString, Decimal> v_;
 };
 
 }  // namespace landuo::records

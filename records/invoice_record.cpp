@@ -1,6 +1,6 @@
 #include "records/invoice_record.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 
 namespace landuo::records {
 
@@ -9,7 +9,7 @@ QString FieldValue::display() const
     if (isText())
         return asText();
     if (isNumber())
-        return floatfmt::shortest(asNumber());
+        return amountTextShortest(asNumber());
     return QString();
 }
 

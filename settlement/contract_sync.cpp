@@ -1,13 +1,12 @@
 #include "settlement/contract_sync.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <map>
 
-#include <cmath>
 #include <functional>
 #include <set>
 
@@ -17,7 +16,12 @@ namespace {
 
 const QString kNone = QStringLiteral("无");
 const QString kInvoiced = QStringLiteral("已开");
-constexpr double kTolerance = 0.1;
+// An invoice matches a group of contracts within a tenth of a yuan.
+const Decimal& tolerance()
+{
+    static const Decimal t = *Decimal::parse(QStringLiteral("0.1"));
+    return t;
+}
 
 constexpr int kDateCol = 0;     // A
 constexpr int kNumberCol = 1;   // B
@@ -65,40 +69,40 @@ std::optional<BookKind> book_for_sheet(const QString& sheet)
 
 namespace {
 
-// A number cell's value, or a text cell's number after `clean` has prepared
+// A number cell's amount, or a text cell's amount after `clean` has prepared
 // the text (and gives the divisor of the result); nothing for anything else.
-std::optional<double> numberOf(const workbook::Value& cell, const std::function<double(QString&)>& clean)
+std::optional<Decimal> numberOf(const workbook::Value& cell, const std::function<int(QString&)>& clean)
 {
     if (cell.isNumber())
-        return cell.number();
+        return records::amountOfStoredNumber(cell.number());
     if (!cell.isText())
         return std::nullopt;
     QString t = cell.text().trimmed();
-    const double divisor = clean(t);
-    const auto v = floatfmt::parseNumber(t);
-    if (!v || !std::isfinite(*v))
+    const int divisor = clean(t);
+    const auto v = records::readAmount(t);
+    if (!v)
         return std::nullopt;
-    return *v / divisor;
+    return v->divide(Decimal::fromInt(divisor));
 }
 
 }  // namespace
 
-std::optional<double> contract_amount(const workbook::Value& cell)
+std::optional<Decimal> contract_amount(const workbook::Value& cell)
 {
     return numberOf(cell, [](QString& t) {
         if (!t.isEmpty() && !t.at(0).isDigit())
             t.remove(0, 1);
-        return 1.0;
+        return 1;
     });
 }
 
-std::optional<double> contract_rate(const workbook::Value& cell)
+std::optional<Decimal> contract_rate(const workbook::Value& cell)
 {
     return numberOf(cell, [](QString& t) {
         if (!t.endsWith(QLatin1Char('%')))
-            return 1.0;
+            return 1;
         t.chop(1);
-        return 100.0;
+        return 100;
     });
 }
 
@@ -120,15 +124,18 @@ ContractList open_contracts(const Rows& rows, int partnerColumn, int invoicedCol
         auto it = index.find(number);
         if (it == index.end()) {
             it = index.emplace(number, int(acc.size())).first;
-            acc.push_back(Acc {OpenContract {number, QString(), 0, QString()}});
+            acc.push_back(Acc {OpenContract {number, QString(), Decimal(), QString()}});
         }
         Acc& a = acc[it->second];
         const auto amount = contract_amount(at(row, kAmountCol));
         const auto rate = contract_rate(at(row, kRateCol));
-        if (!amount || !rate || *rate <= -1)
+        const auto untaxed = amount && rate && *rate > Decimal::fromInt(-1)
+                                 ? amount->divide(Decimal::fromInt(1) + *rate)
+                                 : std::nullopt;
+        if (!untaxed)
             a.readable = false;
         else
-            a.c.untaxed += *amount / (1 + *rate);
+            a.c.untaxed += *untaxed;
         a.c.date = textAt(row, kDateCol);
         a.c.partner = textAt(row, partnerColumn);
     }
@@ -147,7 +154,7 @@ SearchResult search_matches(const std::vector<OpenContract>& contracts, const Ro
     struct Invoice {
         int index;
         QString date;
-        double untaxed;
+        Decimal untaxed;
     };
     // Partners in first-seen order, each with its contracts.
     std::vector<QString> partners;
@@ -198,7 +205,9 @@ SearchResult search_matches(const std::vector<OpenContract>& contracts, const Ro
                 }
                 for (int j = 0; j < int(candidates.size()); ++j) {
                     const Invoice& inv = candidates[j];
-                    if (std::fabs(inv.untaxed - g.amount) < kTolerance && inv.date > g.latestDate) {
+                    const Decimal gap = inv.untaxed - g.amount;
+                    const Decimal distance = gap.sign() < 0 ? -gap : gap;
+                    if (distance < tolerance() && inv.date > g.latestDate) {
                         matches[j].groups.push_back(g);
                         found = true;
                     }

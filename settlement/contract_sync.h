@@ -13,6 +13,7 @@
 // group size until an invoice matches; it gives up on a partner after
 // kCombinationBound combinations and says so in the report.
 
+#include "core/decimal.h"
 #include "core/reporter.h"
 #include "settlement/settlement_save.h"
 #include "workbook/work_with_summary_file.h"
@@ -37,9 +38,9 @@ BookKind salesBook();
 
 struct OpenContract {
     QString number;
-    QString date;        // column A of its last row
-    double untaxed = 0;  // sum of J / (1 + L) over its rows
-    QString partner;     // the partner column of its last row
+    QString date;     // column A of its last row
+    Decimal untaxed;  // sum of J / (1 + L) over its rows
+    QString partner;  // the partner column of its last row
 };
 
 struct ContractList {
@@ -55,14 +56,14 @@ struct ContractList {
 ContractList open_contracts(const Rows& rows, int partnerColumn, int invoicedColumn = -1);
 
 // Amount with tax: a leading non-digit (a currency sign) dropped.
-std::optional<double> contract_amount(const workbook::Value& cell);
+std::optional<Decimal> contract_amount(const workbook::Value& cell);
 // Tax rate as a fraction: a number as it is, a text with "%" divided by 100.
-std::optional<double> contract_rate(const workbook::Value& cell);
+std::optional<Decimal> contract_rate(const workbook::Value& cell);
 
 struct CandidateGroup {
     QStringList numbers;
     QString latestDate;
-    double amount = 0;
+    Decimal amount;
 };
 struct InvoiceMatch {
     int invoice = 0;  // index into the invoice rows given

@@ -1,6 +1,6 @@
 #include "settlement/make_report_cover.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "docx/docx.h"
 #include "records/accounting_month.h"
 #include "settlement/total_summary_months.h"
@@ -30,15 +30,6 @@ QStringList reportColumns(const QString& sheet)
 QString ownCompanyColumn(const QString& sheet)
 {
     return sheet == QStringLiteral("02_销项") ? QStringLiteral("卖方公司") : QStringLiteral("买方公司");
-}
-
-std::optional<double> amountOf(QString text)
-{
-    if (text.contains(QChar(0x00A5)))
-        text.remove(QChar(0x00A5));
-    else
-        text.remove(QChar(0xFFE5));
-    return floatfmt::parseNumber(text);
 }
 
 }  // namespace
@@ -122,7 +113,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
 
         SheetResult result;
         result.sheet = name;
-        double sums[3] = {0, 0, 0};
+        Decimal sums[3];
         for (size_t r = 1; r < rows.size(); ++r) {
             const QStringList& row = rows[r];
             if (!serial_of_month(row.value(0), month))
@@ -136,7 +127,8 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
             }
             const int amountColumns[3] = {5, 7, 8};
             for (int i = 0; i < 3; ++i) {
-                auto v = amountOf(row.value(columns[size_t(amountColumns[i])]));
+                auto v = records::readAmount(
+                    records::withoutCurrencySign(row.value(columns[size_t(amountColumns[i])])));
                 if (!v)
                     return R::failure(QStringLiteral("工作表 %1 第 %2 行的 %3 不是数字")
                                           .arg(name)
@@ -146,9 +138,9 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
             }
             result.rows.push_back(out);
         }
-        result.amount = floatfmt::roundHalfEven(sums[0], 2);
-        result.tax = floatfmt::roundHalfEven(sums[1], 2);
-        result.total = floatfmt::roundHalfEven(sums[2], 2);
+        result.amount = records::roundedMoney(sums[0]);
+        result.tax = records::roundedMoney(sums[1]);
+        result.total = records::roundedMoney(sums[2]);
         data.sheets.push_back(std::move(result));
     }
     return R::success(std::move(data));
@@ -157,7 +149,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
 std::optional<ReportPeriod> report_period(const ReportData& data)
 {
     for (const SheetResult& s : data.sheets) {
-        if (s.none() || !(s.amount > 0))
+        if (s.none() || !(s.amount > Decimal()))
             continue;
         const QString serial = s.rows.front().value(0);
         ReportPeriod p;
@@ -224,7 +216,9 @@ ReportAnswer write_to_template(const ReportData& data, const QString& company, c
         }
         if (Status st = doc.setTableGridStyle(1); !st)
             return failed(st.error());
-        auto sumText = [&](double v) { return s.none() ? QStringLiteral("0") : floatfmt::shortest(v); };
+        auto sumText = [&](const Decimal& v) {
+            return s.none() ? QStringLiteral("0") : records::amountTextShortest(v);
+        };
         QStringList total;
         for (int i = 0; i < 11; ++i)
             total.append(QString());

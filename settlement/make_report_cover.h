@@ -4,6 +4,7 @@
 // with a total row, a title and the company and month line. Rows settled
 // "账外结算" are left out. Widget-free.
 
+#include "core/decimal.h"
 #include "core/result.h"
 
 #include <QString>
@@ -17,8 +18,8 @@ struct SheetResult {
     QString sheet;
     // The month rows in report columns (10, or 11 with "结算方式"); empty cells " ".
     std::vector<QStringList> rows;
-    // Sums of 金额, 税额 and 价税合计, each rounded to two decimals (ties to even).
-    double amount = 0, tax = 0, total = 0;
+    // Exact sums of 金额, 税额 and 价税合计, each rounded to two decimals by the money rule.
+    Decimal amount, tax, total;
     bool none() const { return rows.empty(); }  // the mark "无"
 };
 

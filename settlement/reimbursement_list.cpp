@@ -3,7 +3,7 @@
 #include "records/accounting_month.h"
 
 #include "core/decimal.h"
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "docx/docx.h"
 
 #include <QFileInfo>
@@ -23,39 +23,34 @@ QString cell(const workbook::ValueRow& row, int column)
 }
 
 // The non-taxed fees of an air itinerary: the number after "非税费用" in 发票代码.
-double feeOf(const workbook::ValueRow& row)
+Decimal feeOf(const workbook::ValueRow& row)
 {
     const QString code = cell(row, kCode).trimmed();
     const QString prefix = QStringLiteral("非税费用");
     if (!code.startsWith(prefix))
-        return 0;
+        return Decimal();
     QString rest = code.mid(prefix.size()).trimmed();
     rest.remove(QLatin1Char(':')).remove(QChar(0xFF1A));
-    return floatfmt::parseNumber(rest).value_or(0);
+    return records::readAmountOrZero(rest);
 }
 
 struct Category {
     QString name;
     int count = 0;
-    double amount = 0;
+    Decimal amount;
     int special = 0;
-    double fees = 0;
+    Decimal fees;
     QStringList numbers;
 };
 
-QString twoDecimals(double sum)
-{
-    auto exact = Decimal::parse(floatfmt::shortest(sum));
-    return exact ? exact->rounded(2, Decimal::Rounding::HalfAwayFromZero).toString()
-                 : QString::number(sum, 'f', 2);
-}
+QString twoDecimals(const Decimal& sum) { return records::roundedMoney(sum).toString(); }
 
 QString remarkOf(const Category& c)
 {
-    const QString f = floatfmt::shortestWithPoint(c.fees);
-    if (c.special == 0 && c.fees == 0)
+    const QString f = records::amountTextWithPoint(c.fees);
+    if (c.special == 0 && c.fees.isZero())
         return QStringLiteral("无");
-    if (c.fees == 0)
+    if (c.fees.isZero())
         return QStringLiteral("含专票%1份").arg(c.special);
     if (c.special > 0)
         return QStringLiteral("专票%1份, 含费%2元").arg(c.special).arg(f);
@@ -80,7 +75,7 @@ Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClas
         anyCash = true;
         QString total = cell(row, kTotal);
         total.remove(QChar(0xFFE5)).remove(QChar(0x00A5));
-        auto amount = floatfmt::parseNumber(total);
+        auto amount = records::readAmount(total);
         if (!amount)
             return R::failure(QStringLiteral("发票【%1】的价税合计“%2”不是数字，无法统计！")
                                   .arg(cell(row, kNumber), cell(row, kTotal)));
@@ -97,7 +92,7 @@ Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClas
             }
             target = &*it;
         }
-        const double fee = feeOf(row);
+        const Decimal fee = feeOf(row);
         target->count += 1;
         target->amount += *amount + fee;
         target->fees += fee;
@@ -157,12 +152,12 @@ Status write_to_table(const QString& month, const std::vector<QStringList>& cate
                 .arg(templatePath));
     const docx::RunFormat line {11, false, false};
     int count = 0;
-    double amount = 0;
+    Decimal amount;
     for (const QStringList& l : categoryLines) {
         if (Status s = doc.appendTableRow(1, l, line); !s)
             return s;
         count += l.value(2).toInt();
-        amount += floatfmt::parseNumber(l.value(4)).value_or(0);
+        amount += records::readAmountOrZero(l.value(4));
     }
     if (Status s = doc.setTableGridStyle(1); !s)
         return s;
@@ -170,7 +165,7 @@ Status write_to_table(const QString& month, const std::vector<QStringList>& cate
                                QStringLiteral("合计"),
                                QString::number(count),
                                QString(),
-                               floatfmt::shortest(floatfmt::roundHalfEven(amount, 2)),
+                               records::amountTextShortest(records::roundedMoney(amount)),
                                QString()};
     if (Status s = doc.appendTableRow(1, total, {12, true, false}); !s)
         return s;

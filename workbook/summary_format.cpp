@@ -1,6 +1,6 @@
 #include "workbook/summary_format.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "records/invoice_record.h"
 
 namespace landuo::workbook {
@@ -24,7 +24,7 @@ Row recordCells(const records::InvoiceRecord& r)
         if (v.isAbsent())
             row.push_back(Cell());
         else if (amount && v.isNumber())
-            row.push_back(Cell::fromNumber(v.asNumber()));
+            row.push_back(amountCell(v.asNumber()));
         else
             row.push_back(Cell::fromText(v.display()));
     }
@@ -106,61 +106,47 @@ SheetSummary readSheetSummary(const xlsx::Sheet& sheet)
     return s;
 }
 
-double convert_to_float_with_default(const Cell& c)
+Decimal convert_to_float_with_default(const Cell& c)
 {
     if (c.isNumber())
-        return c.number();
-    const auto v = floatfmt::parseNumber(cellText(c).trimmed());
-    return v ? *v : 0.0;
+        return records::amountOfStoredNumber(c.number());
+    return records::readAmountOrZero(cellText(c));
 }
 
-namespace {
+Cell amountCell(const Decimal& amount) { return Cell::fromNumber(records::storedNumberOf(amount)); }
 
-// A cell of an amount column as a number; false when it is none. Empty cells
-// are skipped (*skip).
-bool amountOf(const Cell& c, double* value, bool* skip)
+std::optional<Decimal> amountOf(const Cell& c)
 {
-    *skip = false;
     const Cell v = c.isFormula() ? c.cached() : c;
     switch (v.type()) {
     case xlsx::CellType::Empty:
-        *skip = true;
-        return true;
+        return Decimal();
     case xlsx::CellType::Number:
     case xlsx::CellType::Bool:
-        *value = v.number();
-        return true;
-    case xlsx::CellType::Text: {
-        const auto n = floatfmt::parseNumber(v.text());
-        if (!n)
-            return false;
-        *value = *n;
-        return true;
-    }
+        return records::amountOfStoredNumber(v.number());
+    case xlsx::CellType::Text:
+        return records::readAmount(v.text());
     default:
-        return false;
+        return std::nullopt;
     }
 }
-
-}  // namespace
 
 bool TotalAccumulator::add(const Cell& amount, const Cell& tax, const Cell& total)
 {
     if (failed_)
         return false;
     const Cell* cells[3] = {&amount, &tax, &total};
-    double v[3] = {0, 0, 0};
-    bool skip[3] = {false, false, false};
+    Decimal v[3];
     for (int k = 0; k < 3; ++k) {
-        if (!amountOf(*cells[k], &v[k], &skip[k])) {
+        const auto a = amountOf(*cells[k]);
+        if (!a) {
             failed_ = true;
             return false;
         }
+        v[k] = *a;
     }
-    for (int k = 0; k < 3; ++k) {
-        if (!skip[k])
-            sum_[k] += v[k];
-    }
+    for (int k = 0; k < 3; ++k)
+        sum_[k] += v[k];
     ++rows_;
     return true;
 }
@@ -169,7 +155,7 @@ TotalSums TotalAccumulator::sums() const
 {
     if (rows_ == 0)
         return {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    auto text = [](double v) { return floatfmt::shortestWithPoint(floatfmt::roundHalfEven(v, 2)); };
+    auto text = [](const Decimal& v) { return records::amountTextWithPoint(records::roundedMoney(v)); };
     return {text(sum_[0]), text(sum_[1]), text(sum_[2])};
 }
 

@@ -6,6 +6,7 @@
 // A table here is the invoice rows of one sheet (no header, no total row);
 // every row holds typed cells, column A first.
 
+#include "core/decimal.h"
 #include "records/invoice_record.h"
 #include "records/own_company.h"
 #include "records/sheet_names.h"
@@ -95,9 +96,17 @@ SheetSummary readSheetSummary(const xlsx::Sheet& sheet);
 // The text of a cell as used in comparisons (invoice numbers, IDs, names).
 QString cellText(const Cell& c);
 
-// convert_to_float_with_default: the text, trimmed, read as a number; 0 when it
-// is none. Number cells give their value.
-double convert_to_float_with_default(const Cell& c);
+// convert_to_float_with_default: the amount of a booked row's cell; a text
+// that is no amount gives 0. Number cells give their value.
+Decimal convert_to_float_with_default(const Cell& c);
+
+// An amount cell of a sheet (a formula by its cached value): empty cells
+// give 0, number cells their value, texts by records::readAmount; nothing for
+// a text that is no amount or any other cell.
+std::optional<Decimal> amountOf(const Cell& c);
+
+// The number cell the books store for an amount.
+Cell amountCell(const Decimal& amount);
 
 // Total rows -----------------------------------------------------------------
 
@@ -117,7 +126,7 @@ public:
     TotalSums sums() const;
 
 private:
-    double sum_[3] = {0, 0, 0};
+    Decimal sum_[3];
     int rows_ = 0;
     bool failed_ = false;
 };

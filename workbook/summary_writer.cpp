@@ -50,7 +50,7 @@ Row normaliseNewRow(Row row)
 {
     row.resize(kColumnCount);
     for (int col : {ColAmount, ColTax, ColTotal})
-        row[col] = Cell::fromNumber(convert_to_float_with_default(row[col]));
+        row[col] = amountCell(convert_to_float_with_default(row[col]));
     return row;
 }
 

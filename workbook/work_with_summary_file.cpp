@@ -1,6 +1,6 @@
 #include "workbook/work_with_summary_file.h"
 
-#include "core/floatfmt.h"
+#include "records/amount.h"
 #include "workbook/serials.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
@@ -61,20 +61,6 @@ std::optional<long long> wholeNumber(const QString& text)
 
 bool isBlankText(const Value& c) { return c.isText() && c.text().trimmed().isEmpty(); }
 
-// Reads a cell as Python's float() would read the value openpyxl gives.
-std::optional<double> floatOf(const Value& c)
-{
-    switch (c.type()) {
-    case CellType::Number:
-    case CellType::Bool:
-        return c.number();
-    case CellType::Text:
-        return floatfmt::parseNumber(c.text());
-    default:
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 ManualTotal recal_sum_bf_save_manual_input(const Sheet& sheet)
@@ -84,21 +70,21 @@ ManualTotal recal_sum_bf_save_manual_input(const Sheet& sheet)
     row[ColContent] = Value::fromText(QString::fromUtf8(kTotalLabel));
     const int last = sheet.lastRow();
     for (int col : {ColAmount, ColTax, ColTotal}) {
-        double sum = 0;
+        Decimal sum;
         for (int r = 2; r <= last; ++r) {
             const Value c = sheet.cell(r, col + 1);
             if (c.isEmpty()) {
                 t.anomaly = true;
                 return t;
             }
-            const auto v = floatOf(c);
+            // A formula is no amount of this writer's.
+            const std::optional<Decimal> v = c.isFormula() ? std::nullopt : amountOf(c);
             if (!v)
                 return t;
             sum += *v;
         }
-        // The two-decimal value of the sum: binary sums of cents drift
-        // (3283.2599999999998).
-        row[col] = Value::fromNumber(floatfmt::roundHalfEven(sum, 2));
+        // The two-decimal value of the exact sum.
+        row[col] = amountCell(records::roundedMoney(sum));
     }
     t.row = std::move(row);
     t.ok = true;

@@ -30,8 +30,9 @@ TEST(ManualTaxAndTotal, RoundedToCentsAndShownAsTheirShortestText)
         {" 1234.56 ", "3%", "37.04", "1271.6"},
         {"2.5", "0%", "0.0", "2.5"},
         {"-100", "13%", "-13.0", "-113.0"},
-        {"0.5", "1%", "0.01", "0.51"},    // 0.005 lies just above the tie
-        {"1.45", "10%", "0.14", "1.59"},  // 0.145 lies just below it
+        {"0.5", "1%", "0.01", "0.51"},   // a half cent goes away from zero
+        {"1.45", "10%", "0.15", "1.6"},  // 0.145 exactly, whatever a double makes of it
+        {"-0.5", "1%", "-0.01", "-0.51"},
     };
     for (const Case& c : cases) {
         const auto r = me::cal_tax_and_total_amnt(QString::fromUtf8(c.amount), QString::fromUtf8(c.rate));

@@ -18,6 +18,8 @@
 namespace landuo::query {
 namespace {
 
+landuo::Decimal D(double v) { return landuo::Decimal::fromDouble(v); }
+
 using test::InvoiceRow;
 using test::sheet_table;
 
@@ -110,13 +112,14 @@ TEST(Cities, ColumnNeedsASellerInEveryRow)
 
 TEST(MonthlyTable, PlainStyleWithGeneralAmounts)
 {
-    EXPECT_EQ(monthly_table_text({{QStringLiteral("202501"), 1234.5}, {QStringLiteral("202502"), 567.891}}),
-              QStringLiteral("        月份        金额\n"
-                             "--  ------  --------\n"
-                             " 1  202501  1234.5\n"
-                             " 2  202502   567.891"));
-    const QString big =
-        monthly_table_text({{QStringLiteral("202501"), 123456.78}, {QStringLiteral("202502"), 1234567.0}});
+    EXPECT_EQ(
+        monthly_table_text({{QStringLiteral("202501"), D(1234.5)}, {QStringLiteral("202502"), D(567.891)}}),
+        QStringLiteral("        月份        金额\n"
+                       "--  ------  --------\n"
+                       " 1  202501  1234.5\n"
+                       " 2  202502   567.891"));
+    const QString big = monthly_table_text(
+        {{QStringLiteral("202501"), D(123456.78)}, {QStringLiteral("202502"), D(1234567.0)}});
     EXPECT_TRUE(big.contains(QStringLiteral(" 1  202501  123457\n"))) << big.toStdString();
     // The points line up: the exponent form's point sets the width.
     EXPECT_TRUE(big.endsWith(QStringLiteral(" 2  202502       1.23457e+06"))) << big.toStdString();
@@ -169,8 +172,8 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
     });
     const CategorySums sums = classify_invoices(t, dict);
     ASSERT_EQ(sums.size(), 2);
-    EXPECT_EQ(sums[0], qMakePair(QStringLiteral("咨询费"), 300.0));
-    EXPECT_EQ(sums[1], qMakePair(QStringLiteral("其它"), 10.125));  // three decimals as typed
+    EXPECT_EQ(sums[0], qMakePair(QStringLiteral("咨询费"), D(300.0)));
+    EXPECT_EQ(sums[1], qMakePair(QStringLiteral("其它"), D(10.125)));  // three decimals as typed
 
     const SummaryOutcome out = calculate_summary({{QStringLiteral("03_费用"), t}}, CONDITION_GENERAL, dict);
     EXPECT_EQ(out.detailText, QStringLiteral("咨询费\t300.0\n其它\t10.125"));
@@ -203,10 +206,10 @@ TEST(Summary, CitiesWithinACategoryUnknownLast)
     ASSERT_EQ(sums.size(), 2);
     EXPECT_EQ(sums[0].first, QStringLiteral("咨询费"));
     // 0.1 + 0.2 is exactly 0.3 in decimals; 7.125 rounds half up to 7.13.
-    EXPECT_EQ(sums[0].second, (CategorySums {{QStringLiteral("北京"), 0.3},
-                                             {QStringLiteral("上海"), 7.13},
-                                             {QStringLiteral("未知"), 5.0}}));
-    EXPECT_EQ(sums[1].second, (CategorySums {{QStringLiteral("杭州"), 2.68}}));
+    EXPECT_EQ(sums[0].second, (CategorySums {{QStringLiteral("北京"), D(0.3)},
+                                             {QStringLiteral("上海"), D(7.13)},
+                                             {QStringLiteral("未知"), D(5.0)}}));
+    EXPECT_EQ(sums[1].second, (CategorySums {{QStringLiteral("杭州"), D(2.68)}}));
 
     const SummaryOutcome out =
         calculate_summary({{QStringLiteral("03_费用"), t}}, EXPENSE_CONDITION_CITY, dict);
@@ -257,10 +260,13 @@ TEST(Summary, DetailedListEndsWithTheTotalRow)
     EXPECT_TRUE(list.hasColumn(QStringLiteral("prefix")));
     EXPECT_TRUE(list.hasColumn(QStringLiteral("开票城市")));
     EXPECT_EQ(list.at(2, list.column(QStringLiteral("发票内容"))).toText(), QStringLiteral("合计："));
-    EXPECT_EQ(list.at(2, list.column(QStringLiteral("金额"))).numberValue(), 100.5);
-    EXPECT_EQ(list.at(2, list.column(QStringLiteral("税额"))).numberValue(), 13.0);
+    EXPECT_EQ(list.at(2, list.column(QStringLiteral("金额"))).numberValue(),
+              landuo::Decimal::fromDouble(100.5));
+    EXPECT_EQ(list.at(2, list.column(QStringLiteral("税额"))).numberValue(),
+              landuo::Decimal::fromDouble(13.0));
     EXPECT_TRUE(list.at(2, list.column(QStringLiteral("参考序号"))).isEmpty());
-    EXPECT_EQ(list.at(1, list.column(QStringLiteral("金额"))).numberValue(), 0.5);
+    EXPECT_EQ(list.at(1, list.column(QStringLiteral("金额"))).numberValue(),
+              landuo::Decimal::fromDouble(0.5));
 }
 
 TEST(Preparation, SheetWithoutRowsOrWithoutPeriodRows)
@@ -319,7 +325,8 @@ TEST(KeywordSearch, FirstPassMatches)
     ASSERT_EQ(all.table.rows.size(), 4u);
     EXPECT_EQ(all.table.at(3, all.table.column(QStringLiteral("发票内容"))).toText(),
               QStringLiteral("合计："));
-    EXPECT_EQ(all.table.at(3, all.table.column(QStringLiteral("金额"))).numberValue(), 1303.0);
+    EXPECT_EQ(all.table.at(3, all.table.column(QStringLiteral("金额"))).numberValue(),
+              landuo::Decimal::fromDouble(1303.0));
 }
 
 TEST(KeywordSearch, TotalRowReadsSeparatorsAndLabelsWhereItCan)
@@ -332,9 +339,10 @@ TEST(KeywordSearch, TotalRowReadsSeparatorsAndLabelsWhereItCan)
     const Table out = add_summarization_row(t, {QStringLiteral("金额"), QStringLiteral("税额")});
     ASSERT_EQ(out.rows.size(), 4u);
     EXPECT_EQ(out.at(3, 0).toText(), QStringLiteral("合计："));
-    EXPECT_EQ(out.at(3, 1).numberValue(), 1000.0);  // 1000.005 × 100 rounds to even
-    EXPECT_EQ(out.at(0, 1).numberValue(), 1000.0);
-    EXPECT_EQ(out.at(2, 1).numberValue(), 0.0);
+    EXPECT_EQ(out.at(3, 1).numberValue().toString(),
+              QStringLiteral("1000.01"));  // 1000.005, half away from zero
+    EXPECT_EQ(out.at(0, 1).numberValue(), landuo::Decimal::fromDouble(1000.0));
+    EXPECT_EQ(out.at(2, 1).numberValue(), landuo::Decimal::fromDouble(0.0));
 }
 
 TEST(KeywordSearch, SecondPassInTheFinancialBook)
@@ -391,14 +399,15 @@ TEST(Viewer, CellTexts)
         Value value;
         const char* text;
     } cases[] = {
-        {Value::number(1200.0), "1200"},
-        {Value::number(99.999), "100.0"},
+        {Value::number(landuo::Decimal::fromDouble(1200.0)), "1200"},
+        {Value::number(landuo::Decimal::fromDouble(99.999)), "100.0"},
         {Value(), " "},
-        {Value::number(2.675), "2.67"},
-        {Value::number(1234.567), "1234.57"},
-        {Value::number(0.5), "0.5"},
+        {Value::number(landuo::Decimal::fromDouble(2.675)),
+         "2.68"},  // the decimal 2.675, half away from zero
+        {Value::number(landuo::Decimal::fromDouble(1234.567)), "1234.57"},
+        {Value::number(landuo::Decimal::fromDouble(0.5)), "0.5"},
         {Value::integer(42), "42"},
-        {Value::number(-3.0), "-3"},
+        {Value::number(landuo::Decimal::fromDouble(-3.0)), "-3"},
         {Value::text(QStringLiteral("合计：")), "合计："},
         {Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "2024-03-05 00:00:00"},
     };

@@ -21,7 +21,7 @@ static query::Value value_of(const QVariant& v)
         return query::Value();
     if (v.type() == QVariant::String)
         return query::Value::text(v.toString());
-    return query::Value::number(v.toDouble());
+    return query::Value::number(landuo::Decimal::fromDouble(v.toDouble()));
 }
 
 static std::vector<query::Value> values_of(const InvoiceRow& r)
@@ -34,8 +34,10 @@ static std::vector<query::Value> values_of(const InvoiceRow& r)
             query::Value::text(r.content),
             value_of(r.amount),
             query::Value::text(QStringLiteral("6%")),
-            query::Value::number(r.tax),
-            r.amount.type() == QVariant::String ? value_of(r.amount) : query::Value::number(amount + r.tax),
+            query::Value::number(landuo::Decimal::fromDouble(r.tax)),
+            r.amount.type() == QVariant::String ? value_of(r.amount)
+                                                : query::Value::number(landuo::Decimal::fromDouble(amount) +
+                                                                       landuo::Decimal::fromDouble(r.tax)),
             query::Value::text(QStringLiteral("2025-01-05")),
             query::Value::text(r.buyer),
             query::Value::text(QStringLiteral("91110000MA00000001")),
@@ -63,7 +65,7 @@ static xlsx::Cell cell_of(const query::Value& v)
         return xlsx::Cell::fromText(v.textValue());
     case query::Value::Kind::Number:
     case query::Value::Kind::Integer:
-        return xlsx::Cell::fromNumber(v.numberValue());
+        return xlsx::Cell::fromNumber(v.numberValue().toDouble());
     case query::Value::Kind::DateTime:
         return xlsx::Cell::fromDateTime(v.dateTimeValue());
     case query::Value::Kind::Empty:

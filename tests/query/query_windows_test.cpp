@@ -345,8 +345,8 @@ Table three_rows()
 {
     Table t;
     t.columns = QStringList {"名称", "金额"};
-    t.rows = {{Value::text("a"), Value::number(1200.0)},
-              {Value::text("b"), Value::number(99.999)},
+    t.rows = {{Value::text("a"), Value::number(landuo::Decimal::fromDouble(1200.0))},
+              {Value::text("b"), Value::number(landuo::Decimal::fromDouble(99.999))},
               {Value::text("c"), Value()}};
     return t;
 }

@@ -76,7 +76,8 @@ TEST(FinalStageHelpers, RemoveCurrencyPrefix)
     EXPECT_EQ(remove_currency_prefix(QStringLiteral("¥1.00")), "1.00");
     EXPECT_EQ(remove_currency_prefix(QStringLiteral("￥1.00")), "1.00");
     EXPECT_EQ(remove_currency_prefix(QStringLiteral("¥1￥")), "1￥");  // only one of the two signs
-    EXPECT_EQ(remove_currency_prefix(FieldValue::number(2.5)), FieldValue::number(2.5));
+    EXPECT_EQ(remove_currency_prefix(FieldValue::number(landuo::Decimal::fromDouble(2.5))),
+              FieldValue::number(landuo::Decimal::fromDouble(2.5)));
     EXPECT_TRUE(remove_currency_prefix(FieldValue()).isAbsent());
 }
 
@@ -108,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         TaxCase {"AbsentTax", T("￥123.00"), FieldValue(), "9%", T("￥123.00"), T("112.84"), T("10.16")},
         TaxCase {"HalfAwayFromZero", T("x"), T("x"), "6%", T("106.53"), T("100.50"), T("6.03")},
         TaxCase {"ZeroRate", T("x"), T("0"), "0", T("50"), T("50.00"), T("0.00")},
-        TaxCase {"NumberTotal", FieldValue(), FieldValue(), "3%", FieldValue::number(23.5), T("22.82"),
-                 T("0.68")}),
+        TaxCase {"NumberTotal", FieldValue(), FieldValue(), "3%",
+                 FieldValue::number(landuo::Decimal::fromDouble(23.5)), T("22.82"), T("0.68")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TaxCheckErrors, RateOrTotalNotANumber)
@@ -554,9 +555,9 @@ TEST_F(PinnedToday, AirItineraryFareLine)
 {
     const Breakdown b = breakdown("航空专票", airPage("CNY1000.00 CNY50.00 9% CNY94.50 CNY50.00 CNY1194.50"));
     ASSERT_EQ(b.result, Breakdown::Result::Record) << b.error.toStdString();
-    EXPECT_EQ(b.record[InvoiceRecord::Amount], FieldValue::number(1050.0));
+    EXPECT_EQ(b.record[InvoiceRecord::Amount], FieldValue::number(landuo::Decimal::fromDouble(1050.0)));
     EXPECT_EQ(text(b.record, InvoiceRecord::Tax), "94.50");
-    EXPECT_EQ(b.record[InvoiceRecord::Total], FieldValue::number(1144.5));
+    EXPECT_EQ(b.record[InvoiceRecord::Total], FieldValue::number(landuo::Decimal::fromDouble(1144.5)));
     EXPECT_EQ(text(b.record, InvoiceRecord::Rate), "9%");
     EXPECT_EQ(text(b.record, InvoiceRecord::Code), "非税费用50.00");
     EXPECT_EQ(text(b.record, InvoiceRecord::Number), "24117000000012345678");
@@ -658,7 +659,8 @@ TEST_F(PinnedToday, DateStaysWhenItHasNoYearSign)
                      "统一社会信用代码:1 统一社会信用代码:2", "项目名称", "*a*b 1%", "合 计 1 2"});
     ASSERT_EQ(b.result, Breakdown::Result::Record);
     EXPECT_EQ(text(b.record, InvoiceRecord::Date), "2024-05-06");
-    EXPECT_EQ(b.record[InvoiceRecord::Total], FieldValue::number(3.0));  // no total: amount + tax
+    EXPECT_EQ(b.record[InvoiceRecord::Total],
+              FieldValue::number(landuo::Decimal::fromDouble(3.0)));  // no total: amount + tax
 }
 
 TEST_F(PinnedToday, RateNeverFoundIsTheNumberZero)
@@ -667,7 +669,7 @@ TEST_F(PinnedToday, RateNeverFoundIsTheNumberZero)
         "数电普票", {"电子发票（普通发票）", "发票号码:1", "开票日期:2024-05-06", "购 名称:甲 销 名称:乙",
                      "统一社会信用代码:1 统一社会信用代码:2", "项目名称", "*a*b 15.00 ***"});
     ASSERT_EQ(b.result, Breakdown::Result::Record);
-    EXPECT_EQ(b.record[InvoiceRecord::Rate], FieldValue::number(0));
+    EXPECT_EQ(b.record[InvoiceRecord::Rate], FieldValue::number(landuo::Decimal::fromDouble(0)));
     EXPECT_TRUE(b.record[InvoiceRecord::Amount].isAbsent());
     EXPECT_TRUE(b.record[InvoiceRecord::Total].isAbsent());
 }

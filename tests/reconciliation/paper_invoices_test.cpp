@@ -24,14 +24,18 @@ namespace {
 TEST(PaperRate, TheRateInTheFormEveryWriterUses)
 {
     struct Case {
-        double tax, amount;
+        const char *tax, *amount;
         const char* rate;
     } cases[] = {
-        {13, 100, "13%"},    {6, 100, "6%"}, {16.98, 283.02, "6%"}, {1, 3, "33.33%"},
-        {0.125, 1, "12.5%"}, {0, 50, "0%"},  {5, 0, "0"},           {0, 0, "0"},
+        {"13", "100", "13%"}, {"6", "100", "6%"},      {"16.98", "283.02", "6%"},
+        {"1", "3", "33.33%"}, {"0.125", "1", "12.5%"}, {"0", "50", "0%"},
+        {"5", "0", "0"},      {"0", "0", "0"},         {"1.00005", "100", "1%"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rc::paperRate(c.tax, c.amount), QString::fromUtf8(c.rate)) << c.tax << " / " << c.amount;
+    for (const Case& c : cases) {
+        const auto dec = [](const char* t) { return *landuo::Decimal::parse(QString::fromUtf8(t)); };
+        EXPECT_EQ(rc::paperRate(dec(c.tax), dec(c.amount)), QString::fromUtf8(c.rate))
+            << c.tax << " / " << c.amount;
+    }
 }
 
 TEST(PaperSerials, TheFiscalMonthCountsOnFromItsOwnLastSerial)

@@ -37,15 +37,15 @@ TEST(InvoiceRecord, FieldsShowAsTheirCellAndCompareByKindAndValue)
 {
     EXPECT_EQ(FieldValue().display(), QString());
     EXPECT_EQ(FieldValue::text(QStringLiteral("¥100.00")).display(), QStringLiteral("¥100.00"));
-    EXPECT_EQ(FieldValue::number(106.19).display(), QStringLiteral("106.19"));
-    EXPECT_EQ(FieldValue::number(100).display(), QStringLiteral("100"));
+    EXPECT_EQ(FieldValue::number(landuo::Decimal::fromDouble(106.19)).display(), QStringLiteral("106.19"));
+    EXPECT_EQ(FieldValue::number(landuo::Decimal::fromDouble(100)).display(), QStringLiteral("100"));
 
     // A text "100" and a number 100 are different cells.
-    EXPECT_NE(FieldValue::text(QStringLiteral("100")), FieldValue::number(100));
+    EXPECT_NE(FieldValue::text(QStringLiteral("100")), FieldValue::number(landuo::Decimal::fromDouble(100)));
     InvoiceRecord a, b;
-    a[InvoiceRecord::Amount] = FieldValue::number(100);
+    a[InvoiceRecord::Amount] = FieldValue::number(landuo::Decimal::fromDouble(100));
     b[InvoiceRecord::Amount] = FieldValue::text(QStringLiteral("100"));
     EXPECT_NE(a, b);
-    b[InvoiceRecord::Amount] = FieldValue::number(100);
+    b[InvoiceRecord::Amount] = FieldValue::number(landuo::Decimal::fromDouble(100));
     EXPECT_EQ(a, b);
 }

@@ -84,9 +84,9 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
     EXPECT_EQ(in.rows[0][8], QStringLiteral("113.01"));
     EXPECT_EQ(in.rows[0][10], QStringLiteral("公账已付"));
     EXPECT_EQ(in.rows[1][2], QStringLiteral("A3"));
-    // Summed in binary floating point, then rounded to two places on the binary value.
-    EXPECT_DOUBLE_EQ(in.amount, floatfmt::roundHalfEven(100.005 + 0.1, 2));
-    EXPECT_DOUBLE_EQ(in.total, 113.21);
+    // Summed exactly (100.105), then rounded to two places by the money rule.
+    EXPECT_EQ(in.amount.toString(), QStringLiteral("100.11"));
+    EXPECT_EQ(in.total.toString(), QStringLiteral("113.21"));
     const SheetResult& out = data.value().sheets[1];
     ASSERT_EQ(out.rows.size(), 1u);
     EXPECT_EQ(out.rows[0][3], QStringLiteral("客户甲"));  // the customer in the fourth column
@@ -130,8 +130,8 @@ TEST(ClassifiedReports, AHeaderOnlySheetIsAnEmptyClassAndAnAmountNoNumberFails)
     ASSERT_TRUE(book.value().save(path));
     auto data = read_data_first(path, kSheets, "202405");
     ASSERT_TRUE(data) << data.error().toStdString();
-    EXPECT_DOUBLE_EQ(data.value().sheets[2].amount, 12.5);
-    EXPECT_DOUBLE_EQ(data.value().sheets[1].amount, 7);
+    EXPECT_EQ(data.value().sheets[2].amount.toString(), QStringLiteral("12.50"));
+    EXPECT_EQ(data.value().sheets[1].amount.toString(), QStringLiteral("7.00"));
     ASSERT_TRUE(book.value().sheet("03_费用")->setText(2, 6, QStringLiteral("12.50元")));
     ASSERT_TRUE(book.value().save(path));
     EXPECT_FALSE(read_data_first(path, kSheets, "202405"));

@@ -467,11 +467,11 @@ TEST(ContractBook, OpenContractsAreGroupedByNumberSkippingInvoicedAndUnnumberedL
     const ls::ContractList list = ls::open_contracts(rows, 17);
     ASSERT_EQ(list.open.size(), 2u);
     EXPECT_EQ(list.open[0].number, QStringLiteral("A1"));
-    EXPECT_NEAR(list.open[0].untaxed, 300.0, 1e-9);
+    EXPECT_EQ(list.open[0].untaxed, landuo::Decimal::fromInt(300));
     EXPECT_EQ(list.open[0].date, QStringLiteral("2024-04-03"));  // its last line's
     EXPECT_EQ(list.open[0].partner, QStringLiteral("甲2"));
     EXPECT_EQ(list.open[1].number, QStringLiteral("B1"));
-    EXPECT_NEAR(list.open[1].untaxed, 100.0, 1e-9);
+    EXPECT_EQ(list.open[1].untaxed, landuo::Decimal::fromInt(100));
     EXPECT_EQ(list.unreadable, QStringList({"D1"}));
 }
 

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Sums, TotalRowTest,
                                            TotalCase {{0.1, 0.2}, "0.3"}, TotalCase {{100.0}, "100.0"},
                                            TotalCase {{}, "0"}, TotalCase {{"12.5", " 7.5 "}, "20.0"},
                                            TotalCase {{5.0, std::monostate {}, 6.0}, "11.0"},
-                                           TotalCase {{2.675}, "2.67"}, TotalCase {{0.125}, "0.12"},
+                                           TotalCase {{2.675}, "2.68"}, TotalCase {{0.125}, "0.13"},
                                            TotalCase {{-5.5, 1.0}, "-4.5"}, TotalCase {{1e-3}, "0.0"},
                                            TotalCase {{10.0, "无"}, nullptr}, TotalCase {{" "}, nullptr}));
 
