@@ -7,7 +7,7 @@
 #include "tests/manual_entry/manual_fixture.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/windows/window_checks.h"
+#include "tests/support/window_checks.h"
 #include "windows/LmsgBox.h"
 #include "windows/input_single_line.h"
 

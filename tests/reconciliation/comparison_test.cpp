@@ -368,4 +368,38 @@ TEST(Comparison, EitherDigitizedTitleIsAcceptedAndBothPickOnePerOperation)
     EXPECT_EQ(rc::cleaned(QStringLiteral("-")), QStringLiteral("-"));
 }
 
+TEST(Comparison, ARepeatedNumberShowsTheSellerOfItsFirstRowOnEitherSide)
+{
+    QTemporaryDir dir;
+    landuo::test::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    const QString summary =
+        lt::summaryByBatchRun(dir.path() + QStringLiteral("/f"),
+                              {lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("33333333"),
+                                                 QStringLiteral("先记公司"))});
+    {  // the same number booked again under another seller, above the total row
+        auto book = landuo::xlsx::Workbook::open(summary).value();
+        landuo::xlsx::Sheet* general = book.sheet(QStringLiteral("00_总表"));
+        ASSERT_TRUE(general->insertRows(3).ok());
+        ASSERT_TRUE(general->setText(3, 3, QStringLiteral("33333333")).ok());
+        ASSERT_TRUE(general->setText(3, 4, QStringLiteral("后记公司")).ok());
+        ASSERT_TRUE(book.save(summary).ok());
+    }
+    lt::PlatformInvoice first, second;  // one number on two platform rows
+    first.digital = QStringLiteral("26532000000000000044");
+    first.seller = QStringLiteral("先开公司");
+    second.digital = first.digital;
+    second.seller = QStringLiteral("后开公司");
+    const QString exportPath = dir.path() + QStringLiteral("/全量发票查询导出结果.xlsx");
+    lt::writeExport(exportPath, {first, second});
+
+    const auto result = rc::compare_with_platform({exportPath, summary, QString()});
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    ASSERT_EQ(result->platformOnly.size(), 2u);
+    for (const rc::DiffEntry& e : result->platformOnly)
+        EXPECT_EQ(e.seller, QStringLiteral("先开公司"));
+    ASSERT_EQ(result->summaryOnly.size(), 2u);
+    for (const rc::DiffEntry& e : result->summaryOnly)
+        EXPECT_EQ(e.seller, QStringLiteral("先记公司"));
+}
+
 }  // namespace

@@ -87,6 +87,15 @@ protected:
         return p;
     }
 
+    // Most paper invoices carry several item lines; 发票内容 takes the first.
+    static lt::PlatformInvoice twoItems(lt::PlatformInvoice p)
+    {
+        lt::PlatformItem freight;
+        freight.name = QStringLiteral("*运输服务*运费");
+        p.items.push_back(freight);
+        return p;
+    }
+
     QTemporaryDir dir;
     lt::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     QString summary, exportPath;
@@ -102,8 +111,8 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     lt::writeExport(exportPath, {paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000101"),
                                        QStringLiteral("普票公司"), 200, 6),
                                  digital, oldElectronic,
-                                 paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000102"),
-                                       QStringLiteral("专票公司"), 1000, 130),
+                                 twoItems(paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000102"),
+                                                QStringLiteral("专票公司"), 1000, 130)),
                                  paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000103"),
                                        QStringLiteral("作废公司"), 50, 6.5, QStringLiteral("作废")),
                                  paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000104"),
@@ -138,7 +147,7 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(special[1].text(), QStringLiteral("纸质专票"));
     EXPECT_EQ(special[2].text(), QStringLiteral("00000102"));
     EXPECT_EQ(special[3].text(), QStringLiteral("专票公司"));
-    EXPECT_EQ(special[4].text(), QStringLiteral("*钢材*螺纹钢02"));
+    EXPECT_EQ(special[4].text(), QStringLiteral("*钢材*螺纹钢02"));  // the first of two items
     EXPECT_EQ(special[5], Cell::fromNumber(1000));
     EXPECT_EQ(special[6].text(), QStringLiteral("13%"));
     EXPECT_EQ(special[7], Cell::fromNumber(130));

@@ -233,3 +233,21 @@ TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
 }
 
 }  // namespace
+
+TEST_F(Books, OnlyInvoicesWhoseRemarkWasAddedAreListedAndCounted)
+{
+    lt::PlatformInvoice withRemark, without;
+    withRemark.digital = QStringLiteral("26537000000000484922");
+    withRemark.remark = QStringLiteral("TC25970CS");
+    without.digital = QStringLiteral("26532000000164714506");  // booked twice: in full and as 4714506
+    without.remark = QString();
+    const QString received = dir.path() + QStringLiteral("/取得发票.xlsx");
+    lt::writeExport(received, {withRemark, without});
+
+    RecordingReporter reporter;
+    const auto out = rc::add_remark_info_from_platform({received, summary, QString()}, reporter);
+    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? ""
+                                                               : reporter.messages[0].text.toStdString());
+    EXPECT_EQ(out->lines, QStringList({"========下列1份发票的备注信息已经添加======",
+                                       "1    26537000000000484922 TC25970CS"}));
+}

@@ -67,7 +67,9 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
           {invoice("2024050001", "A1", 100.005, 113.01, "公账已付"),
            invoice("2024050002", "A2", 200, 226, "账外结算"),
            invoice("2024050003", "A3", 0.1, 0.2, "现金已付", "卖方", "上海岚朵科技有限公司（总部）"),
-           invoice("2024060001", "A4", 999, 999, "现金已付")}},
+           invoice("2024060001", "A4", 999, 999, "现金已付"),
+           // as long as A3's spelling, half-width brackets, off the books so no sum changes
+           invoice("2024050004", "A5", 7, 7, "账外结算", "卖方", "上海岚朵科技有限公司(总部)")}},
          {"02_销项", {invoice("2024050001", "S1", 1000, 1130, "公账已收", "上海岚朵科技有限公司", "客户甲")}},
          {"03_费用", {invoice("2024040001", "E0", 5, 5, "现金已付")}}},
         true);
@@ -89,7 +91,8 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
     ASSERT_EQ(out.rows.size(), 1u);
     EXPECT_EQ(out.rows[0][3], QStringLiteral("客户甲"));  // the customer in the fourth column
     EXPECT_TRUE(data.value().sheets[2].none());
-    // The longest own-company text among the month's rows of the first sheet that has any.
+    // The longest own-company text among the month's rows of the first sheet that has any; of two
+    // spellings of one length the first.
     EXPECT_EQ(data.value().company, QStringLiteral("上海岚朵科技有限公司（总部）"));
 }
 

@@ -198,7 +198,8 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     Month month({{"01_进项", {cash("2024050001", "A1", "*办公用品*打印纸", 120.4)}},
                  {"03_费用",
                   {cash("2024050002", "E1", "*航空运输*机票", 450, "手工输入", "非税费用50.0"),
-                   cash("2024050003", "E2", "*餐饮服务*餐费", 60.15)}}});
+                   cash("2024050003", "E2", "*餐饮服务*餐费", 60.15),
+                   cash("2024050004", "E3", "*餐饮服务*餐费", 20)}}});
     auto sorted = sorting_data(classification::default_expense_class_dict(), month.rows("202405"),
                                month.input->settlementColumn);
     ASSERT_TRUE(sorted && sorted.value());
@@ -222,9 +223,10 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     auto table = doc.value().tableText(1);
     ASSERT_EQ(table.size(), 5u);  // header, 交通费, 餐饮费, 物料及其它, total
     EXPECT_EQ(table[1], (QStringList {"1", "交通费", "1", "份", "500.00", "无专票, 含费50.0元"}));
-    EXPECT_EQ(table[2], (QStringList {"2", "餐饮费", "1", "份", "60.15", "无"}));
+    EXPECT_EQ(table[2], (QStringList {"2", "餐饮费", "2", "份", "80.15", "无"}));
     EXPECT_EQ(table[3], (QStringList {"3", "物料及其它", "1", "份", "120.40", "无"}));
-    EXPECT_EQ(table[4], (QStringList {"", "合计", "3", "", "680.55", ""}));
+    // 合计 counts the invoices, not the categories
+    EXPECT_EQ(table[4], (QStringList {"", "合计", "4", "", "700.55", ""}));
     auto numbers = doc.value().tableText(2);
     ASSERT_EQ(numbers.size(), 4u);
     EXPECT_EQ(numbers[3], (QStringList {"3", "物料及其它", "A1"}));
@@ -233,7 +235,7 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     const QString text = test::compactOfficePdfText(out, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     for (const char* expected :
-         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "680.55"})
+         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "700.55"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
     // A missing template writes nothing.

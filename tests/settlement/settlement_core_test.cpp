@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Failure notes that carry texts.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -234,6 +236,21 @@ TEST_F(SettlementCore, TwoRowsOfOneNumberAreTwoRowsFoundByTheirSerials)
     EXPECT_EQ(saved.kind, ls::SaveOutcome::Kind::Saved) << saved.reason;
     EXPECT_TRUE(saved.repeated.isEmpty());
     EXPECT_EQ(landuo::test::sheetText(total, "03_费用").size(), 3u);
+}
+
+TEST_F(SettlementCore, ASheetOfOnlyItsHeaderAndTotalRowOffersNoRowToSettle)
+{
+    std::vector<FixtureInvoice> noSales = landuo::test::mayInvoices();
+    noSales.erase(std::remove_if(noSales.begin(), noSales.end(),
+                                 [](const FixtureInvoice& f) { return f.side == FixtureInvoice::Sale; }),
+                  noSales.end());
+    const QString quiet = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/无销项"), noSales);
+    ASSERT_FALSE(quiet.isEmpty());
+    ASSERT_EQ(landuo::test::sheetText(quiet, "02_销项").size(), 2u);  // header and total row
+
+    auto rows = ls::load_month_sheet(quiet, "02_销项");
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    EXPECT_EQ(rows.value().size(), 1u);  // the header alone
 }
 
 TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "pdf/pdf_text.h"
 #include "tests/support/pdf_fixture.h"
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "workbook/batch_run.h"
 #include "workbook/summary_format.h"
 

@@ -1,6 +1,6 @@
 // Files that are not workbooks, broken workbooks and hostile ones: a clear error,
 // never a crash, and bounded work.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // Saving: atomic replacement, and the cases where the target cannot be written.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/small_disk.h"

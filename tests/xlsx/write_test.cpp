@@ -1,5 +1,5 @@
 // Editing workbooks: cell writes, rows, sheets, widths, and what stays untouched.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <gtest/gtest.h>
