@@ -322,10 +322,12 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
     });
     const QString financialBook = root + QStringLiteral("/财务记录簿.xlsx");
     lt::writeFinancialBook(financialBook);
+    const QString issued = root + QStringLiteral("/全量发票查询导出结果-开具.xlsx");  // no sale this month
+    lt::writeExport(issued, {});
     twice("item lines", [&] {
         RecordingReporter reporter;
         const rc::BrowserText out =
-            rc::add_details_into_financial_book(financialBook, {paperExport, summary, QString()}, reporter);
+            rc::add_details_into_financial_book(financialBook, {paperExport, summary, issued}, reporter);
         EXPECT_TRUE(reporter.messages.empty());
         EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制完成！ ========"));
     });

@@ -328,11 +328,11 @@ TEST_F(QueryWindows, PathWindowRefusesWhatIsNoCumulativeWorkbook)
         w->ui()->lineEdit->setText(c.path);
         w->ui()->pushButton_confirm->click();
         settle();
-        EXPECT_TRUE(w->isVisible()) << c.path;
+        EXPECT_TRUE(w->isVisible()) << c.path.toStdString();
         windows::Information* warning = message_titled(QStringLiteral("Warning"));
-        ASSERT_NE(warning, nullptr) << c.path;
+        ASSERT_NE(warning, nullptr) << c.path.toStdString();
         EXPECT_TRUE(warning->textBrowser_preview->toPlainText().contains(c.reason))
-            << warning->textBrowser_preview->toPlainText();
+            << warning->textBrowser_preview->toPlainText().toStdString();
         EXPECT_EQ(state::program_values().total_summary_file_path, book);
         EXPECT_TRUE(state_bytes().isEmpty());
         w->close();

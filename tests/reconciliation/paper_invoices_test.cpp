@@ -213,7 +213,7 @@ TEST_F(PaperImport, AnEmptySheetGetsTheSerialsOfTheFiscalMonth)
         {lt::invoiceRecord(QStringLiteral("数电专票"), QStringLiteral("26537000000000484922"),
                            QStringLiteral("中招国际招标有限公司云南分公司"), QStringLiteral("7332.08"),
                            QStringLiteral("439.92"), QStringLiteral("7772.00"))});
-    ASSERT_EQ(lt::sheetText(onlySpecial, QStringLiteral("03_费用")).size(), 1u);
+    ASSERT_EQ(lt::sheetText(onlySpecial, QStringLiteral("03_费用")).size(), 2u);  // header and total row
     lt::writeExport(exportPath, {paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000101"),
                                        QStringLiteral("普票公司"), 200, 6)});
     RecordingReporter reporter;

@@ -244,7 +244,7 @@ TEST_F(ShowFapiaoInTreeTest, AChosenFileThatIsNoCumulativeWorkbookIsRefused)
         qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())
             ->pushButton_yes->click();  // 手动选择
         EXPECT_EQ(message(w).first, QStringLiteral("Warning"));
-        EXPECT_TRUE(message(w).second.contains(QStringLiteral("未更改"))) << message(w).second;
+        EXPECT_TRUE(message(w).second.contains(QStringLiteral("未更改"))) << message(w).second.toStdString();
         EXPECT_TRUE(values.total_summary_file_path.isEmpty());
     }
 }

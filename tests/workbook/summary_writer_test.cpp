@@ -216,7 +216,7 @@ TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
     ASSERT_EQ(ex->lastRow(), 4);
     EXPECT_EQ(ex->cell(2, 1).text(), "2024050001");
     EXPECT_EQ(ex->cell(3, 1).text(), "2024050002");
-    EXPECT_EQ(ex->cell(4, 6).text(), "0.3");
+    EXPECT_EQ(ex->cell(4, 6).number(), 0.3);
 }
 
 TEST_F(WriterTest, LaterColumnsFurtherSheetsAndHandEditedRowsStay)
