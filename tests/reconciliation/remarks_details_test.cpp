@@ -236,18 +236,31 @@ TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
 
 TEST_F(Books, OnlyInvoicesWhoseRemarkWasAddedAreListedAndCounted)
 {
-    lt::PlatformInvoice withRemark, without;
-    withRemark.digital = QStringLiteral("26537000000000484922");
-    withRemark.remark = QStringLiteral("TC25970CS");
-    without.digital = QStringLiteral("26532000000164714506");  // booked twice: in full and as 4714506
-    without.remark = QString();
     const QString received = dir.path() + QStringLiteral("/取得发票.xlsx");
-    lt::writeExport(received, {withRemark, without});
-
-    RecordingReporter reporter;
-    const auto out = rc::add_remark_info_from_platform({received, summary, QString()}, reporter);
-    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? ""
-                                                               : reporter.messages[0].text.toStdString());
-    EXPECT_EQ(out->lines, QStringList({"========下列1份发票的备注信息已经添加======",
-                                       "1    26537000000000484922 TC25970CS"}));
+    const auto run = [&](const QString& remarkA, const QString& remarkB) {
+        lt::PlatformInvoice a, b;
+        a.digital = QStringLiteral("26537000000000484922");
+        a.remark = remarkA;
+        b.digital = QStringLiteral("26532000000164714506");
+        b.remark = remarkB;
+        lt::writeExport(received, {a, b});
+        RecordingReporter reporter;
+        const auto out = rc::add_remark_info_from_platform({received, summary, QString()}, reporter);
+        EXPECT_TRUE(out.has_value()) << (reporter.messages.empty() ? ""
+                                                                   : reporter.messages[0].text.toStdString());
+        return out ? out->lines : QStringList();
+    };
+    // An empty remark is not listed, whether the cell is empty or already holds one.
+    EXPECT_EQ(
+        run(QStringLiteral("TC25970CS"), QString()),
+        QStringList({"========下列1份发票的备注信息已经添加======", "1    26537000000000484922 TC25970CS"}));
+    EXPECT_EQ(run(QString(), QStringLiteral("收款人:安雨超")),
+              QStringList({"========下列1份发票的备注信息已经添加======",
+                           "1    26532000000164714506 收款人:安雨超"}));
+    const auto general = lt::sheetText(summary, QStringLiteral("00_总表"));
+    for (size_t r = 1; r < general.size(); ++r) {
+        if (general[r][2] == QStringLiteral("26537000000000484922")) {
+            EXPECT_EQ(general[r][16], QStringLiteral("TC25970CS"));
+        }
+    }
 }
