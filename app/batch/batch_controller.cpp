@@ -191,7 +191,11 @@ void BatchController::get_folder()
     widgets_.pushButton_selectfolder->setStyleSheet(kCyan);
     if (chosen.isEmpty() || chosen == QLatin1String("C:/"))
         return;
+    open_folder(chosen);
+}
 
+void BatchController::open_folder(const QString& chosen)
+{
     values_.values->pathandfile = chosen;
     widgets_.lineEdit_folder->setText(QDir::toNativeSeparators(chosen));
     listing_ = workbook::listFolder(chosen);

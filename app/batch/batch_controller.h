@@ -73,6 +73,9 @@ public:
 
 public slots:
     void get_folder();
+    // Takes `folder` as the chosen folder of invoices (as get_folder does
+    // after its dialog).
+    void open_folder(const QString& folder);
     void read_text();
     // The statistics chart of the working summary file ("打印统计图").
     void prepare_to_plot();
