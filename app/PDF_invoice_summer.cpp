@@ -96,9 +96,12 @@ MainPgm0909::MainPgm0909()
 {
     init_resources();
     setupUi(this);
+    batch::BatchWidgets batchWidgets {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun,
+                                      checkBox_rename, checkBox_merge,          lineEdit_totalqty,
+                                      textBrowser};
+    batchWidgets.checkBox_two_per_page = checkBox_two_per_page;
     batch_controller = new batch::BatchController(
-        {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun, checkBox_rename, checkBox_merge,
-         lineEdit_totalqty, textBrowser},
+        batchWidgets,
         {&state::program_values(),
          [this] { return specify_curr_mon_summary_file(QStringLiteral("请选择【发票汇总文件】")); }},
         this);

@@ -21,10 +21,10 @@ QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString&
 
 Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
                             const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
-                            Reporter& reporter)
+                            Reporter& reporter, pdf::MergeLayout layout)
 {
     const QString name = chooseMergedFile(existing, fiscalPrefix, get_time_suffix());
-    const Status s = pdf::appendPages(folder + QLatin1Char('/') + name, renamedFiles);
+    const Status s = pdf::appendPages(folder + QLatin1Char('/') + name, renamedFiles, layout);
     if (!s) {
         reporter.message(
             warning(500, 200, QStringLiteral("合并文档失败，%1未作改动：\n%2").arg(name, s.error())));

@@ -4,6 +4,7 @@
 
 #include "core/reporter.h"
 #include "core/result.h"
+#include "pdf/pdf_pages.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,6 @@ QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString&
 // says so.
 Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
                             const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
-                            Reporter& reporter);
+                            Reporter& reporter, pdf::MergeLayout layout = pdf::MergeLayout::AsTheyAre);
 
 }  // namespace landuo::workbook

@@ -229,6 +229,7 @@ void BatchController::read_text()
     workbook::BatchOptions options;
     options.rename = widgets_.checkBox_rename->isChecked();
     options.merge = widgets_.checkBox_merge->isChecked();
+    options.twoPerPage = widgets_.checkBox_two_per_page && widgets_.checkBox_two_per_page->isChecked();
     run_->read_text(listing, options);
 
     widgets_.pushButton_selectfolder->setEnabled(true);

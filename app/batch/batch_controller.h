@@ -43,6 +43,8 @@ struct BatchWidgets {
     QTextBrowser* textBrowser = nullptr;
     // When null, a progress bar is made and put right below the message area.
     QProgressBar* progressBar = nullptr;
+    // "每页两张"; null: merged pages as they are.
+    QCheckBox* checkBox_two_per_page = nullptr;
 };
 
 // The program-wide values the run reads and sets.

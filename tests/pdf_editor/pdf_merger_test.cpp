@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -576,3 +578,25 @@ TEST_F(PdfEditorWatermark, AUsersTempWatermarkFileIsLeftAlone)
 }
 
 }  // namespace
+
+TEST_F(PdfEditorWindow, TwoPerPageMergeStacksInvoicesAndAddsTheExtension)
+{
+    const QString samples = QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/");
+    const QString a = path("a.pdf"), b = path("b.pdf");
+    ASSERT_TRUE(QFile::copy(samples + "test_585.pdf", a));
+    ASSERT_TRUE(QFile::copy(samples + "invoice-1.pdf", b));
+    addFiles({a, b});
+    auto* twoPerPage = window->findChild<QCheckBox*>("checkBox_two_per_page");
+    ASSERT_NE(twoPerPage, nullptr);
+    EXPECT_EQ(twoPerPage->text(), "每页两张");
+    twoPerPage->setChecked(true);
+    dialogs.files.enqueue(path("打印"));  // typed without ".pdf"
+    click("pushButton_merge");
+
+    const QString merged = path("打印.pdf");
+    ASSERT_TRUE(QFileInfo::exists(merged));
+    auto count = landuo::pdf::pageCount(merged);
+    ASSERT_TRUE(count.ok()) << qPrintable(count.error());
+    EXPECT_EQ(count.value(), 1);
+    EXPECT_TRUE(reporter.messages.empty());
+}
