@@ -523,13 +523,14 @@ void ShowFapiaoInTree::open_in_excel()
 {
     const QString total = values_.total_summary_file_path;
     const QString month = values_.curr_summary_file_path;
-    if (fileExists(total))
-        openWithSystem(total);
-    else if (fileExists(month))
-        openWithSystem(month);
-    else
+    const QString file = fileExists(total) ? total : fileExists(month) ? month : QString();
+    if (file.isEmpty())
         show_message(500, 200, kWarning,
                      QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+    else if (!openWithSystem(file))
+        show_message(500, 200, kWarning,
+                     QStringLiteral("系统中没有能打开xlsx文件的程序，请安装表格软件或手动打开：\n") +
+                         QDir::toNativeSeparators(file));
 }
 
 }  // namespace landuo::settlement

@@ -304,6 +304,7 @@ TEST_F(ShowFapiaoInTreeTest, AChosenFileThatIsNoCumulativeWorkbookIsRefused)
 
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("现金已付"));
     tick(w, {"24000002"});
     for (const QString& wrong : {dir.path(), month}) {  // a folder; a month workbook
         w.pushButton_save->click();
@@ -311,7 +312,7 @@ TEST_F(ShowFapiaoInTreeTest, AChosenFileThatIsNoCumulativeWorkbookIsRefused)
         qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())
             ->pushButton_yes->click();  // 手动选择
         EXPECT_EQ(message(w).first, QStringLiteral("Warning"));
-        EXPECT_TRUE(message(w).second.contains(QStringLiteral("未更改"))) << message(w).second;
+        EXPECT_TRUE(message(w).second.contains(QStringLiteral("未更改"))) << message(w).second.toStdString();
         EXPECT_TRUE(values.total_summary_file_path.isEmpty());
     }
 }
@@ -425,6 +426,15 @@ TEST_F(ShowFapiaoInTreeTest, ExcelOpensTheTotalWorkbookElseTheMonthFile)
     ls::ShowFapiaoInTree::set_file_opener({});
     EXPECT_EQ(opened, QStringList({month, landuo::workbook::derivedTotalSummaryPath(month)}));
     EXPECT_EQ(message(w).second, QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+
+    // No program on the desktop opens xlsx files: said so, with the file.
+    values.curr_summary_file_path = month;
+    ls::ShowFapiaoInTree::set_file_opener([](const QString&) { return false; });
+    w.pushButton_excel_open->click();
+    ls::ShowFapiaoInTree::set_file_opener({});
+    EXPECT_EQ(message(w).second,
+              QStringLiteral("系统中没有能打开xlsx文件的程序，请安装表格软件或手动打开：\n") +
+                  QDir::toNativeSeparators(month));
 }
 
 TEST_F(ShowFapiaoInTreeTest, TheMainWindowOpensIt)
