@@ -12,7 +12,8 @@ namespace landuo::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        {"recognise", "FILE...", "recognise each PDF and print one JSON object per file", runRecognise},
+        {"recognise", "FILE...", "recognise each PDF, OFD or XML invoice and print one JSON object per file",
+         runRecognise},
         {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them",
          runLines},
         {"batch", "FOLDER [--no-rename] [--no-merge]",

@@ -2,12 +2,26 @@
 // see commands.cpp for the table of commands.
 #include "cli/command.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextCodec>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Drawing OFD pages into the merged PDF needs fonts, and so a
+    // QGuiApplication; the offscreen platform needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform's start-up notes (no runtime folder on a server) are not
+    // the command's output.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtFatalMsg)
+                std::abort();
+        });
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setCodec("UTF-8");

@@ -107,9 +107,14 @@ QString recognitionJson(const QString& file, const FileRecognition& r)
         o.emplace_back(QStringLiteral("error"), jsonText(r.error));
         break;
     case FileRecognition::Outcome::NotRecognised:
+        break;
     case FileRecognition::Outcome::CannotRead:
+        o.emplace_back(QStringLiteral("error"), jsonText(r.error));
         break;
     }
+    // Fields an OFD or XML invoice gives nowhere.
+    if (!r.missing.isEmpty())
+        o.emplace_back(QStringLiteral("missing"), jsonText(QJsonArray::fromStringList(r.missing)));
     return objectText(o);
 }
 

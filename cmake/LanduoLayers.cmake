@@ -19,7 +19,7 @@ set(LANDUO_WINDOWS_LAYER windows)
 # layer         tool            libraries ("-": shared by every tool)
 set(LANDUO_LAYER_TABLE
   "core         -               landuo_core"
-  "formats      -               landuo_pdf landuo_ooxml landuo_xlsx landuo_docx"
+  "formats      -               landuo_pdf landuo_ooxml landuo_ofd landuo_einvoice landuo_xlsx landuo_docx"
   "books        -               landuo_records landuo_state landuo_recognition"
   "engine       -               landuo_workbook"
   "tool_cores   manual_entry    landuo_manual_entry_core"

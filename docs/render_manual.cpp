@@ -2,7 +2,7 @@
 //   landuo_render_manual SOURCE.html TARGET.pdf
 // Runs at build time (offscreen platform). The PDF is written to a temporary
 // file beside the target and renamed over it when complete.
-#include "docs/text_layer.h"
+#include "pdf/text_layer.h"
 #include "resources/resources.h"
 
 #include <QBuffer>
@@ -30,38 +30,8 @@ int fail(const QString& why)
     return 1;
 }
 
-// The PostScript name of a font (name ID 6 of its "name" table), the name
-// Qt's PDF writer gives the font as /BaseFont.
-QString postScriptName(const QRawFont& font)
-{
-    const QByteArray table = font.fontTable("name");
-    const auto* d = reinterpret_cast<const uchar*>(table.constData());
-    if (table.size() < 6)
-        return {};
-    const int count = qFromBigEndian<quint16>(d + 2);
-    const int strings = qFromBigEndian<quint16>(d + 4);
-    for (int i = 0; i < count && 6 + 12 * (i + 1) <= table.size(); ++i) {
-        const uchar* r = d + 6 + 12 * i;
-        const int platform = qFromBigEndian<quint16>(r);
-        const int nameId = qFromBigEndian<quint16>(r + 6);
-        const int length = qFromBigEndian<quint16>(r + 8);
-        const int offset = strings + qFromBigEndian<quint16>(r + 10);
-        if (nameId != 6 || offset + length > table.size())
-            continue;
-        if (platform == 1)
-            return QString::fromLatin1(table.constData() + offset, length);
-        if (platform == 3 || platform == 0) {
-            QString name;
-            for (int k = 0; k + 1 < length; k += 2)
-                name += QChar(qFromBigEndian<quint16>(d + offset + k));
-            return name;
-        }
-    }
-    return {};
-}
-
 // The fonts the manual is set in (its style sheet's families), by PostScript name.
-landuo::docs::FontResolver manualFonts()
+landuo::pdf::FontResolver manualFonts()
 {
     return [](const QString& baseFont) {
         for (const char* family : {"Noto Sans CJK SC", "Microsoft YaHei", "SimSun", "DejaVu Sans Mono"}) {
@@ -69,7 +39,7 @@ landuo::docs::FontResolver manualFonts()
                 QFont font(QString::fromLatin1(family));
                 font.setBold(bold);
                 const QRawFont raw = QRawFont::fromFont(font);
-                if (raw.isValid() && postScriptName(raw) == baseFont)
+                if (raw.isValid() && landuo::pdf::postScriptName(raw) == baseFont)
                     return raw;
             }
         }
@@ -114,7 +84,7 @@ int main(int argc, char** argv)
     }
     QByteArray pdf;
     try {
-        pdf = landuo::docs::preferIdeographsInToUnicode(rendered.data(), manualFonts(), text);
+        pdf = landuo::pdf::preferIdeographsInToUnicode(rendered.data(), manualFonts(), text);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("cannot mend the text layer: %1").arg(QString::fromUtf8(e.what())));
     }

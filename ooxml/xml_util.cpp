@@ -1,5 +1,7 @@
 #include "ooxml/xml_util.h"
 
+#include <functional>
+
 namespace landuo::ooxml {
 
 namespace {
@@ -58,13 +60,24 @@ void ByteArrayOutput::write(const void* data, size_t size)
     out.append(static_cast<const char*>(data), int(size));
 }
 
-Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what, const QString& part)
+namespace {
+
+// Parses in place with `options`; `refuse` may turn down the parsed (or partly
+// parsed) document with a description before its parse errors are looked at.
+Result<std::unique_ptr<XmlPart>> parseWith(QByteArray bytes, const QString& what, const QString& part,
+                                           unsigned options,
+                                           const std::function<QString(const pugi::xml_document&)>& refuse)
 {
     auto xml = std::make_unique<XmlPart>();
     xml->buffer = std::move(bytes);
     xml->buffer.detach();
-    pugi::xml_parse_result parsed =
-        xml->doc.load_buffer_inplace(xml->buffer.data(), size_t(xml->buffer.size()), kParseOptions);
+    const pugi::xml_parse_result parsed =
+        xml->doc.load_buffer_inplace(xml->buffer.data(), size_t(xml->buffer.size()), options);
+    if (refuse) {
+        const QString why = refuse(xml->doc);
+        if (!why.isEmpty())
+            return Result<std::unique_ptr<XmlPart>>::failure(why);
+    }
     if (!parsed) {
         return Result<std::unique_ptr<XmlPart>>::failure(
             QStringLiteral("%1 已损坏：%2 不是有效的 XML（%3，位置 %4）")
@@ -75,6 +88,32 @@ Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what,
         return Result<std::unique_ptr<XmlPart>>::failure(
             QStringLiteral("%1 已损坏：%2 没有内容").arg(what, part));
     return Result<std::unique_ptr<XmlPart>>::success(std::move(xml));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what, const QString& part)
+{
+    return parseWith(std::move(bytes), what, part, kParseOptions, nullptr);
+}
+
+Result<std::unique_ptr<XmlPart>> parseForeignXml(QByteArray bytes, const QString& what, const QString& part)
+{
+    // pugixml never expands a declared entity, but a document that declares one
+    // is not what an invoice is: it is refused whole rather than read in part.
+    // The declaration is kept as a node when parsing, so the test holds in
+    // whatever encoding the parser detects.
+    const QString refusal =
+        QStringLiteral("%1 的 %2 含有文档类型或实体声明（DTD），已拒绝读取").arg(what, part);
+    if (bytes.contains("<!DOCTYPE") || bytes.contains("<!ENTITY"))
+        return Result<std::unique_ptr<XmlPart>>::failure(refusal);
+    return parseWith(std::move(bytes), what, part, kParseOptions | pugi::parse_doctype,
+                     [&](const pugi::xml_document& doc) {
+                         for (const pugi::xml_node& node : doc.children())
+                             if (node.type() == pugi::node_doctype)
+                                 return refusal;
+                         return QString();
+                     });
 }
 
 std::unique_ptr<XmlPart> parseTemplate(const char* xml)

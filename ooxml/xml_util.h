@@ -27,6 +27,10 @@ extern const unsigned kParseOptions;
 
 // Parses `bytes` in place. `what` names the file, `part` the part, in error texts.
 Result<std::unique_ptr<XmlPart>> parseXml(QByteArray bytes, const QString& what, const QString& part);
+// The same for XML that comes from outside the program's own packages (invoice
+// files and their parts): a document type declaration or an entity declaration
+// is refused before parsing, never expanded, and the refusal names the file.
+Result<std::unique_ptr<XmlPart>> parseForeignXml(QByteArray bytes, const QString& what, const QString& part);
 // Parses a document the code itself wrote (templates); never fails on them.
 std::unique_ptr<XmlPart> parseTemplate(const char* xml);
 

@@ -99,6 +99,20 @@ struct TextLine {
     std::vector<TextChar> chars;
 };
 
+// A character that another page source (an OFD page) placed, in points from
+// the page's top-left corner.
+struct PlacedChar {
+    char32_t code = 0;
+    QRectF box;
+    QPointF origin;  // on the baseline
+    double size = 0;
+    bool upright = true;  // written left to right, not rotated
+};
+
+// The text lines of such characters by the rules above (blanks where the
+// characters are blanks or the gaps wide), top to bottom.
+QStringList linesOfPlacedChars(const std::vector<PlacedChar>& chars);
+
 // Lines of page `pageIndex` (0-based), with characters and boxes.
 Result<std::vector<TextLine>> pageTextLines(const QString& path, int pageIndex = 0);
 

@@ -87,3 +87,31 @@ TextLine makeLine(const std::vector<RawChar>& chars, std::pair<std::size_t, std:
 }
 
 }  // namespace landuo::pdf::detail
+
+namespace landuo::pdf {
+
+QStringList linesOfPlacedChars(const std::vector<PlacedChar>& placed)
+{
+    std::vector<detail::RawChar> chars;
+    chars.reserve(placed.size());
+    for (const PlacedChar& p : placed) {
+        detail::RawChar c;
+        c.code = p.code;
+        c.x0 = float(p.box.left());
+        c.y0 = float(p.box.top());
+        c.x1 = float(p.box.right());
+        c.y1 = float(p.box.bottom());
+        c.ox = float(p.origin.x());
+        c.oy = float(p.origin.y());
+        c.size = float(p.size);
+        c.blank = detail::isBlankCode(c.code);
+        c.upright = p.upright;
+        chars.push_back(c);
+    }
+    QStringList lines;
+    for (const auto& range : detail::groupIntoLines(chars))
+        lines.append(detail::lineText(chars, range));
+    return lines;
+}
+
+}  // namespace landuo::pdf

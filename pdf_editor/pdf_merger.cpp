@@ -4,6 +4,7 @@
 #include "windows/window_reporter.h"
 #include "core/dialogs.h"
 #include "core/reporter.h"
+#include "ofd/ofd_render.h"
 #include "pdf/pdf_pages.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
@@ -23,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +33,9 @@
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
+// Adding files also takes OFD invoices, which are previewed, merged and
+// converted through their own pages.
+const QString kPdfOrOfdFilter = QStringLiteral("PDF 文件 (*.pdf);;OFD 文件 (*.ofd)");
 const QString kImageFilter = QStringLiteral("JPG或PNG 文件 (*.jpg *.jpeg *.png)");
 
 QPushButton* makeButton(const QString& objectName, const QString& text, const QString& style)
@@ -94,6 +99,8 @@ void PDFMergerApp::initUI()
                                QStringLiteral("background-color: #F5F5DC;")));
     left->addWidget(makeButton(QStringLiteral("pushButton_png_to_pdf"), QStringLiteral("PNG/JPG 转 PDF"),
                                QStringLiteral("background-color: blue; color: white;")));
+    left->addWidget(makeButton(QStringLiteral("pushButton_ofd_to_pdf"), QStringLiteral("OFD转PDF"),
+                               QStringLiteral("background-color: teal; color: white;")));
     left->addWidget(makeButton(QStringLiteral("pushButton_merge"), QStringLiteral("合并 PDF 文件"),
                                QStringLiteral("background-color: green; color: white;")));
     twoPerPage_ = new QCheckBox(QStringLiteral("每页两张"));
@@ -150,6 +157,7 @@ void PDFMergerApp::slot_function_buttons()
             &PDFMergerApp::delete_current_page);
     connect(button("pushButton_insert_pdf"), &QPushButton::clicked, this, &PDFMergerApp::insert_pdf_file);
     connect(button("pushButton_png_to_pdf"), &QPushButton::clicked, this, &PDFMergerApp::convert_png_to_pdf);
+    connect(button("pushButton_ofd_to_pdf"), &QPushButton::clicked, this, &PDFMergerApp::convert_ofd_to_pdf);
     connect(button("pushButton_merge"), &QPushButton::clicked, this, &PDFMergerApp::merge_pdf_files);
     connect(button("pushButton_watermark"), &QPushButton::clicked, this,
             &PDFMergerApp::input_for_watermark_to_pdf);
@@ -163,7 +171,7 @@ void PDFMergerApp::slot_function_buttons()
 void PDFMergerApp::add_pdf_files()
 {
     const QStringList chosen =
-        landuo::dialogs().openFileNames(QStringLiteral("选择 PDF 文件"), QString(), kPdfFilter);
+        landuo::dialogs().openFileNames(QStringLiteral("选择 PDF 文件"), QString(), kPdfOrOfdFilter);
     if (chosen.isEmpty())
         return;
     files_ << chosen;
@@ -263,17 +271,20 @@ void PDFMergerApp::render_page()
     if (currentFile_.isEmpty())
         return;
 
-    // Images open as one-page documents.
-    const landuo::Result<int> count = landuo::pdf::pageCount(currentFile_);
+    // Images open as one-page documents; OFD files are drawn from their pages.
+    const bool ofd = landuo::ofd::isOfdPath(currentFile_);
+    const landuo::Result<int> count =
+        ofd ? landuo::ofd::pageCount(currentFile_) : landuo::pdf::pageCount(currentFile_);
     if (count.ok())
         pageCount_ = count.value();
-    else if (!is_pdf_path(currentFile_))
+    else if (!is_pdf_path(currentFile_) && !ofd)
         pageCount_ = 1;
     else
         return show_preview_failure(count.error());
     currentPage_ = std::clamp(currentPage_, 0, std::max(0, pageCount_ - 1));
 
-    const landuo::Result<QImage> image = landuo::pdf::renderPage(currentFile_, currentPage_, 72.0);
+    const landuo::Result<QImage> image = ofd ? landuo::ofd::renderPage(currentFile_, currentPage_, 72.0)
+                                             : landuo::pdf::renderPage(currentFile_, currentPage_, 72.0);
     if (!image.ok())
         return show_preview_failure(image.error());
 
@@ -297,7 +308,9 @@ void PDFMergerApp::show_preview_failure(const QString& error)
     else if (file.size() == 0)
         why = QStringLiteral("文件是空的（0字节）。");
     else
-        why = QStringLiteral("文件已损坏、已加密或不是PDF文件，无法读取其页面。");
+        why = landuo::ofd::isOfdPath(currentFile_)
+                  ? QStringLiteral("文件已损坏或不是OFD文件，无法读取其页面。")
+                  : QStringLiteral("文件已损坏、已加密或不是PDF文件，无法读取其页面。");
     pageCount_ = 0;
     currentPage_ = 0;
     labelPreview_->setText(QStringLiteral("无法预览【%1】：\n%2").arg(file.fileName(), why));
@@ -338,6 +351,10 @@ void PDFMergerApp::delete_current_page()
 {
     if (currentFile_.isEmpty() || pageCount_ <= 1)
         return;
+    if (landuo::ofd::isOfdPath(currentFile_)) {
+        warn(QStringLiteral("OFD文件不可删除页面，请先用“OFD转PDF”转为PDF文件！"));
+        return;
+    }
     const int answer =
         landuo::dialogs().question(QStringLiteral("确认删除"), QStringLiteral("确定要删除当前页吗？"),
                                    {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
@@ -355,6 +372,10 @@ void PDFMergerApp::delete_current_page()
 
 void PDFMergerApp::insert_pdf_file()
 {
+    if (!currentFile_.isEmpty() && landuo::ofd::isOfdPath(currentFile_)) {
+        warn(QStringLiteral("当前文件为OFD格式不可插入PDF文件，请先用“OFD转PDF”转为PDF文件！"));
+        return;
+    }
     if (currentFile_.isEmpty() || !is_pdf_path(currentFile_)) {
         warn(QStringLiteral("当前文件为图像格式不可插入PDF文件！"));
         return;
@@ -378,7 +399,8 @@ void PDFMergerApp::merge_pdf_files()
 {
     if (files_.isEmpty())
         return;
-    if (!std::all_of(files_.cbegin(), files_.cend(), is_pdf_path)) {
+    const auto pdfOrOfd = [](const QString& f) { return is_pdf_path(f) || landuo::ofd::isOfdPath(f); };
+    if (!std::all_of(files_.cbegin(), files_.cend(), pdfOrOfd)) {
         warn(QStringLiteral("清单内含有非 PDF 格式文件，无法合并！"));
         return;
     }
@@ -389,10 +411,16 @@ void PDFMergerApp::merge_pdf_files()
                                QStringLiteral(".pdf"));
     if (target.isEmpty())
         return;
+    // OFD entries are drawn into PDFs of their own first, outside the folder.
+    QTemporaryDir scratch;
+    const auto pages = scratch.isValid()
+                           ? landuo::ofd::withOfdAsPdf(files_, scratch.path())
+                           : landuo::Result<QStringList>::failure(QStringLiteral("无法创建临时文件夹"));
     const landuo::Status merged =
-        landuo::pdf::concatenate(files_, target,
-                                 twoPerPage_->isChecked() ? landuo::pdf::MergeLayout::TwoPerPage
-                                                          : landuo::pdf::MergeLayout::AsTheyAre);
+        pages ? landuo::pdf::concatenate(pages.value(), target,
+                                         twoPerPage_->isChecked() ? landuo::pdf::MergeLayout::TwoPerPage
+                                                                  : landuo::pdf::MergeLayout::AsTheyAre)
+              : landuo::Status::failure(pages.error());
     if (!merged) {
         warn(QStringLiteral("无法合并到【%1】：\n%2").arg(QFileInfo(target).fileName(), merged.error()));
         return;
@@ -432,6 +460,38 @@ void PDFMergerApp::convert_png_to_pdf()
     }
     tell(QStringLiteral("转换结果"), report, 500,
          landuo::pdfedit::conversionReportHeight(int(files_.size())));
+}
+
+void PDFMergerApp::convert_ofd_to_pdf()
+{
+    QStringList ofds;
+    std::copy_if(files_.cbegin(), files_.cend(), std::back_inserter(ofds), landuo::ofd::isOfdPath);
+    if (ofds.isEmpty()) {
+        warn(QStringLiteral("文件清单内没有OFD文件！"));
+        return;
+    }
+    QString report;
+    for (const QString& ofd : ofds) {
+        const QString pdf = ofdPdfPath(ofd);
+        const landuo::Status written = landuo::ofd::writePdf(ofd, pdf);
+        if (written)
+            report += QFileInfo(ofd).fileName() + QStringLiteral(" → ") + QDir::toNativeSeparators(pdf) +
+                      QLatin1Char('\n');
+        else
+            report += QFileInfo(ofd).fileName() + QStringLiteral(": 转换失败（") + written.error() +
+                      QStringLiteral("）\n");
+    }
+    tell(QStringLiteral("转换结果"), report, 500, landuo::pdfedit::conversionReportHeight(int(ofds.size())));
+}
+
+QString PDFMergerApp::ofdPdfPath(const QString& ofd)
+{
+    // Beside the OFD with its name; an existing file is never replaced.
+    const QString base = ofd.left(ofd.size() - 4);
+    QString pdf = base + QStringLiteral(".pdf");
+    for (int n = 1; QFileInfo::exists(pdf); ++n)
+        pdf = base + QStringLiteral("_%1.pdf").arg(n);
+    return pdf;
 }
 
 void PDFMergerApp::input_for_watermark_to_pdf()

@@ -37,6 +37,9 @@ public:
 
     // A path counts as a PDF when it contains ".pdf" (in any case).
     static bool is_pdf_path(const QString& path);
+    // The PDF an OFD is converted to: its name with ".pdf", or "_1.pdf", "_2.pdf"
+    // ... when that is taken.
+    static QString ofdPdfPath(const QString& ofd);
 
     const QStringList& files() const { return files_; }
     const QString& current_file() const { return currentFile_; }
@@ -56,6 +59,8 @@ public slots:
     void delete_current_page();
     void insert_pdf_file();
     void convert_png_to_pdf();
+    // "OFD转PDF": every listed OFD file as a PDF beside it.
+    void convert_ofd_to_pdf();
     void merge_pdf_files();
     void input_for_watermark_to_pdf();
     void previous_page();

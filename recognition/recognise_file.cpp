@@ -1,6 +1,7 @@
 #include "recognition/recognise_file.h"
 
 #include "pdf/pdf_text.h"
+#include "recognition/recognise_forms.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,14 @@ FileRecognition recognise_file(const QString& path, const RecognitionEnv& env)
 {
     FileRecognition r;
     const QString fileName = QFileInfo(path).fileName();
+    switch (invoiceFormOf(fileName)) {
+    case InvoiceForm::Ofd:
+        return recognise_ofd(path, env);
+    case InvoiceForm::Xml:
+        return recognise_einvoice_xml(path);
+    case InvoiceForm::Pdf:
+        break;
+    }
     if (fileName.contains(QStringLiteral("发票合并"))) {
         const Result<int> pages = pdf::pageCount(path);
         if (!pages) {

@@ -21,12 +21,17 @@ struct FileRecognition {
     InvoiceRecord record;
     int pageCount = 0;
     QString error;
+    // Column titles of the fields that no source of an OFD or XML invoice gave
+    // (they stay empty in the record; the batch report names them).
+    QStringList missing;
 };
 
 // The page's lines as the rules read them: every "：" becomes ":".
 QStringList normaliseColons(QStringList lines);
 
-// Reads page 1 of the PDF at `path` and recognises it. Never throws.
+// Reads page 1 of the PDF at `path` and recognises it; an OFD (".ofd") or a
+// fully digital invoice's XML (".xml") goes to its own reader (recognise_forms.h).
+// Never throws.
 FileRecognition recognise_file(const QString& path, const RecognitionEnv& env);
 // The same for `fileName` in `folder`.
 FileRecognition recognise_file(const QString& folder, const QString& fileName, const RecognitionEnv& env);

@@ -330,10 +330,10 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         show_message(500, 200, kWarning, QStringLiteral("数据保存失败!\n") + outcome.reason);
         return;
     }
-    QString saved = QStringLiteral("数据已保存！");
+    QString savedText = QStringLiteral("数据已保存！");
     for (const QString& serial : outcome.repeated)
-        saved += QLatin1Char('\n') + repeated_text(serial);
-    show_message(500, 200, QStringLiteral("消息框"), saved);
+        savedText += QLatin1Char('\n') + repeated_text(serial);
+    show_message(500, 200, QStringLiteral("消息框"), savedText);
     // The saved rows stay, marked with their method and date.
     show_rows_in_tree();
     checkBox_select_all->setChecked(false);

@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
+#include "workbook/invoice_forms.h"
 #include "workbook/naming.h"
 #include "workbook/serials.h"
 #include "workbook/summary_writer.h"
@@ -29,6 +30,8 @@ FolderListing listFolder(const QString& folder)
     for (const QString& name : names) {
         if (name.contains(QLatin1String(".pdf")) || name.contains(QLatin1String(".PDF")))
             l.pdfs << name;
+        else if (isOtherInvoiceForm(name))
+            l.otherForms << name;
         else if (name.contains(QStringLiteral("发票汇总")))
             l.workbooks << name;
     }
@@ -46,6 +49,7 @@ struct BatchRun::Booked {
     QString fileName;
     QString kind;
     InvoiceRecord record;
+    QStringList otherForms;  // the same invoice's files in other forms
 };
 
 BatchRun::BatchRun(Reporter& reporter, BatchHooks& hooks, Recogniser recogniser)
@@ -89,34 +93,43 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
         removeStaleTemporaryFiles(listing.folder, QDateTime::currentDateTime());
 
     std::vector<Booked> records;
-    const int total = listing.pdfs.size();
+    const QStringList files = runOrder(listing.pdfs, listing.otherForms);
+    const int total = files.size();
     {
         recognition::RecognitionEnv env;
         env.reporter = &reporter_;
         env.ownCompany = state::read_own_company;
         for (int i = 0; i < total; ++i) {
-            const QString& name = listing.pdfs[i];
+            const QString& name = files[i];
             reporter_.progress(QStringLiteral("正在处理:") + name);
             FileRecognition r = recogniser_(listing.folder, name, env);
             switch (r.outcome) {
             case FileRecognition::Outcome::CannotRead:
                 lists_.failedinvoices << name;
+                // An OFD or XML invoice also says why (a refused DTD, a zip bomb, a missing page).
                 reporter_.message(
-                    warning(500, 200, QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name)));
+                    warning(500, 200,
+                            QStringLiteral("文件（%1）异常，不能读取数据，已跳过！").arg(name) +
+                                (isOtherInvoiceForm(name) ? QLatin1Char('\n') + r.error : QString())));
                 break;
             case FileRecognition::Outcome::Merged:
                 lists_.already_merged_files.push_back({name, r.pageCount});
                 break;
             case FileRecognition::Outcome::NotRecognised:
                 lists_.failedinvoices << name;
+                noteMissingFields(name, r);
                 break;
             case FileRecognition::Outcome::Record: {
+                if (addAsOtherForm(records, name, r.record))
+                    break;
                 const bool seen = std::any_of(records.begin(), records.end(),
                                               [&](const Booked& b) { return b.record == r.record; });
-                if (seen)
+                if (seen) {
                     ++lists_.curr_repetition;
-                else
-                    records.push_back({name, r.kind, std::move(r.record)});
+                } else {
+                    noteMissingFields(name, r);
+                    records.push_back({name, r.kind, std::move(r.record), {}});
+                }
                 break;
             }
             case FileRecognition::Outcome::Error:
@@ -139,9 +152,10 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
         });
         lastSave_ = save_to_file(listing, records, options);
         if (options.merge && !lists_.listofdone.isEmpty()) {
-            const auto merged = merge_files(
-                listing.folder, lists_.listofdone, lists_.already_merged_files, filePrefix_, reporter_,
-                options.twoPerPage ? pdf::MergeLayout::TwoPerPage : pdf::MergeLayout::AsTheyAre);
+            const auto merged =
+                merge_files(listing.folder, lists_.listofdone, lists_.already_merged_files, filePrefix_,
+                            reporter_, &lists_.notMerged,
+                            options.twoPerPage ? pdf::MergeLayout::TwoPerPage : pdf::MergeLayout::AsTheyAre);
             if (merged) {
                 lists_.merged = true;
                 lists_.mergedFileName = merged.value();
@@ -156,6 +170,34 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
 
     if (!lists_.listofdone.isEmpty())
         hooks_.showChart(summaryFileName_);
+}
+
+bool BatchRun::addAsOtherForm(std::vector<Booked>& records, const QString& name, const InvoiceRecord& record)
+{
+    // Another form of an invoice already read (the PDFs come first, so the
+    // booked one is its PDF where there is one). Two files of one form with
+    // one number stay what they were: the duplicate rule below decides.
+    const QString form = formOf(name);
+    for (Booked& b : records) {
+        const bool formTaken =
+            formOf(b.fileName) == form || std::any_of(b.otherForms.begin(), b.otherForms.end(),
+                                                      [&](const QString& f) { return formOf(f) == form; });
+        if (formTaken)
+            continue;
+        if (!sameInvoice(b.record, record))
+            continue;
+        b.otherForms << name;
+        lists_.otherForms << name;
+        return true;
+    }
+    return false;
+}
+
+void BatchRun::noteMissingFields(const QString& name, const FileRecognition& r)
+{
+    if (!r.missing.isEmpty())
+        lists_.incomplete << name + QStringLiteral("（") + r.missing.join(QStringLiteral("、")) +
+                                 QStringLiteral("）");
 }
 
 void BatchRun::generalFailure(const QString& description)
@@ -264,8 +306,13 @@ void BatchRun::renameBooked(const FolderListing& listing, const std::vector<Book
         reporter_.progress(QStringLiteral("修改第%1份发票文件的名称 ...").arg(i + 1));
         const auto renamed =
             change_name(listing.folder, records[i].fileName, names[i], i, filePrefix_, ownName, reporter_);
-        if (renamed)
-            lists_.listofdone << renamed.value();
+        if (!renamed)
+            continue;
+        lists_.listofdone << renamed.value();
+        // The invoice's other forms take the same name with their own extension.
+        const QString base = renamed.value().left(renamed.value().lastIndexOf(QLatin1Char('.')));
+        for (const QString& form : records[i].otherForms)
+            (void)renameTo(listing.folder, form, base, reporter_);
     }
 }
 
@@ -331,8 +378,9 @@ QString BatchRun::report(const FolderListing& listing) const
 {
     const int renamed = lists_.listofdone.size();
     QStringList lines;
-    lines << QStringLiteral("原PDF数量：%1").arg(listing.pdfs.size())
-          << QStringLiteral("实合并数量：%1").arg(renamed)
+    lines << QStringLiteral("原PDF数量：%1").arg(listing.pdfs.size());
+    lines << otherFormCounts(listing.otherForms, QStringLiteral("原"), QStringLiteral("数量"));
+    lines << QStringLiteral("实合并数量：%1").arg(renamed)
           << QStringLiteral("未识别数量：%1").arg(lists_.failedinvoices.size())
           << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
           << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
@@ -347,6 +395,18 @@ QString BatchRun::report(const FolderListing& listing) const
         lines << QStringLiteral("未能分类发票数量：%1；发票号码：%2")
                      .arg(lists_.fp_unclassified.size())
                      .arg(quotedList(lists_.fp_unclassified));
+    if (!lists_.otherForms.isEmpty())
+        lines << QStringLiteral(
+                     "同一发票的其他格式文件数量：%1(随已识别的同号发票处理，未重复录入)；文件：%2")
+                     .arg(lists_.otherForms.size())
+                     .arg(lists_.otherForms.join(QStringLiteral("、")));
+    if (!lists_.notMerged.isEmpty())
+        lines << QStringLiteral("未合并（仅有XML格式，没有版式页面）：%1")
+                     .arg(lists_.notMerged.join(QStringLiteral("、")));
+    if (!lists_.incomplete.isEmpty())
+        lines << QStringLiteral(
+                     "以下发票文件缺少字段（有发票号码的已录入，所缺字段留空；无发票号码的未识别）：%1")
+                     .arg(lists_.incomplete.join(QStringLiteral("；")));
     if (lists_.ownCompanyMissing)
         lines << QStringLiteral("本次处理已停止：尚未设置本公司名称和税号，未录入、未改名任何发票。");
     return lines.join(QLatin1Char('\n'));

@@ -26,9 +26,10 @@ namespace landuo::workbook {
 
 // The working folder as chosen: its PDFs and summary workbooks, in listing order.
 struct FolderListing {
-    QString folder;         // forward slashes
-    QStringList pdfs;       // names containing ".pdf" or ".PDF"
-    QStringList workbooks;  // other names containing "发票汇总"
+    QString folder;          // forward slashes
+    QStringList pdfs;        // names containing ".pdf" or ".PDF"
+    QStringList otherForms;  // other names ending in ".ofd" or ".xml" (any case): OFD and XML invoices
+    QStringList workbooks;   // other names containing "发票汇总"
 };
 FolderListing listFolder(const QString& folder);
 
@@ -79,6 +80,9 @@ struct RunLists {
     QString mergedFileName;
     int booked = 0;                  // records written into the workbook
     bool ownCompanyMissing = false;  // the save step stopped for want of one
+    QStringList otherForms;          // files that are another form of an invoice of this run
+    QStringList notMerged;           // booked invoices without a page (XML only)
+    QStringList incomplete;          // "file（fields no source gave）"
 };
 
 enum class SaveResult { Success, Failure, Nothing };
@@ -115,6 +119,11 @@ private:
     void renameBooked(const FolderListing& listing, const std::vector<Booked>& records,
                       const std::vector<NameParts>& names, const QString& ownName);
     void generalFailure(const QString& description);
+    // Adds the file to a record of the run that is the same invoice in another
+    // form (and says so); false when there is none.
+    bool addAsOtherForm(std::vector<Booked>& records, const QString& name,
+                        const recognition::InvoiceRecord& record);
+    void noteMissingFields(const QString& name, const recognition::FileRecognition& r);
 
     Reporter& reporter_;
     BatchHooks& hooks_;

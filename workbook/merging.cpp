@@ -1,8 +1,11 @@
 #include "workbook/merging.h"
 
 #include "pdf/pdf_pages.h"
+#include "workbook/invoice_forms.h"
 #include "workbook/naming.h"
 #include "workbook/summary_writer.h"
+
+#include <QTemporaryDir>
 
 namespace landuo::workbook {
 
@@ -21,10 +24,20 @@ QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString&
 
 Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
                             const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
-                            Reporter& reporter, pdf::MergeLayout layout)
+                            Reporter& reporter, QStringList* notMerged, pdf::MergeLayout layout)
 {
     const QString name = chooseMergedFile(existing, fiscalPrefix, get_time_suffix());
-    const Status s = pdf::appendPages(folder + QLatin1Char('/') + name, renamedFiles, layout);
+    // OFD invoices are drawn into PDFs of their own first, outside the folder.
+    QTemporaryDir scratch;
+    QStringList withoutPage;
+    const auto pages = scratch.isValid() ? pagesForMerging(renamedFiles, scratch.path(), withoutPage)
+                                         : Result<QStringList>::failure(QStringLiteral("无法创建临时文件夹"));
+    if (notMerged)
+        *notMerged = withoutPage;
+    if (pages && pages->isEmpty())
+        return Result<QString>::failure(QStringLiteral("没有可合并的页面"));
+    const Status s = pages ? pdf::appendPages(folder + QLatin1Char('/') + name, pages.value(), layout)
+                           : Status::failure(pages.error());
     if (!s) {
         reporter.message(
             warning(500, 200, QStringLiteral("合并文档失败，%1未作改动：\n%2").arg(name, s.error())));

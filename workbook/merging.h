@@ -26,12 +26,15 @@ QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString&
                          const QString& timeSuffix);
 
 // merge_files: appends all pages of the renamed files (booking order) to the
-// chosen merged file in `folder`, creating it when missing. The file is
+// chosen merged file in `folder`, creating it when missing. An OFD invoice is
+// drawn from its page; an XML invoice has none and its name goes to
+// `notMerged` (nothing is written when no file has a page). The file is
 // replaced only when the new one is complete. On success the result is the
 // merged file's name; on failure the merged file is unchanged and a warning
 // says so.
 Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
                             const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
-                            Reporter& reporter, pdf::MergeLayout layout = pdf::MergeLayout::AsTheyAre);
+                            Reporter& reporter, QStringList* notMerged = nullptr,
+                            pdf::MergeLayout layout = pdf::MergeLayout::AsTheyAre);
 
 }  // namespace landuo::workbook

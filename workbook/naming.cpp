@@ -122,19 +122,29 @@ Result<QString> unifiedName(const NameParts& p, int index, const QString& fiscal
                                     QString::number(index + 1) + QStringLiteral(".pdf"));
 }
 
-Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts, int index,
-                            const QString& fiscalPrefix, const QString& ownCompanyName, Reporter& reporter)
+namespace {
+
+// The extension a renamed file keeps: ".ofd" and ".xml" invoices keep theirs
+// (any case, written in lower case); every other file becomes ".pdf".
+QString ownExtension(const QString& fileName)
 {
-    const auto name = unifiedName(parts, index, fiscalPrefix, ownCompanyName);
-    if (!name)
-        return name;
+    for (const QLatin1String ext : {QLatin1String(".ofd"), QLatin1String(".xml")})
+        if (fileName.endsWith(ext, Qt::CaseInsensitive))
+            return ext;
+    return QStringLiteral(".pdf");
+}
+
+}  // namespace
+
+Result<QString> renameTo(const QString& folder, const QString& oldName, const QString& base,
+                         Reporter& reporter)
+{
     const QString oldPath = folder + QLatin1Char('/') + oldName;
-    // A taken name gets "copy", then "copy2", "copy3" ... before ".pdf", until one is free.
-    const QString base = folder + QLatin1Char('/') + name.value().chopped(4);
-    QString newPath = base + QStringLiteral(".pdf");
+    const QString ext = ownExtension(oldName);
+    // A taken name gets "copy", then "copy2", "copy3" ... before the extension, until one is free.
+    QString newPath = base + ext;
     for (int n = 1; QFileInfo::exists(newPath) && n <= kMaxCopies; ++n)
-        newPath =
-            base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".pdf");
+        newPath = base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + ext;
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(oldPath, newPath)) {
         Message m;
@@ -146,6 +156,15 @@ Result<QString> change_name(const QString& folder, const QString& oldName, const
         return Result<QString>::failure(m.text);
     }
     return Result<QString>::success(newPath);
+}
+
+Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts, int index,
+                            const QString& fiscalPrefix, const QString& ownCompanyName, Reporter& reporter)
+{
+    const auto name = unifiedName(parts, index, fiscalPrefix, ownCompanyName);
+    if (!name)
+        return name;
+    return renameTo(folder, oldName, folder + QLatin1Char('/') + name.value().chopped(4), reporter);
 }
 
 }  // namespace landuo::workbook

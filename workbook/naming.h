@@ -42,8 +42,17 @@ struct NameParts {
 Result<QString> unifiedName(const NameParts& parts, int index, const QString& fiscalPrefix,
                             const QString& ownCompanyName);
 
-// Renames folder/oldName to its unified name in the same folder. When a file
-// of that name exists, "copy" goes before ".pdf", then "copy2", "copy3" and so
+// Renames folder/oldName to `base` (a full path without extension) + the
+// file's own extension: ".ofd" and ".xml" invoices keep theirs, every other
+// file gets ".pdf". When a file of that name exists, "copy" goes before the
+// extension, then "copy2", "copy3" and so on until the name is free. A failed
+// rename shows and fails as change_name's.
+Result<QString> renameTo(const QString& folder, const QString& oldName, const QString& base,
+                         Reporter& reporter);
+
+// Renames folder/oldName to its unified name in the same folder (an OFD or
+// XML invoice keeps its own extension). When a file of that name exists,
+// "copy" goes before the extension, then "copy2", "copy3" and so
 // on until the name is free. A failed rename
 // shows "<old path>修改文件名称失败！文件是否处于打开状态？" and fails; the file keeps
 // its name. On success the result is the new path.

@@ -1,5 +1,7 @@
 #include "app/batch/batch_controller.h"
 
+#include "workbook/invoice_forms.h"
+
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "windows/LmsgBox.h"
@@ -178,6 +180,7 @@ void BatchController::get_folder()
 {
     widgets_.pushButton_selectfolder->setStyleSheet(QString());
     listing_.pdfs.clear();
+    listing_.otherForms.clear();
     listing_.workbooks.clear();
     enableStart();
     // The bar belongs to the previous run (or folder): gone until the next run.
@@ -200,7 +203,9 @@ void BatchController::open_folder(const QString& chosen)
     widgets_.lineEdit_folder->setText(QDir::toNativeSeparators(chosen));
     listing_ = workbook::listFolder(chosen);
     listing_.folder = chosen;
-    widgets_.lineEdit_totalqty->setText(QStringLiteral("PDF文件数量：%1").arg(listing_.pdfs.size()));
+    QStringList counts {QStringLiteral("PDF文件数量：%1").arg(listing_.pdfs.size())};
+    counts << workbook::otherFormCounts(listing_.otherForms, QString(), QStringLiteral("文件数量"));
+    widgets_.lineEdit_totalqty->setText(counts.join(QStringLiteral("；")));
     widgets_.textBrowser->clear();
 }
 
@@ -219,10 +224,11 @@ void BatchController::read_text()
         return;
     }
     widgets_.pushButton_selectfolder->setEnabled(false);
-    // A folder without PDFs has no progress to show.
-    widgets_.progressBar->setRange(0, std::max(1, int(listing_.pdfs.size())));
+    // A folder without invoice files has no progress to show.
+    const int files = int(listing_.pdfs.size() + listing_.otherForms.size());
+    widgets_.progressBar->setRange(0, std::max(1, files));
     widgets_.progressBar->setValue(0);
-    widgets_.progressBar->setVisible(!listing_.pdfs.isEmpty());
+    widgets_.progressBar->setVisible(files > 0);
 
     workbook::FolderListing listing = listing_;
     listing.folder = folder;

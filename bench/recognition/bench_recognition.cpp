@@ -99,6 +99,50 @@ void BM_RulesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_RulesOnly)->Unit(benchmark::kMicrosecond);
 
+// A fully digital special invoice as a PDF and another of the same layout and
+// issuing province as an OFD (CustomData, tags and page, no attachment):
+// reading the OFD, from its zip to the record, should cost no more than
+// reading the PDF.
+void BM_RecogniseDigitalSpecialPdf(benchmark::State& state)
+{
+    const QString file = QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/test_585.pdf");
+    RecognitionEnv env;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recognise_file(file, env));
+}
+BENCHMARK(BM_RecogniseDigitalSpecialPdf)->Unit(benchmark::kMicrosecond);
+
+void BM_RecogniseDigitalSpecialOfd(benchmark::State& state)
+{
+    const QString file =
+        QStringLiteral(LANDUO_SAMPLES_DIR "/ofd/ofdrw_ofdrw-reader_src_test_resources_发票示例.ofd");
+    RecognitionEnv env;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recognise_file(file, env));
+}
+BENCHMARK(BM_RecogniseDigitalSpecialOfd)->Unit(benchmark::kMicrosecond);
+
+// An older ordinary e-invoice with its attached invoice XML, against the PDF
+// of an older ordinary e-invoice of the same layout.
+void BM_RecogniseOrdinaryPdf(benchmark::State& state)
+{
+    const QString file = QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/test_21.06.pdf");
+    RecognitionEnv env;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recognise_file(file, env));
+}
+BENCHMARK(BM_RecogniseOrdinaryPdf)->Unit(benchmark::kMicrosecond);
+
+void BM_RecogniseOrdinaryOfd(benchmark::State& state)
+{
+    const QString file =
+        QStringLiteral(LANDUO_SAMPLES_DIR "/ofd/ofdrw_ofdrw-converter_src_test_resources_1.ofd");
+    RecognitionEnv env;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recognise_file(file, env));
+}
+BENCHMARK(BM_RecogniseOrdinaryOfd)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -84,6 +84,18 @@ protected:
     std::unique_ptr<landuo::batch::BatchController> controller;
 };
 
+TEST_F(BatchGuiTest, TheFileCountNamesOfdAndXmlInvoicesBesideThePdfs)
+{
+    copySample("test_585.pdf");
+    ASSERT_TRUE(QFile::copy(kSamples + "../ofd/swpudp_src_UnitTests_Files_test1.ofd", folder + "/a.ofd"));
+    ASSERT_TRUE(
+        QFile::copy(kSamples + "../einvoice-xml/安元科技股份有限公司_26322000004478296111_20670.00.xml",
+                    folder + "/b.XML"));
+    chooseFolder(folder);
+    EXPECT_EQ(form.lineEdit_totalqty->text(),
+              QStringLiteral("PDF文件数量：1；OFD文件数量：1；XML文件数量：1"));
+}
+
 TEST_F(BatchGuiTest, ChoosingAFolderListsItsPdfs)
 {
     copySample("test_585.pdf");

@@ -1,5 +1,6 @@
 #pragma once
-// Mends the text layer of a PDF that Qt's PDF writer made.
+// Mends the text layer of a PDF that Qt's PDF writer made (the user manual,
+// OFD pages drawn into PDFs).
 //
 // Qt writes each font's ToUnicode map by looking every glyph up in the font's
 // character map from U+0000 upwards, so a glyph that also serves a CJK radical
@@ -15,7 +16,7 @@
 
 #include <functional>
 
-namespace landuo::docs {
+namespace landuo::pdf {
 
 // The font a PDF font was made from, by its /BaseFont name (a subset prefix
 // such as "ABCDEF+" removed); an invalid QRawFont when unknown.
@@ -30,4 +31,8 @@ using FontResolver = std::function<QRawFont(const QString& baseFont)>;
 QByteArray preferIdeographsInToUnicode(const QByteArray& pdf, const FontResolver& fonts,
                                        const QString& documentText);
 
-}  // namespace landuo::docs
+// The PostScript name of a font (name ID 6 of its "name" table), the name Qt's
+// PDF writer gives the font as /BaseFont.
+QString postScriptName(const QRawFont& font);
+
+}  // namespace landuo::pdf

@@ -1,4 +1,6 @@
-#include "docs/text_layer.h"
+#include "pdf/text_layer.h"
+
+#include <QtEndian>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -14,7 +16,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace landuo::docs {
+namespace landuo::pdf {
 
 namespace {
 
@@ -276,4 +278,32 @@ QByteArray preferIdeographsInToUnicode(const QByteArray& pdfBytes, const FontRes
                       static_cast<int>(buffer->getSize()));
 }
 
-}  // namespace landuo::docs
+QString postScriptName(const QRawFont& font)
+{
+    const QByteArray table = font.fontTable("name");
+    const auto* d = reinterpret_cast<const uchar*>(table.constData());
+    if (table.size() < 6)
+        return {};
+    const int count = qFromBigEndian<quint16>(d + 2);
+    const int strings = qFromBigEndian<quint16>(d + 4);
+    for (int i = 0; i < count && 6 + 12 * (i + 1) <= table.size(); ++i) {
+        const uchar* r = d + 6 + 12 * i;
+        const int platform = qFromBigEndian<quint16>(r);
+        const int nameId = qFromBigEndian<quint16>(r + 6);
+        const int length = qFromBigEndian<quint16>(r + 8);
+        const int offset = strings + qFromBigEndian<quint16>(r + 10);
+        if (nameId != 6 || offset + length > table.size())
+            continue;
+        if (platform == 1)
+            return QString::fromLatin1(table.constData() + offset, length);
+        if (platform == 3 || platform == 0) {
+            QString name;
+            for (int k = 0; k + 1 < length; k += 2)
+                name += QChar(qFromBigEndian<quint16>(d + offset + k));
+            return name;
+        }
+    }
+    return {};
+}
+
+}  // namespace landuo::pdf
