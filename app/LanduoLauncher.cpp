@@ -9,9 +9,11 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace landuo {
 
-KickOff::KickOff() : reporter_(shell::make_reporter())
+KickOff::KickOff(QString openPath) : reporter_(shell::make_reporter()), open_path_(std::move(openPath))
 {
     init_resources();
     if (!whether_display_debute_window()) {
@@ -66,6 +68,11 @@ void KickOff::start_to_run()
     close();
 }
 
-void KickOff::operation_window() { main_window_ = std::make_unique<MainPgm0909>(); }
+void KickOff::operation_window()
+{
+    main_window_ = std::make_unique<MainPgm0909>();
+    if (!open_path_.isEmpty())
+        main_window_->open_path(open_path_);
+}
 
 }  // namespace landuo

@@ -16,7 +16,9 @@ class KickOff : public QWidget, public Ui_widget_welcome {
     Q_OBJECT
 
 public:
-    KickOff();
+    // `openPath`: a folder of invoices, or an invoice whose folder is opened,
+    // given on the command line ("打开方式"); empty for none.
+    explicit KickOff(QString openPath = {});
     ~KickOff() override;
 
     // True when the welcome window is to be shown; creates the state file
@@ -37,6 +39,7 @@ public slots:
 private:
     std::unique_ptr<Reporter> reporter_;
     std::unique_ptr<MainPgm0909> main_window_;
+    QString open_path_;
 };
 
 }  // namespace landuo

@@ -4,6 +4,7 @@
 #include "app/shell_windows.h"
 #include "state/program_values.h"
 #include "core/clock.h"
+#include "core/data_files.h"
 #include "core/dialogs.h"
 #include "core/textfile.h"
 #include "app/batch/batch_controller.h"
@@ -64,16 +65,12 @@ bool MainPgm0909::open_with_associated_application(const QString& path)
 
 void MainPgm0909::set_program_folder(const QString& folder) { program_folder() = folder; }
 
-QString MainPgm0909::operation_manual_path()
+QString MainPgm0909::operation_manual_path() { return find_data_file(kManualPath, program_folder()); }
+
+void MainPgm0909::open_path(const QString& path)
 {
-    const QString besideProgram =
-        program_folder().isEmpty() ? QCoreApplication::applicationDirPath() : program_folder();
-    for (const QDir& folder : {QDir::current(), QDir(besideProgram)}) {
-        const QString manual = folder.absoluteFilePath(kManualPath);
-        if (QFileInfo(manual).isFile())
-            return manual;
-    }
-    return {};
+    const QFileInfo info(path);
+    batch_controller->open_folder(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
 }
 
 QString MainPgm0909::get_time_suffix() { return now().toString(QStringLiteral("yyMMddHHmmss")); }
@@ -100,9 +97,12 @@ MainPgm0909::MainPgm0909()
 {
     init_resources();
     setupUi(this);
+    batch::BatchWidgets batchWidgets {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun,
+                                      checkBox_rename, checkBox_merge,          lineEdit_totalqty,
+                                      textBrowser};
+    batchWidgets.checkBox_two_per_page = checkBox_two_per_page;
     batch_controller = new batch::BatchController(
-        {lineEdit_folder, pushButton_selectfolder, pushButton_starttorun, checkBox_rename, checkBox_merge,
-         lineEdit_totalqty, textBrowser},
+        batchWidgets,
         {&state::program_values(),
          [this] { return specify_curr_mon_summary_file(QStringLiteral("请选择【发票汇总文件】")); }},
         this);

@@ -60,8 +60,11 @@ public:
     // The folder the program file lies in, where mylib/ ships. Tests replace
     // it (empty: the program's own folder).
     static void set_program_folder(const QString& folder);
+    // Opens a folder of invoices as "选择文件夹" does; for a file, its folder.
+    void open_path(const QString& path);
+
     // The user manual: mylib/ in the current folder first, then beside the
-    // program; empty when neither holds it.
+    // program, then in the installed data folder; empty when none holds it.
     static QString operation_manual_path();
 
     // The time stamp yymmddHHMMSS of the current local time.

@@ -1,5 +1,7 @@
 #include "app/qt_translations.h"
 
+#include "core/data_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -9,10 +11,11 @@ namespace landuo {
 
 bool install_qt_translations(QCoreApplication& app)
 {
-    const QStringList folders = {
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
-        QLibraryInfo::location(QLibraryInfo::TranslationsPath),
-    };
+    QStringList folders;
+    const QString shipped = find_data_folder(QStringLiteral("translations"));
+    if (!shipped.isEmpty())
+        folders << shipped;
+    folders << QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     // "qt_zh_CN" gathers the catalogues of every Qt module; "qtbase_zh_CN"
     // alone holds the dialogs' texts.
     for (const QString& folder : folders) {

@@ -7,9 +7,10 @@ class QCoreApplication;
 
 namespace landuo {
 
-// Loads Qt's Simplified-Chinese translations into `app`: from a
-// "translations" folder beside the program (where the Windows package puts
-// them) or else from Qt's own translation folder. False when neither has them;
+// Loads Qt's Simplified-Chinese translations into `app`: from the
+// "translations" folder the program ships (core/data_files.h: beside the
+// program in the Windows package, the data folder in the Debian one) or else
+// from Qt's own translation folder. False when neither has them;
 // the dialogs then stay in English.
 bool install_qt_translations(QCoreApplication& app);
 

@@ -2,6 +2,7 @@
 
 #include "cli/cmd_batch.h"
 #include "cli/cmd_compare.h"
+#include "cli/data_command.h"
 #include "cli/lines_command.h"
 #include "cli/query_command.h"
 #include "cli/recognise_command.h"
@@ -27,6 +28,7 @@ const std::vector<Command>& commands()
          "the query of the 综合查询 window over a total summary workbook", runQueryCommand},
         {"financial-book", "[PATH]", "show (or store, then show) the FinancialBook the keyword search reads",
          runFinancialBookCommand},
+        {"data", "", "show where the user manual and the Word templates are found", runDataCommand},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include <QFileInfo>
+
 namespace landuo {
 namespace {
 
@@ -23,6 +25,13 @@ Dialogs* g_current = &g_cancelling;
 }  // namespace
 
 Dialogs& dialogs() { return *g_current; }
+
+QString with_extension(const QString& chosen, const QString& extension)
+{
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen + extension;
+}
 
 Dialogs* setDialogs(Dialogs* d)
 {

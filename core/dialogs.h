@@ -29,6 +29,10 @@ public:
                                            const QString& initial = QString()) = 0;
 };
 
+// A save dialog's answer with `extension` (".pdf") added when the chosen
+// name has no extension of its own; an empty answer (cancelled) stays empty.
+QString with_extension(const QString& chosen, const QString& extension);
+
 // The installed implementation (never null once the program or a test has set one).
 Dialogs& dialogs();
 // Installs an implementation; the caller keeps ownership. Returns the previous one.

@@ -16,6 +16,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <exception>
 #include <map>
 #include <memory>
@@ -130,11 +132,97 @@ private:
     std::map<QString, std::unique_ptr<Source>> byPath_;
 };
 
-void appendAllPages(QPDF& out, QPDF& from)
+bool isInvoicePage(const QSizeF& size)
+{
+    return size.width() <= kInvoiceMaxWidth && size.height() <= kInvoiceMaxHeight && !size.isEmpty();
+}
+
+// A hair of tolerance on each side of a half: pages of 595.28 pt written as
+// 595.3 fit unscaled.
+constexpr double kFitSlack = 0.05;
+
+// The size a page shows in, rotation counted, from its form XObject.
+QSizeF shownSize(QPDFObjectHandle form)
+{
+    const QPDFObjectHandle::Rectangle box = form.getDict().getKey("/BBox").getArrayAsRectangle();
+    QSizeF size(std::abs(box.urx - box.llx), std::abs(box.ury - box.lly));
+    QPDFObjectHandle matrix = form.getDict().getKey("/Matrix");
+    // A quarter turn puts the width upright.
+    if (matrix.isArray() && matrix.getArrayNItems() == 6 && matrix.getArrayItem(1).isNumber() &&
+        std::abs(matrix.getArrayItem(1).getNumericValue()) > 1e-9)
+        size.transpose();
+    return size;
+}
+
+// Adds the pages laid out two invoices per A4 page (see planTwoPerPage).
+void addTwoPerPage(QPDF& out, std::vector<QPDFPageObjectHelper> pages)
 {
     QPDFPageDocumentHelper helper(out);
-    for (auto& page : pagesOf(from))
+    std::vector<QPDFObjectHandle> forms;
+    std::vector<QSizeF> sizes;
+    for (auto& page : pages) {
+        forms.push_back(page.getFormXObjectForPage(true));
+        sizes.push_back(shownSize(forms.back()));
+    }
+    const double half = kA4Height / 2;
+    for (const std::vector<int>& sheet : planTwoPerPage(sizes)) {
+        const auto first = static_cast<std::size_t>(sheet.front());
+        if (sheet.size() == 1 && !isInvoicePage(sizes[first])) {
+            helper.addPage(pages[first], false);
+            continue;
+        }
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+        QPDFObjectHandle page = out.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " + std::to_string(kA4Width) + " " +
+                                    std::to_string(kA4Height) + "] >>"));
+        page.replaceKey("/Resources", resources);
+        QPDFPageObjectHelper sheetPage(page);
+        std::string content;
+        for (std::size_t slot = 0; slot < sheet.size(); ++slot) {
+            const auto index = static_cast<std::size_t>(sheet[slot]);
+            const std::string name = "/Fx" + std::to_string(slot);
+            QPDFObjectHandle form = out.copyForeignObject(forms[index]);
+            xobjects.replaceKey(name, form);
+            const double bottom = slot == 0 ? half : 0;
+            content += "q\n" +
+                       sheetPage.placeFormXObject(form, name,
+                                                  QPDFObjectHandle::Rectangle(-kFitSlack, bottom - kFitSlack,
+                                                                              kA4Width + kFitSlack,
+                                                                              bottom + half + kFitSlack),
+                                                  false, true, false) +
+                       "\nQ\n";
+        }
+        // The cut line between the halves.
+        content += "q 0.5 w 0.6 G [4 3] 0 d 0 " + std::to_string(half) + " m " + std::to_string(kA4Width) +
+                   " " + std::to_string(half) + " l S Q\n";
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&out, content));
+        helper.addPage(sheetPage, false);
+    }
+}
+
+void addPages(QPDF& out, std::vector<QPDFPageObjectHelper> pages, MergeLayout layout)
+{
+    if (layout == MergeLayout::TwoPerPage) {
+        addTwoPerPage(out, std::move(pages));
+        return;
+    }
+    QPDFPageDocumentHelper helper(out);
+    for (auto& page : pages)
         helper.addPage(page, false);
+}
+
+void appendAllPages(QPDF& out, QPDF& from) { addPages(out, pagesOf(from), MergeLayout::AsTheyAre); }
+
+// Every page of the files in order, each file read once.
+std::vector<QPDFPageObjectHelper> pagesOfFiles(Sources& sources, const QStringList& files)
+{
+    std::vector<QPDFPageObjectHelper> pages;
+    for (const QString& file : files)
+        for (auto& page : pagesOf(sources.get(file).pdf))
+            pages.push_back(page);
+    return pages;
 }
 
 QString badPage(const QString& file, int pageIndex, std::size_t count)
@@ -146,6 +234,34 @@ QString badPage(const QString& file, int pageIndex, std::size_t count)
 }
 
 }  // namespace
+
+double halfPageScale(const QSizeF& size)
+{
+    if (!isInvoicePage(size))
+        return 0;
+    const double scale =
+        std::min((kA4Width + 2 * kFitSlack) / size.width(), (kA4Height / 2 + 2 * kFitSlack) / size.height());
+    return std::min(1.0, scale);
+}
+
+std::vector<std::vector<int>> planTwoPerPage(const std::vector<QSizeF>& pageSizes)
+{
+    std::vector<std::vector<int>> sheets;
+    bool open = false;  // the last sheet holds one invoice and has room for another
+    for (int i = 0; i < int(pageSizes.size()); ++i) {
+        if (!isInvoicePage(pageSizes[std::size_t(i)])) {
+            sheets.push_back({i});
+            open = false;
+        } else if (open) {
+            sheets.back().push_back(i);
+            open = false;
+        } else {
+            sheets.push_back({i});
+            open = true;
+        }
+    }
+    return sheets;
+}
 
 Status writePages(const std::vector<PageRef>& pages, const QString& outPath)
 {
@@ -166,7 +282,7 @@ Status writePages(const std::vector<PageRef>& pages, const QString& outPath)
     });
 }
 
-Status concatenate(const QStringList& files, const QString& outPath)
+Status concatenate(const QStringList& files, const QString& outPath, MergeLayout layout)
 {
     return guarded(outPath, [&] {
         if (files.isEmpty())
@@ -174,13 +290,12 @@ Status concatenate(const QStringList& files, const QString& outPath)
         Sources sources;
         QPDF out;
         out.emptyPDF();
-        for (const QString& file : files)
-            appendAllPages(out, sources.get(file).pdf);
+        addPages(out, pagesOfFiles(sources, files), layout);
         save(out, outPath);
     });
 }
 
-Status appendPages(const QString& target, const QStringList& files)
+Status appendPages(const QString& target, const QStringList& files, MergeLayout layout)
 {
     return guarded(target, [&] {
         // The target is read on its own: a file listed again among `files`
@@ -195,8 +310,7 @@ Status appendPages(const QString& target, const QStringList& files)
             fresh.emptyPDF();
         }
         Sources sources;
-        for (const QString& file : files)
-            appendAllPages(*out, sources.get(file).pdf);
+        addPages(*out, pagesOfFiles(sources, files), layout);
         if (pagesOf(*out).empty())
             throw PageError {QStringLiteral("无法生成 PDF 文件 %1：没有页面").arg(native(target))};
         save(*out, target);

@@ -8,12 +8,36 @@
 #include "core/result.h"
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 namespace landuo::pdf {
+
+// How merged pages are laid out: each on a page of its own, or two invoices
+// per A4 page ("每页两张").
+enum class MergeLayout { AsTheyAre, TwoPerPage };
+
+// Two per page: invoice pages (about 600 x 396 pt; at most kInvoiceMaxWidth
+// wide and kInvoiceMaxHeight high, rotation counted) are stacked two on an A4
+// portrait page, the first in the upper half, each centred in its half and
+// scaled down only when it does not fit (never up), with a thin dashed cut
+// line between the halves. A page of another size keeps a page of its own,
+// unchanged, and the invoice before it does not wait for a partner. Pages
+// are drawn as form XObjects, so their text stays text.
+inline constexpr double kA4Width = 595.28;
+inline constexpr double kA4Height = 841.89;
+inline constexpr double kInvoiceMaxWidth = 720;
+inline constexpr double kInvoiceMaxHeight = 450;
+
+// The output pages for input pages of the given visible sizes (in points):
+// each a list of input indexes, one page of another size or one or two
+// invoice pages.
+std::vector<std::vector<int>> planTwoPerPage(const std::vector<QSizeF>& pageSizes);
+// The factor an invoice page of `size` is scaled by in its half: 1 when it fits.
+double halfPageScale(const QSizeF& size);
 
 struct PageRef {
     QString file;
@@ -24,11 +48,14 @@ struct PageRef {
 Status writePages(const std::vector<PageRef>& pages, const QString& outPath);
 
 // All pages of each file in order.
-Status concatenate(const QStringList& files, const QString& outPath);
+Status concatenate(const QStringList& files, const QString& outPath,
+                   MergeLayout layout = MergeLayout::AsTheyAre);
 
 // The target keeps its pages; the files' pages are added at the end. Creates
-// the target when it is missing.
-Status appendPages(const QString& target, const QStringList& files);
+// the target when it is missing. With TwoPerPage the added pages are laid out
+// among themselves (a half-empty last page of the target stays as it is).
+Status appendPages(const QString& target, const QStringList& files,
+                   MergeLayout layout = MergeLayout::AsTheyAre);
 
 // Removes one page (0-based); rewrites the file in place. A file cannot lose
 // its only page.

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,6 +103,10 @@ void PDFMergerApp::initUI()
                                QStringLiteral("background-color: teal; color: white;")));
     left->addWidget(makeButton(QStringLiteral("pushButton_merge"), QStringLiteral("合并 PDF 文件"),
                                QStringLiteral("background-color: green; color: white;")));
+    twoPerPage_ = new QCheckBox(QStringLiteral("每页两张"));
+    twoPerPage_->setObjectName(QStringLiteral("checkBox_two_per_page"));
+    twoPerPage_->setToolTip(QStringLiteral("合并时每张A4纸放两张发票（上下排列，中间有裁切线），便于打印"));
+    left->addWidget(twoPerPage_);
     left->addWidget(makeButton(QStringLiteral("pushButton_watermark"), QStringLiteral("PDF 文件 添加水印"),
                                QStringLiteral("background-color: orange; color: black;")));
     left->addWidget(makeButton(QStringLiteral("pushButton_return"), QStringLiteral("返回"),
@@ -399,8 +404,11 @@ void PDFMergerApp::merge_pdf_files()
         warn(QStringLiteral("清单内含有非 PDF 格式文件，无法合并！"));
         return;
     }
+    // The dialog starts in the folder of the first listed file.
     const QString target =
-        landuo::dialogs().saveFileName(QStringLiteral("保存合并后的 PDF 文件"), QString(), kPdfFilter);
+        landuo::with_extension(landuo::dialogs().saveFileName(QStringLiteral("保存合并后的 PDF 文件"),
+                                                              QFileInfo(files_.first()).path(), kPdfFilter),
+                               QStringLiteral(".pdf"));
     if (target.isEmpty())
         return;
     // OFD entries are drawn into PDFs of their own first, outside the folder.
@@ -409,7 +417,10 @@ void PDFMergerApp::merge_pdf_files()
                            ? landuo::ofd::withOfdAsPdf(files_, scratch.path())
                            : landuo::Result<QStringList>::failure(QStringLiteral("无法创建临时文件夹"));
     const landuo::Status merged =
-        pages ? landuo::pdf::concatenate(pages.value(), target) : landuo::Status::failure(pages.error());
+        pages ? landuo::pdf::concatenate(pages.value(), target,
+                                         twoPerPage_->isChecked() ? landuo::pdf::MergeLayout::TwoPerPage
+                                                                  : landuo::pdf::MergeLayout::AsTheyAre)
+              : landuo::Status::failure(pages.error());
     if (!merged) {
         warn(QStringLiteral("无法合并到【%1】：\n%2").arg(QFileInfo(target).fileName(), merged.error()));
         return;

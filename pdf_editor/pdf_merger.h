@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -96,6 +97,7 @@ private:
     QLabel* labelPage_ = nullptr;
     QPushButton* buttonPrevious_ = nullptr;
     QPushButton* buttonNext_ = nullptr;
+    QCheckBox* twoPerPage_ = nullptr;  // "每页两张"
 
     std::unique_ptr<WatermarkInputWindow> watermarkWindow_;
 };

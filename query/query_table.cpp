@@ -1,5 +1,6 @@
 #include "query/query_table.h"
 
+#include "core/decimal.h"
 #include "records/amount.h"
 
 namespace landuo::query {
@@ -60,6 +61,19 @@ const Value& Table::at(size_t row, int column) const
     if (column < 0 || size_t(column) >= r.size())
         return empty;
     return r[size_t(column)];
+}
+
+bool is_amount_column(const QString& title)
+{
+    return title.contains(QStringLiteral("金额")) || title.contains(QStringLiteral("税额")) ||
+           title.contains(QStringLiteral("价税合计"));
+}
+
+QString amount_text(const Value& v)
+{
+    if (!v.isNumeric())
+        return viewer_text(v);
+    return records::roundedMoney(v.numberValue()).toString();
 }
 
 QString viewer_text(const Value& v)

@@ -87,4 +87,11 @@ struct Table {
 // they are.
 QString viewer_text(const Value& v);
 
+// Columns of money ("金额", "税额", "价税合计", "不含税金额" …): their numbers
+// show with two decimals in the viewers.
+bool is_amount_column(const QString& title);
+// A cell of an amount column: numbers with two decimals ("138.10", "585.00",
+// rounded half away from zero), other cells as viewer_text.
+QString amount_text(const Value& v);
+
 }  // namespace landuo::query

@@ -8,17 +8,77 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <QDate>
+
 #include <cmath>
 
 namespace landuo::query {
 
 namespace {
-// Cells sort by their text, character by character ("100" before "20").
-class TextItem : public QTableWidgetItem {
+
+// Cells sort by what they hold: numbers by value, dates by date, texts by
+// text; in a column of mixed cells numbers come first, then dates, then
+// texts, then empty cells.
+class SortedItem : public QTableWidgetItem {
 public:
-    explicit TextItem(const QString& text) : QTableWidgetItem(text) { }
-    bool operator<(const QTableWidgetItem& other) const override { return text() < other.text(); }
+    SortedItem(const Value& value, const QString& text) : QTableWidgetItem(text)
+    {
+        switch (value.kind()) {
+        case Value::Kind::Integer:
+        case Value::Kind::Number:
+            group_ = 0;
+            number_ = value.numberValue();
+            break;
+        case Value::Kind::DateTime:
+            group_ = 1;
+            number_ = Decimal::fromInt(value.dateTimeValue().toMSecsSinceEpoch());
+            break;
+        case Value::Kind::Text: {
+            // Dates the workbook holds as text ("2024-05-01", "2024年5月1日").
+            const QString t = value.textValue().trimmed();
+            for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"),
+                                          QStringLiteral("yyyy年M月d日"), QStringLiteral("yyyyMMdd")}) {
+                const QDate date = QDate::fromString(t, format);
+                if (date.isValid()) {
+                    group_ = 1;
+                    number_ = Decimal::fromInt(QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch());
+                    return;
+                }
+            }
+            group_ = 2;
+            break;
+        }
+        case Value::Kind::Empty:
+            group_ = 3;
+            break;
+        }
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const auto* o = dynamic_cast<const SortedItem*>(&other);
+        if (!o)
+            return text() < other.text();
+        if (group_ != o->group_)
+            return group_ < o->group_;
+        if (group_ < 2 && number_ != o->number_)
+            return number_ < o->number_;
+        return text() < other.text();
+    }
+
+private:
+    int group_ = 2;
+    Decimal number_;
 };
+
+bool isTotalRow(const QTableWidget* table, int row)
+{
+    for (int c = 0; c < table->columnCount(); ++c)
+        if (const QTableWidgetItem* item = table->item(row, c);
+            item && item->text().startsWith(QStringLiteral("合计")))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 DataFrameTable::DataFrameTable(const Table& table, const QString& title) : table_(table)
@@ -57,9 +117,36 @@ void DataFrameTable::fill_table()
     tableWidget->setRowCount(int(table_.rows.size()));
     tableWidget->setColumnCount(table_.columns.size());
     tableWidget->setHorizontalHeaderLabels(table_.columns);
-    for (size_t r = 0; r < table_.rows.size(); ++r)
-        for (int c = 0; c < table_.columns.size(); ++c)
-            tableWidget->setItem(int(r), c, new TextItem(viewer_text(table_.at(r, c))));
+    for (int c = 0; c < table_.columns.size(); ++c) {
+        const bool amounts = is_amount_column(table_.columns.at(c));
+        for (size_t r = 0; r < table_.rows.size(); ++r) {
+            const Value& v = table_.at(r, c);
+            tableWidget->setItem(int(r), c, new SortedItem(v, amounts ? amount_text(v) : viewer_text(v)));
+            if (amounts)
+                tableWidget->item(int(r), c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    // Every column as wide as its longest text: invoice numbers and names show whole.
+    tableWidget->resizeColumnsToContents();
+}
+
+void DataFrameTable::sort_keeping_total_last(int column, Qt::SortOrder order)
+{
+    // The total row ("合计：") is taken out, the rest sorted, and it goes back last.
+    const int last = tableWidget->rowCount() - 1;
+    QList<QTableWidgetItem*> total;
+    if (last >= 0 && isTotalRow(tableWidget, last)) {
+        for (int c = 0; c < tableWidget->columnCount(); ++c)
+            total << tableWidget->takeItem(last, c);
+        tableWidget->removeRow(last);
+    }
+    tableWidget->sortItems(column, order);
+    if (total.isEmpty())
+        return;
+    const int row = tableWidget->rowCount();
+    tableWidget->insertRow(row);
+    for (int c = 0; c < total.size(); ++c)
+        tableWidget->setItem(row, c, total.at(c));
 }
 
 QSize DataFrameTable::size_for(const QSize& natural, const QSize& available)
@@ -97,7 +184,7 @@ void DataFrameTable::on_header_clicked(int section)
     sortedOrder_ = section == sortedSection_ && sortedOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                                    : Qt::AscendingOrder;
     sortedSection_ = section;
-    tableWidget->sortItems(section, sortedOrder_);
+    sort_keeping_total_last(section, sortedOrder_);
 }
 
 void DataFrameTable::mysort()
@@ -107,7 +194,7 @@ void DataFrameTable::mysort()
         return;
     sortedSection_ = column;
     sortedOrder_ = Qt::AscendingOrder;
-    tableWidget->sortItems(column, Qt::AscendingOrder);
+    sort_keeping_total_last(column, Qt::AscendingOrder);
 }
 
 }  // namespace landuo::query

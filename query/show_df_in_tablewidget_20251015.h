@@ -2,7 +2,9 @@
 // DataFrameTable: a window showing one query table in a grid the user can
 // sort (a click on a column title sorts by it, ascending first, each further
 // click on the same title reverses; a double click sorts ascending by the
-// column of the current cell). Cells compare as texts. It changes nothing.
+// column of the current cell). Numbers sort as numbers, dates as dates, texts
+// as texts; a last row of totals ("合计：") stays last under any sort. Amounts
+// show two decimals; columns are as wide as their contents. It changes nothing.
 
 #include "query/query_table.h"
 
@@ -32,6 +34,7 @@ public slots:
 
 private:
     void on_header_clicked(int section);
+    void sort_keeping_total_last(int column, Qt::SortOrder order);
     void init_ui(const QString& title);
 
     Table table_;

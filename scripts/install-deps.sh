@@ -31,6 +31,9 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   # a bold sans with Helvetica's metrics for watermark text (Liberation Sans)
   fonts-liberation2
+  # the Debian package: dpkg-shlibdeps (dpkg-dev), its checker, the desktop
+  # entry's validator and the MIME database the .ofd type goes into
+  dpkg-dev lintian desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -130,8 +130,10 @@ QImage ChartWindow::image() const { return view_->grab().toImage(); }
 
 bool ChartWindow::saveImage()
 {
-    const QString path = dialogs().saveFileName(QStringLiteral("保存统计图"), QString(),
-                                                QStringLiteral("PNG图片(*.png);;JPEG图片(*.jpg)"));
+    const QString path =
+        with_extension(dialogs().saveFileName(QStringLiteral("保存统计图"), QDir::currentPath(),
+                                              QStringLiteral("PNG图片(*.png);;JPEG图片(*.jpg)")),
+                       QStringLiteral(".png"));
     if (path.isEmpty())
         return false;
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -1,6 +1,7 @@
 #include "settlement/report_flows.h"
 
 #include "classification/expense_class_dict.h"
+#include "core/data_files.h"
 #include "core/dialogs.h"
 #include "settlement/reimbursement_list.h"
 #include "windows/LmsgBoxPD.h"
@@ -27,7 +28,10 @@ const QStringList kReportSheets = {QStringLiteral("01_进项"), QStringLiteral("
 
 QString template_path(const QString& fileName)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/mylib/") + fileName;
+    const QString relative = QStringLiteral("mylib/") + fileName;
+    const QString found = find_data_file(relative);
+    // When no folder holds it, the path beside the program names the file missing.
+    return found.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(relative) : found;
 }
 
 // ---- Reimbursement list ----------------------------------------------------------

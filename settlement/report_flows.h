@@ -18,7 +18,7 @@
 
 namespace landuo::settlement {
 
-// Where the program keeps its Word templates: mylib beside the program.
+// A Word template in mylib/, found as every shipped file is (core/data_files.h).
 QString template_path(const QString& fileName);
 
 class ReimbursementFlow : public QObject {

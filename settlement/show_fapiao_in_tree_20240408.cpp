@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "resources/resources.h"
 #include "settlement/contract_sync.h"
+#include "settlement/settlement_change.h"
 #include "state/contract_books.h"
 #include "state/total_summary.h"
 #include "windows/LmsgBox.h"
@@ -15,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QBrush>
 #include <QIcon>
 #include <QUrl>
 
@@ -67,6 +69,19 @@ ShowFapiaoInTree::ShowFapiaoInTree(state::ProgramValues& values) : values_(value
     resize(1412, 837);
     setWindowTitle(QStringLiteral("选择结算方式"));
     label_5->setPixmap(QIcon(QString::fromLatin1(logo_path)).pixmap(150, 45));
+    // Correcting a settled invoice (the current row of the tree).
+    pushButton_change_settlement = new QPushButton(QStringLiteral("修改结算"), this);
+    pushButton_change_settlement->setObjectName(QStringLiteral("pushButton_change_settlement"));
+    pushButton_change_settlement->setToolTip(
+        QStringLiteral("把所选已结算发票的结算方式和结算日期改为上方所选的结算方式和日期"));
+    pushButton_take_back = new QPushButton(QStringLiteral("撤销结算"), this);
+    pushButton_take_back->setObjectName(QStringLiteral("pushButton_take_back"));
+    pushButton_take_back->setToolTip(
+        QStringLiteral("把所选已结算发票从【综合汇总文件】中删除，其他记录不变"));
+    for (QPushButton* b : {pushButton_change_settlement, pushButton_take_back}) {
+        b->setFont(pushButton_save->font());
+        horizontalLayout_2->insertWidget(horizontalLayout_2->indexOf(pushButton), b);
+    }
     start_initialization();
     slot_functions();
     show();
@@ -75,7 +90,9 @@ ShowFapiaoInTree::ShowFapiaoInTree(state::ProgramValues& values) : values_(value
 void ShowFapiaoInTree::start_initialization()
 {
     dateEdit->setDate(today());
-    comboBox_settle_method->addItems(methodsForSheet(QString()));
+    // No method until one is chosen: a click on 保存结算方式 books nothing by default.
+    comboBox_settle_method->setPlaceholderText(QStringLiteral("请选择结算方式"));
+    refill_methods();
     comboBox_fiscal_mon->addItems(sheetChoices());
     treeWidget_fapiao->clear();
     treeWidget_fapiao->setColumnCount(1);
@@ -94,12 +111,24 @@ void ShowFapiaoInTree::slot_functions()
     connect(pushButton_excel_open, &QPushButton::clicked, this, &ShowFapiaoInTree::open_in_excel);
     connect(pushButton_save, &QPushButton::clicked, this, &ShowFapiaoInTree::save_the_checked_fapiao);
     connect(pushButton, &QPushButton::clicked, this, &ShowFapiaoInTree::update_purchasing_and_sales_contr);
+    connect(pushButton_change_settlement, &QPushButton::clicked, this, &ShowFapiaoInTree::change_settlement);
+    connect(pushButton_take_back, &QPushButton::clicked, this, &ShowFapiaoInTree::take_back_settlement);
 }
 
 void ShowFapiaoInTree::refill_methods()
 {
     comboBox_settle_method->clear();
-    comboBox_settle_method->addItems(methodsForSheet(comboBox_fiscal_mon->currentText()));
+    QStringList methods = methodsForSheet(comboBox_fiscal_mon->currentText());
+    methods.removeAll(kChooseMethod);
+    comboBox_settle_method->addItems(methods);
+    comboBox_settle_method->setCurrentIndex(-1);
+}
+
+QString ShowFapiaoInTree::chosen_method() const
+{
+    const QString method = comboBox_settle_method->currentText();
+    return comboBox_settle_method->currentIndex() < 0 || method.contains(QStringLiteral("请选")) ? QString()
+                                                                                                 : method;
 }
 
 void ShowFapiaoInTree::show_message(int width, int height, const QString& title, const QString& text,
@@ -185,8 +214,14 @@ void ShowFapiaoInTree::show_rows_in_tree()
         for (const workbook::Value& c : source_.front())
             header << cellText(c);
     }
+    refresh_settled();
+    const int methodColumn = int(header.size());
+    if (!settled_.empty())
+        header << QStringLiteral("结算方式") << QStringLiteral("结算日期");
     tree->setColumnCount(std::max(1, int(header.size())));
     tree->setHeaderLabels(header);
+    // Long numbers and names lose their middle only where space runs out.
+    tree->setTextElideMode(Qt::ElideMiddle);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setAlternatingRowColors(true);
     // Every row is one line high: the view lays out thousands of rows
@@ -204,14 +239,31 @@ void ShowFapiaoInTree::show_rows_in_tree()
         texts.reserve(int(source_[i].size()));
         for (const workbook::Value& c : source_[i])
             texts << cellText(c);
+        const QString number = int(texts.size()) > kNumberColumn ? texts[kNumberColumn] : QString();
+        const auto settled = settled_.find(number);
+        if (settled != settled_.end()) {
+            while (texts.size() < methodColumn)
+                texts << QString();
+            texts << settled->second.method << settled->second.date;
+        }
         auto* item = new QTreeWidgetItem(texts);
-        item->setCheckState(0, Qt::Unchecked);
+        for (int c = 0; c < texts.size(); ++c)
+            item->setToolTip(c, texts[c]);
+        if (settled == settled_.end()) {
+            item->setCheckState(0, Qt::Unchecked);
+        } else {
+            // Already in the TotalSummaryWorkbook: not to be booked again; 修改结算/撤销结算 correct it.
+            item->setData(0, kSettledRole, true);
+            for (int c = 0; c < texts.size(); ++c)
+                item->setForeground(c, QBrush(Qt::darkGray));
+        }
         children << item;
     }
     top->addChildren(children);
     tree->addTopLevelItem(top);
     tree->expandAll();
-    tree->resizeColumnToContents(0);
+    for (int c = 0; c < tree->columnCount(); ++c)
+        tree->resizeColumnToContents(c);
     tree->setUpdatesEnabled(true);
     checkBox_select_all->setEnabled(true);
 }
@@ -223,7 +275,8 @@ void ShowFapiaoInTree::invert_all()
         return;
     for (int i = 0; i < top->childCount(); ++i) {
         QTreeWidgetItem* c = top->child(i);
-        c->setCheckState(0, c->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        if (!c->data(0, kSettledRole).toBool())
+            c->setCheckState(0, c->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 }
 
@@ -235,7 +288,7 @@ QStringList ShowFapiaoInTree::ticked_serials() const
         return numbers;
     for (int i = 0; i < top->childCount(); ++i) {
         const QTreeWidgetItem* c = top->child(i);
-        if (c->checkState(0) == Qt::Checked)
+        if (c->checkState(0) == Qt::Checked && !c->data(0, kSettledRole).toBool())
             numbers << c->text(0);  // the reference serial: numbers need not be unique
     }
     return numbers;
@@ -245,8 +298,8 @@ QStringList ShowFapiaoInTree::ticked_serials() const
 
 void ShowFapiaoInTree::save_the_checked_fapiao()
 {
-    const QString method = comboBox_settle_method->currentText();
-    if (method.contains(QStringLiteral("请选"))) {
+    const QString method = chosen_method();
+    if (method.isEmpty()) {
         show_message(500, 200, kWarning, QStringLiteral("未选择结算方式！"));
         return;
     }
@@ -261,8 +314,7 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         ask_total_file();
         return;
     }
-    std::vector<int> used;
-    const Rows rows = rows_to_save(source_, ticked_serials(), method, dateEdit->date(), &used);
+    const Rows rows = rows_to_save(source_, ticked_serials(), method, dateEdit->date());
     if (rows.empty()) {
         show_message(500, 200, kWarning, QStringLiteral("没有勾选任何记录！"));
         return;
@@ -282,20 +334,75 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
     for (const QString& serial : outcome.repeated)
         savedText += QLatin1Char('\n') + repeated_text(serial);
     show_message(500, 200, QStringLiteral("消息框"), savedText);
-    // The saved rows leave the tree's source in one pass.
-    std::vector<bool> saved(source_.size(), false);
-    for (int i : used)
-        saved[size_t(i)] = true;
-    size_t kept = 0;
-    for (size_t i = 0; i < source_.size(); ++i)
-        if (!saved[i]) {
-            if (kept != i)
-                source_[kept] = std::move(source_[i]);
-            ++kept;
-        }
-    source_.resize(kept);
+    // The saved rows stay, marked with their method and date.
     show_rows_in_tree();
     checkBox_select_all->setChecked(false);
+}
+
+// Correcting settlements -----------------------------------------------------------
+
+void ShowFapiaoInTree::refresh_settled()
+{
+    settled_.clear();
+    const QString total = values_.total_summary_file_path;
+    if (loaded_.isEmpty() || !fileExists(total))
+        return;
+    auto settled = settled_invoices(total, loaded_);
+    if (settled)
+        settled_ = std::move(settled).value();
+}
+
+QString ShowFapiaoInTree::current_settled_number()
+{
+    const QTreeWidgetItem* item = treeWidget_fapiao->currentItem();
+    if (!item || !item->data(0, kSettledRole).toBool()) {
+        show_message(500, 200, kWarning, QStringLiteral("请先在清单中选中一张已结算的发票（灰色行）！"));
+        return {};
+    }
+    return item->text(kNumberColumn);
+}
+
+void ShowFapiaoInTree::change_settlement()
+{
+    const QString number = current_settled_number();
+    if (number.isEmpty())
+        return;
+    const QString method = chosen_method();
+    if (method.isEmpty()) {
+        show_message(500, 200, kWarning, QStringLiteral("未选择结算方式！"));
+        return;
+    }
+    const Status changed = settlement::change_settlement(values_.total_summary_file_path, loaded_, number,
+                                                         method, dateEdit->date());
+    if (!changed) {
+        show_message(500, 200, kWarning, QStringLiteral("结算方式修改失败！\n") + changed.error());
+        return;
+    }
+    show_rows_in_tree();
+    show_message(500, 200, QStringLiteral("消息框"),
+                 QStringLiteral("发票【%1】的结算方式已改为【%2】，结算日期 %3！")
+                     .arg(number, method, dateEdit->date().toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+void ShowFapiaoInTree::take_back_settlement()
+{
+    const QString number = current_settled_number();
+    if (number.isEmpty())
+        return;
+    const int answer = dialogs().question(
+        QStringLiteral("撤销结算"),
+        QStringLiteral("把发票【%1】从【综合汇总文件】中删除？\n其他记录的序号不变。").arg(number),
+        {QStringLiteral("撤销结算"), QStringLiteral("取消")}, 1);
+    if (answer != 0)
+        return;
+    const Status back = settlement::take_back_settlement(values_.total_summary_file_path, loaded_, number);
+    if (!back) {
+        show_message(500, 200, kWarning, QStringLiteral("撤销结算失败！\n") + back.error());
+        return;
+    }
+    show_rows_in_tree();
+    show_message(500, 200, QStringLiteral("消息框"),
+                 QStringLiteral("发票【%1】的结算已撤销，可重新指定结算方式！").arg(number));
 }
 
 void ShowFapiaoInTree::ask_total_file()
@@ -416,13 +523,14 @@ void ShowFapiaoInTree::open_in_excel()
 {
     const QString total = values_.total_summary_file_path;
     const QString month = values_.curr_summary_file_path;
-    if (fileExists(total))
-        openWithSystem(total);
-    else if (fileExists(month))
-        openWithSystem(month);
-    else
+    const QString file = fileExists(total) ? total : fileExists(month) ? month : QString();
+    if (file.isEmpty())
         show_message(500, 200, kWarning,
                      QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+    else if (!openWithSystem(file))
+        show_message(500, 200, kWarning,
+                     QStringLiteral("系统中没有能打开xlsx文件的程序，请安装表格软件或手动打开：\n") +
+                         QDir::toNativeSeparators(file));
 }
 
 }  // namespace landuo::settlement

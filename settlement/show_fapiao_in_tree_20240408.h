@@ -5,6 +5,7 @@
 // TotalSummaryWorkbook; it can also mark contracts as invoiced. The work is
 // done by the widget-free settlement core; this class only shows it.
 
+#include "settlement/settlement_change.h"
 #include "settlement/settlement_save.h"
 #include "state/program_values.h"
 #include "windows/form_support.h"
@@ -44,10 +45,19 @@ public:
     void update_purchasing_and_sales_contr();
     // "Excel打开".
     void open_in_excel();
-    // "全选/反选": inverts the check state of every invoice row.
+    // "全选/反选": inverts the check state of every invoice row not yet settled.
     void invert_all();
+    // "修改结算": the current settled invoice gets the chosen method and date.
+    void change_settlement();
+    // "撤销结算": the current settled invoice leaves the TotalSummaryWorkbook.
+    void take_back_settlement();
 
-    // The source list: the loaded rows, header first, saved rows removed.
+    QPushButton* pushButton_change_settlement = nullptr;
+    QPushButton* pushButton_take_back = nullptr;
+    // Item data of a row already in the TotalSummaryWorkbook (column 0).
+    static constexpr int kSettledRole = Qt::UserRole + 1;
+
+    // The source list: the loaded rows, header first.
     const Rows& source_rows() const { return source_; }
     QString loaded_sheet() const { return loaded_; }
 
@@ -74,10 +84,17 @@ private:
     bool remember_total_summary(const QString& path);
     QString contract_book_for(const QString& sheet);
     QStringList ticked_serials() const;
+    // The chosen method; empty while the prompt shows.
+    QString chosen_method() const;
+    // The settled invoices of the loaded sheet, from the TotalSummaryWorkbook.
+    void refresh_settled();
+    // The invoice number of the current row when it is settled; else says so.
+    QString current_settled_number();
 
     state::ProgramValues& values_;
     Rows source_;
     QString loaded_;
+    std::map<QString, Settled> settled_;
 };
 
 }  // namespace landuo::settlement

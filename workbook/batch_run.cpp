@@ -152,8 +152,10 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
         });
         lastSave_ = save_to_file(listing, records, options);
         if (options.merge && !lists_.listofdone.isEmpty()) {
-            const auto merged = merge_files(listing.folder, lists_.listofdone, lists_.already_merged_files,
-                                            filePrefix_, reporter_, &lists_.notMerged);
+            const auto merged =
+                merge_files(listing.folder, lists_.listofdone, lists_.already_merged_files, filePrefix_,
+                            reporter_, &lists_.notMerged,
+                            options.twoPerPage ? pdf::MergeLayout::TwoPerPage : pdf::MergeLayout::AsTheyAre);
             if (merged) {
                 lists_.merged = true;
                 lists_.mergedFileName = merged.value();

@@ -34,8 +34,9 @@ struct FolderListing {
 FolderListing listFolder(const QString& folder);
 
 struct BatchOptions {
-    bool rename = true;  // "统一命名"
-    bool merge = true;   // "合并文档"
+    bool rename = true;       // "统一命名"
+    bool merge = true;        // "合并文档"
+    bool twoPerPage = false;  // "每页两张": the merged pages two invoices to an A4 page
 };
 
 // What the window or the command line does for the run.

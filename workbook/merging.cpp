@@ -24,7 +24,7 @@ QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString&
 
 Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
                             const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
-                            Reporter& reporter, QStringList* notMerged)
+                            Reporter& reporter, QStringList* notMerged, pdf::MergeLayout layout)
 {
     const QString name = chooseMergedFile(existing, fiscalPrefix, get_time_suffix());
     // OFD invoices are drawn into PDFs of their own first, outside the folder.
@@ -36,7 +36,7 @@ Result<QString> merge_files(const QString& folder, const QStringList& renamedFil
         *notMerged = withoutPage;
     if (pages && pages->isEmpty())
         return Result<QString>::failure(QStringLiteral("没有可合并的页面"));
-    const Status s = pages ? pdf::appendPages(folder + QLatin1Char('/') + name, pages.value())
+    const Status s = pages ? pdf::appendPages(folder + QLatin1Char('/') + name, pages.value(), layout)
                            : Status::failure(pages.error());
     if (!s) {
         reporter.message(

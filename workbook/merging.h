@@ -4,6 +4,7 @@
 
 #include "core/reporter.h"
 #include "core/result.h"
+#include "pdf/pdf_pages.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,7 @@ QString chooseMergedFile(const std::vector<MergedFile>& existing, const QString&
 // says so.
 Result<QString> merge_files(const QString& folder, const QStringList& renamedFiles,
                             const std::vector<MergedFile>& existing, const QString& fiscalPrefix,
-                            Reporter& reporter, QStringList* notMerged = nullptr);
+                            Reporter& reporter, QStringList* notMerged = nullptr,
+                            pdf::MergeLayout layout = pdf::MergeLayout::AsTheyAre);
 
 }  // namespace landuo::workbook

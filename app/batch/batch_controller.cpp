@@ -194,7 +194,11 @@ void BatchController::get_folder()
     widgets_.pushButton_selectfolder->setStyleSheet(kCyan);
     if (chosen.isEmpty() || chosen == QLatin1String("C:/"))
         return;
+    open_folder(chosen);
+}
 
+void BatchController::open_folder(const QString& chosen)
+{
     values_.values->pathandfile = chosen;
     widgets_.lineEdit_folder->setText(QDir::toNativeSeparators(chosen));
     listing_ = workbook::listFolder(chosen);
@@ -231,6 +235,7 @@ void BatchController::read_text()
     workbook::BatchOptions options;
     options.rename = widgets_.checkBox_rename->isChecked();
     options.merge = widgets_.checkBox_merge->isChecked();
+    options.twoPerPage = widgets_.checkBox_two_per_page && widgets_.checkBox_two_per_page->isChecked();
     run_->read_text(listing, options);
 
     widgets_.pushButton_selectfolder->setEnabled(true);

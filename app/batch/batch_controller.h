@@ -43,6 +43,8 @@ struct BatchWidgets {
     QTextBrowser* textBrowser = nullptr;
     // When null, a progress bar is made and put right below the message area.
     QProgressBar* progressBar = nullptr;
+    // "每页两张"; null: merged pages as they are.
+    QCheckBox* checkBox_two_per_page = nullptr;
 };
 
 // The program-wide values the run reads and sets.
@@ -73,6 +75,9 @@ public:
 
 public slots:
     void get_folder();
+    // Takes `folder` as the chosen folder of invoices (as get_folder does
+    // after its dialog).
+    void open_folder(const QString& folder);
     void read_text();
     // The statistics chart of the working summary file ("打印统计图").
     void prepare_to_plot();

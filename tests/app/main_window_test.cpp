@@ -366,6 +366,31 @@ TEST_F(MainWindowTest, OperationManualBesideTheProgramWhenStartedElsewhere)
     EXPECT_TRUE(text.endsWith(QDir::toNativeSeparators(manual))) << text.toStdString();
 }
 
+TEST_F(MainWindowTest, OperationManualFromTheInstalledDataFolder)
+{
+    // program/ stands for /usr/bin; the package puts the manual in /usr/share/landuo.
+    QDir().mkpath(QStringLiteral("share/landuo/mylib"));
+    writeBytes(QStringLiteral("share/landuo/mylib/岚朵发票管理软件使用说明.pdf"), "%PDF-1.4\n");
+    MainPgm0909 w;
+    w.action_oper_manual->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), path(QStringLiteral("share/landuo/mylib/岚朵发票管理软件使用说明.pdf")));
+}
+
+TEST_F(MainWindowTest, OpenPathTakesAFolderOrTheFolderOfAFile)
+{
+    QDir().mkpath(QStringLiteral("2025-03"));
+    writeBytes(QStringLiteral("2025-03/a.pdf"), "%PDF-1.4\n");
+    writeBytes(QStringLiteral("2025-03/b.ofd"), "PK");
+    for (const QString& given : {QStringLiteral("2025-03"), QStringLiteral("2025-03/b.ofd")}) {
+        MainPgm0909 w;
+        w.open_path(path(given));
+        EXPECT_EQ(w.lineEdit_folder->text(), QDir::toNativeSeparators(path(QStringLiteral("2025-03"))));
+        EXPECT_EQ(MainPgm0909::pathandfile, path(QStringLiteral("2025-03")));
+        EXPECT_TRUE(w.lineEdit_totalqty->text().startsWith(QStringLiteral("PDF文件数量：")));
+    }
+}
+
 // Records where file dialogs start.
 class DialogStarts : public ScriptedDialogs {
 public:

@@ -351,28 +351,52 @@ Table three_rows()
     return t;
 }
 
-TEST_F(QueryWindows, ViewerCellsAndSorting)
+// The column texts of a viewer, top to bottom.
+QStringList columnTexts(const QTableWidget* t, int column)
 {
-    auto* v = new DataFrameTable(three_rows());
+    QStringList texts;
+    for (int r = 0; r < t->rowCount(); ++r)
+        texts << t->item(r, column)->text();
+    return texts;
+}
+
+TEST_F(QueryWindows, ViewerSortAmountsAsNumbersDatesAsDatesTotalLast)
+{
+    Table table;
+    table.columns = QStringList {"销售方名称", "金额", "开票日期"};
+    table.rows = {
+        {Value::text("上海某某精密机械制造有限公司"), Value::number(1200.0), Value::text("2024-05-09")},
+        {Value::text("b"), Value::number(99.999), Value::text("2024-11-01")},
+        {Value::text("c"), Value::number(138.1), Value::dateTime(QDateTime(QDate(2024, 1, 20), QTime(0, 0)))},
+        {Value::text("d"), Value(), Value::text("2024-02-03")},
+        {Value::text("合计："), Value::number(1438.099), Value()},
+    };
+    auto* v = new DataFrameTable(table);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("清单明细"));
     QTableWidget* t = v->tableWidget;
-    ASSERT_EQ(t->rowCount(), 3);
-    EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("1200"));
-    EXPECT_EQ(t->item(1, 1)->text(), QStringLiteral("100.0"));
-    EXPECT_EQ(t->item(2, 1)->text(), QStringLiteral(" "));
-    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("a"));
+    // Amounts with two decimals; names whole.
+    EXPECT_EQ(columnTexts(t, 1), (QStringList {"1200.00", "100.00", "138.10", " ", "1438.10"}));
+    EXPECT_GE(t->columnWidth(0), t->fontMetrics().horizontalAdvance(t->item(0, 0)->text()));
 
-    // Texts compare character by character: "100.0" < "1200" < " "? No: " " first.
-    emit t->horizontalHeader()->sectionClicked(1);
-    EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral(" "));
-    EXPECT_EQ(t->item(1, 1)->text(), QStringLiteral("100.0"));
-    EXPECT_EQ(t->item(2, 1)->text(), QStringLiteral("1200"));
-    emit t->horizontalHeader()->sectionClicked(1);
-    EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("1200"));
-    t->setCurrentCell(0, 0);
+    // One click after another: a new column sorts ascending, the same column again reverses.
+    const struct {
+        int column;
+        QStringList names;
+    } clicks[] = {
+        {1, {"b", "c", "上海某某精密机械制造有限公司", "d", "合计："}},  // numbers, then the empty cell
+        {1, {"d", "上海某某精密机械制造有限公司", "c", "b", "合计："}},
+        {2, {"c", "d", "上海某某精密机械制造有限公司", "b", "合计："}},  // dates, as text or not
+        {2, {"b", "上海某某精密机械制造有限公司", "d", "c", "合计："}},
+        {0, {"b", "c", "d", "上海某某精密机械制造有限公司", "合计："}},
+    };
+    for (const auto& c : clicks) {
+        emit t->horizontalHeader()->sectionClicked(c.column);
+        EXPECT_EQ(columnTexts(t, 0), c.names) << c.column;
+    }
+    t->setCurrentCell(0, 1);
     emit t->horizontalHeader()->sectionDoubleClicked(1);
-    EXPECT_EQ(t->item(0, 0)->text(), QStringLiteral("a"));
-    EXPECT_EQ(t->item(2, 0)->text(), QStringLiteral("c"));
+    EXPECT_EQ(columnTexts(t, 0).first(), "b");
+    EXPECT_EQ(columnTexts(t, 0).last(), "合计：");
 }
 
 TEST(ViewerSize, FortyPercentLimitsOrNatural)

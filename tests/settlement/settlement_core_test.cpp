@@ -3,6 +3,7 @@
 // synchronisation against contract books that carry formulas.
 
 #include "settlement/contract_sync.h"
+#include "settlement/settlement_change.h"
 #include "settlement/settlement_save.h"
 #include "state/contract_books.h"
 #include "state/state_file.h"
@@ -610,6 +611,69 @@ TEST(ContractBooks, SettingsDefaultToTheWorkingFolderAndAreStoredAsShown)
     // the record is never taken for a working folder
     EXPECT_EQ(landuo::state::last_working_folder(), std::nullopt);
     landuo::state::setStateFilePath(QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettlementCore, SettlementChangeAndTakeBackTouchOnlyThatInvoice)
+{
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    const ls::Rows source = loaded("01_进项");
+    const ls::Rows rows =
+        ls::rows_to_save(source, {"24000001", "24000002", "24000003"}, "公账待付", QDate(2024, 6, 10));
+    ASSERT_EQ(ls::save_rows(rows, total, "01_进项").kind, ls::SaveOutcome::Kind::Saved);
+
+    auto settled = ls::settled_invoices(total, "01_进项");
+    ASSERT_TRUE(settled.ok()) << settled.error();
+    ASSERT_EQ(settled->size(), 3u);
+    EXPECT_EQ(settled->at("24000002").method, QStringLiteral("公账待付"));
+    EXPECT_EQ(settled->at("24000002").date, QStringLiteral("2024-06-10"));
+
+    // A "公账待付" now paid: its method and date change in both sheets, nothing else does.
+    const auto beforeInput = landuo::test::sheetText(total, "01_进项");
+    const auto beforeGeneral = landuo::test::sheetText(total, "00_总表");
+    const landuo::Status changed =
+        ls::change_settlement(total, "01_进项", "24000002", "公账已付", QDate(2024, 7, 1));
+    ASSERT_TRUE(changed.ok()) << changed.error();
+    auto input = landuo::test::sheetText(total, "01_进项");
+    auto general = landuo::test::sheetText(total, "00_总表");
+    ASSERT_EQ(input.size(), beforeInput.size());
+    for (size_t r = 1; r < input.size(); ++r) {
+        const bool target = input[r][2] == QStringLiteral("24000002");
+        EXPECT_EQ(input[r][16], target ? QStringLiteral("公账已付") : QStringLiteral("公账待付"));
+        EXPECT_EQ(input[r][17], target ? QStringLiteral("2024-07-01") : QStringLiteral("2024-06-10"));
+        EXPECT_EQ(input[r].mid(0, 16), beforeInput[r].mid(0, 16));
+    }
+    for (size_t r = 1; r < general.size(); ++r) {
+        const bool target = general[r][2] == QStringLiteral("24000002");
+        EXPECT_EQ(general[r].contains(QStringLiteral("公账已付")), target);
+        EXPECT_EQ(general[r][0], beforeGeneral[r][0]);  // serials as they were
+    }
+
+    // Taken back: the row leaves both sheets; the others keep their serials.
+    const landuo::Status back = ls::take_back_settlement(total, "01_进项", "24000001");
+    ASSERT_TRUE(back.ok()) << back.error();
+    input = landuo::test::sheetText(total, "01_进项");
+    general = landuo::test::sheetText(total, "00_总表");
+    ASSERT_EQ(input.size(), beforeInput.size() - 1);
+    ASSERT_EQ(general.size(), beforeGeneral.size() - 1);
+    EXPECT_EQ(input[1][0], beforeInput[2][0]);
+    EXPECT_EQ(input[2][0], beforeInput[3][0]);
+    EXPECT_EQ(general[1][0], beforeGeneral[2][0]);
+    for (const auto& row : general)
+        EXPECT_NE(row[2], QStringLiteral("24000001"));
+    settled = ls::settled_invoices(total, "01_进项");
+    ASSERT_TRUE(settled.ok());
+    EXPECT_EQ(settled->count("24000001"), 0u);
+
+    // An invoice not in the workbook: said so, the file unchanged.
+    const QByteArray before = landuo::test::fileDigest(total);
+    const landuo::Status missing = ls::take_back_settlement(total, "01_进项", "24000001");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), QStringLiteral("发票【24000001】不在【综合汇总文件】的表单【01_进项】内！"));
+    EXPECT_EQ(landuo::test::fileDigest(total), before);
 }
 
 }  // namespace

@@ -91,7 +91,10 @@ TEST_F(ShowFapiaoInTreeTest, StartsEmptyAndLoadsASheetIntoTheTree)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("选择结算方式"));
     EXPECT_EQ(w.size(), QSize(1412, 837));
     EXPECT_EQ(w.dateEdit->date(), QDate(2024, 6, 10));
-    EXPECT_EQ(w.comboBox_settle_method->count(), 7);
+    // No method chosen at first: the prompt shows and saving is refused.
+    EXPECT_EQ(w.comboBox_settle_method->count(), 6);
+    EXPECT_EQ(w.comboBox_settle_method->currentIndex(), -1);
+    EXPECT_EQ(w.comboBox_settle_method->placeholderText(), QStringLiteral("请选择结算方式"));
     EXPECT_EQ(w.comboBox_fiscal_mon->currentText(), QStringLiteral("选择表单..."));
     EXPECT_FALSE(w.checkBox_select_all->isEnabled());
 
@@ -107,6 +110,10 @@ TEST_F(ShowFapiaoInTreeTest, StartsEmptyAndLoadsASheetIntoTheTree)
     for (int i = 0; i < w.comboBox_settle_method->count(); ++i)
         methods << w.comboBox_settle_method->itemText(i);
     EXPECT_EQ(methods, QStringList({"现金已付", "公账已付", "公账待付"}));
+    EXPECT_EQ(w.comboBox_settle_method->currentIndex(), -1);
+    tick(w, {"24000001"});
+    w.pushButton_save->click();
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("未选择结算方式！")));
 }
 
 TEST_F(ShowFapiaoInTreeTest, SelectAllInvertsEachRow)
@@ -141,13 +148,14 @@ TEST_F(ShowFapiaoInTreeTest, NothingTickedOrNoMethodIsRefusedBeforeAnyFileIsTouc
     const QByteArray totalBefore = landuo::test::fileDigest(values.total_summary_file_path);
     w.comboBox_settle_method->clear();
     w.comboBox_settle_method->addItem(QStringLiteral("公账已付"));
+    w.comboBox_settle_method->setCurrentIndex(0);
     w.pushButton_save->click();
     EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("没有勾选任何记录！")));
     EXPECT_EQ(landuo::test::fileDigest(values.total_summary_file_path), totalBefore);
     EXPECT_EQ(landuo::test::fileDigest(month), before);
 }
 
-TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTreeButNotTheMonthFile)
+TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsAreMarkedSettled)
 {
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
@@ -167,7 +175,8 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     const QString total = landuo::workbook::derivedTotalSummaryPath(month);
     EXPECT_EQ(values.total_summary_file_path, total);
     EXPECT_EQ(message(w), std::make_pair(QStringLiteral("消息框"), QStringLiteral("数据已保存！")));
-    EXPECT_EQ(shownNumbers(w), QStringList({"24000002"}));
+    // The saved rows stay in the tree, marked with their method and date, and cannot be ticked again.
+    EXPECT_EQ(shownNumbers(w), QStringList({"24000001", "24000002", "24000003"}));
     EXPECT_FALSE(w.checkBox_select_all->isChecked());
     EXPECT_EQ(landuo::test::fileDigest(month), monthBefore);
 
@@ -176,19 +185,77 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
     EXPECT_EQ(rows[1][16], QStringLiteral("公账待付"));
     EXPECT_EQ(rows[1][17], QStringLiteral("2024-06-10"));
 
-    // reloading shows the saved rows again; saving one of them twice is refused
+    // Reloaded: the same marks; ticking a settled row books nothing twice.
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("03_费用"));
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
     EXPECT_EQ(shownNumbers(w).size(), 3);
-    const QString serial = invoices(w)->child(shownNumbers(w).indexOf("24000003"))->text(0);
+    QTreeWidgetItem* settled = invoices(w)->child(shownNumbers(w).indexOf("24000003"));
+    EXPECT_TRUE(settled->data(0, ls::ShowFapiaoInTree::kSettledRole).toBool());
+    const int methodColumn = w.treeWidget_fapiao->columnCount() - 2;
+    EXPECT_EQ(w.treeWidget_fapiao->headerItem()->text(methodColumn), QStringLiteral("结算方式"));
+    EXPECT_EQ(settled->text(methodColumn), QStringLiteral("公账待付"));
+    EXPECT_EQ(settled->text(methodColumn + 1), QStringLiteral("2024-06-10"));
+    EXPECT_TRUE(invoices(w)->child(shownNumbers(w).indexOf("24000002"))->text(methodColumn).isEmpty());
     tick(w, {"24000003"});
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("公账已付"));
     const QByteArray totalBefore = landuo::test::fileDigest(total);
     w.pushButton_save->click();
-    EXPECT_EQ(message(w),
-              std::make_pair(QStringLiteral("Warning"),
-                             QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial)));
+    EXPECT_EQ(message(w), std::make_pair(QStringLiteral("Warning"), QStringLiteral("没有勾选任何记录！")));
     EXPECT_EQ(landuo::test::fileDigest(total), totalBefore);
-    EXPECT_EQ(shownNumbers(w).size(), 3);
+}
+
+TEST_F(ShowFapiaoInTreeTest, SettlementChangeAndTakeBackFromTheTree)
+{
+    values.total_summary_file_path = dir.path() + "/综合.xlsx";
+    const QString total = values.total_summary_file_path;
+    ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, total).ok());
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("公账待付"));
+    tick(w, {"24000001", "24000002"});
+    w.pushButton_save->click();
+    ASSERT_EQ(message(w).second, QStringLiteral("数据已保存！"));
+    const int methodColumn = w.treeWidget_fapiao->columnCount() - 2;
+    auto row = [&](const QString& number) { return invoices(w)->child(shownNumbers(w).indexOf(number)); };
+
+    // A row not settled cannot be corrected.
+    w.treeWidget_fapiao->setCurrentItem(row("24000003"));
+    const QByteArray before = landuo::test::fileDigest(total);
+    w.pushButton_change_settlement->click();
+    EXPECT_EQ(message(w).second, QStringLiteral("请先在清单中选中一张已结算的发票（灰色行）！"));
+    EXPECT_EQ(landuo::test::fileDigest(total), before);
+
+    // The 公账待付 now paid.
+    w.treeWidget_fapiao->setCurrentItem(row("24000002"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("公账已付"));
+    w.dateEdit->setDate(QDate(2024, 7, 1));
+    w.pushButton_change_settlement->click();
+    EXPECT_EQ(message(w).second,
+              QStringLiteral("发票【24000002】的结算方式已改为【公账已付】，结算日期 2024-07-01！"));
+    EXPECT_EQ(row("24000002")->text(methodColumn), QStringLiteral("公账已付"));
+    EXPECT_EQ(row("24000002")->text(methodColumn + 1), QStringLiteral("2024-07-01"));
+    EXPECT_EQ(row("24000001")->text(methodColumn), QStringLiteral("公账待付"));
+    auto input = landuo::test::sheetText(total, "01_进项");
+    ASSERT_EQ(input.size(), 3u);
+    EXPECT_EQ(input[2][16], QStringLiteral("公账已付"));
+    EXPECT_EQ(input[1][16], QStringLiteral("公账待付"));
+
+    // Taken back after confirming (cancelling first changes nothing).
+    w.treeWidget_fapiao->setCurrentItem(row("24000001"));
+    dialogs.answers.enqueue(1);
+    const QByteArray kept = landuo::test::fileDigest(total);
+    w.pushButton_take_back->click();
+    EXPECT_EQ(landuo::test::fileDigest(total), kept);
+    dialogs.answers.enqueue(0);
+    w.pushButton_take_back->click();
+    EXPECT_EQ(message(w).second, QStringLiteral("发票【24000001】的结算已撤销，可重新指定结算方式！"));
+    input = landuo::test::sheetText(total, "01_进项");
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[1][2], QStringLiteral("24000002"));
+    EXPECT_EQ(landuo::test::sheetText(total, "00_总表").size(), 2u);
+    // Unmarked again, it can be ticked and settled anew.
+    EXPECT_FALSE(row("24000001")->data(0, ls::ShowFapiaoInTree::kSettledRole).toBool());
+    EXPECT_EQ(row("24000001")->checkState(0), Qt::Unchecked);
 }
 
 TEST_F(ShowFapiaoInTreeTest, TheCumulativeWorkbookMadeByCopyIsUsedAgainAfterARestart)
@@ -237,6 +304,7 @@ TEST_F(ShowFapiaoInTreeTest, AChosenFileThatIsNoCumulativeWorkbookIsRefused)
 
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("现金已付"));
     tick(w, {"24000002"});
     for (const QString& wrong : {dir.path(), month}) {  // a folder; a month workbook
         w.pushButton_save->click();
@@ -274,6 +342,7 @@ TEST_F(ShowFapiaoInTreeTest, ChoosingAnExistingTotalWorkbookThenSaving)
     ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, elsewhere).ok());
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("现金已付"));
     tick(w, {"24000002"});
     w.pushButton_save->click();
     dialogs.files.enqueue(elsewhere);
@@ -357,6 +426,15 @@ TEST_F(ShowFapiaoInTreeTest, ExcelOpensTheTotalWorkbookElseTheMonthFile)
     ls::ShowFapiaoInTree::set_file_opener({});
     EXPECT_EQ(opened, QStringList({month, landuo::workbook::derivedTotalSummaryPath(month)}));
     EXPECT_EQ(message(w).second, QStringLiteral("【综合汇总文件】和【当月汇总文件】均未指定，无法打开！"));
+
+    // No program on the desktop opens xlsx files: said so, with the file.
+    values.curr_summary_file_path = month;
+    ls::ShowFapiaoInTree::set_file_opener([](const QString&) { return false; });
+    w.pushButton_excel_open->click();
+    ls::ShowFapiaoInTree::set_file_opener({});
+    EXPECT_EQ(message(w).second,
+              QStringLiteral("系统中没有能打开xlsx文件的程序，请安装表格软件或手动打开：\n") +
+                  QDir::toNativeSeparators(month));
 }
 
 TEST_F(ShowFapiaoInTreeTest, TheMainWindowOpensIt)

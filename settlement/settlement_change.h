@@ -1,0 +1,33 @@
+#pragma once
+// Correcting the settlements already in the TotalSummaryWorkbook: which
+// invoices of a sheet are settled (their method and date), changing an
+// invoice's method and date (a "公账待付" now paid, an invoice wrongly moved to
+// "账外结算"), and taking a settlement back. Each change is made in the sheet
+// and in "00_总表" together and saved through the workbook's atomic save; no
+// other row changes, no serial is renumbered. Widget-free.
+
+#include "core/result.h"
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+
+namespace landuo::settlement {
+
+struct Settled {
+    QString method;
+    QString date;  // as the workbook holds it ("2025-03-31")
+};
+
+// The settled invoices of `sheet` by invoice number ("发票号码").
+Result<std::map<QString, Settled>> settled_invoices(const QString& totalFile, const QString& sheet);
+
+// Gives the invoice `number` of `sheet` a new method and date.
+Status change_settlement(const QString& totalFile, const QString& sheet, const QString& number,
+                         const QString& method, const QDate& date);
+
+// Removes the invoice `number` from `sheet` and "00_总表".
+Status take_back_settlement(const QString& totalFile, const QString& sheet, const QString& number);
+
+}  // namespace landuo::settlement
