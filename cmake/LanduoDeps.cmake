@@ -26,6 +26,7 @@ target_compile_definitions(landuo_qpdf INTERFACE POINTERHOLDER_TRANSITION=4)
 # libzip's CMake package on Debian wants its command-line tools too; pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)   # PkgConfig::LIBZIP
 find_package(pugixml REQUIRED)       # pugixml::pugixml
+find_package(EXPAT REQUIRED)         # EXPAT::EXPAT: worksheets read as a stream
 
 find_library(GMP_LIB gmp REQUIRED)
 find_library(GMPXX_LIB gmpxx REQUIRED)

@@ -343,9 +343,13 @@ Status Document::appendTableRow(int k, const QStringList& cells, const RunFormat
     if (cells.size() > int(grid.size()))
         return d->shapeError(
             QStringLiteral("第 %1 个表格只有 %2 列，需要 %3 列").arg(k).arg(grid.size()).arg(cells.size()));
-    auto rows = childrenNamed(tbl, "tr");
-    pugi::xml_node tr = rows.empty() ? tbl.append_child(d->tag("tr").c_str())
-                                     : tbl.insert_child_after(d->tag("tr").c_str(), rows.back());
+    // The new row goes after the table's last row, found from the table's end: a
+    // list of many rows is built without walking it again for every row.
+    pugi::xml_node lastRow = tbl.last_child();
+    while (lastRow && !isNamed(lastRow, "tr"))
+        lastRow = lastRow.previous_sibling();
+    pugi::xml_node tr = lastRow ? tbl.insert_child_after(d->tag("tr").c_str(), lastRow)
+                                : tbl.append_child(d->tag("tr").c_str());
     const std::string wAttr = d->tag("w");
     for (size_t i = 0; i < grid.size(); ++i) {
         pugi::xml_node tc = d->add(tr, "tc");

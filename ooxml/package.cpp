@@ -141,6 +141,14 @@ Result<QByteArray> Package::readPart(const QString& part)
     return zip_.read(index);
 }
 
+Status Package::streamPart(const QString& part, const std::function<bool(const char*, qint64)>& consume)
+{
+    int index = zip_.isOpen() ? zip_.find(part) : -1;
+    if (index < 0)
+        return Status::failure(QStringLiteral("%1 不是有效的 %2 文件：缺少 %3").arg(what_, kind_, part));
+    return zip_.stream(index, consume);
+}
+
 Result<std::unique_ptr<XmlPart>> Package::readXml(const QString& part)
 {
     auto bytes = readPart(part);

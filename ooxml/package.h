@@ -78,6 +78,9 @@ public:
     // A whole part; failure when it is missing ("… 不是有效的 <kind> 文件：缺少 <part>"),
     // damaged or beyond the limits.
     Result<QByteArray> readPart(const QString& part);
+    // A part read as a stream (see ZipReader::stream), for parts too large to hold;
+    // failure when it is missing, damaged or inflates beyond the ratio bound.
+    Status streamPart(const QString& part, const std::function<bool(const char* data, qint64 size)>& consume);
     // A part parsed as XML.
     Result<std::unique_ptr<XmlPart>> readXml(const QString& part);
     // The main part named by the package relationships (type ".../officeDocument"),

@@ -134,6 +134,63 @@ Result<QByteArray> ZipReader::read(int index)
     return Result<QByteArray>::success(std::move(out));
 }
 
+qint64 ZipReader::declaredSize(int index) const
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return -1;
+    return qint64(st.size);
+}
+
+Status ZipReader::stream(int index, const std::function<bool(const char*, qint64)>& consume, qint64 chunk)
+{
+    const QString& name = names_[size_t(index)];
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) != 0)
+        return Status::failure(QStringLiteral("%1 已损坏：无法读取 %2").arg(what_, name));
+    if (st.valid & ZIP_STAT_ENCRYPTION_METHOD && st.encryption_method != ZIP_EM_NONE)
+        return Status::failure(QStringLiteral("%1 中的 %2 已加密，无法读取").arg(what_, name));
+    const qint64 compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    // The most this part may inflate to: the ratio bound over its compressed size
+    // (parts up to 1 MiB are never refused for their ratio).
+    const double bound =
+        std::max(double(1 << 20), limits_.maxCompressionRatio * double(std::max<qint64>(compressed, 1)));
+    auto bomb = [&](qint64 size) {
+        return Status::failure(QStringLiteral("%1 中的 %2 压缩比异常（%3 倍），疑为压缩炸弹，已拒绝打开")
+                                   .arg(what_, name)
+                                   .arg(qint64(double(size) / double(std::max<qint64>(compressed, 1)))));
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && double(st.size) > bound)
+        return bomb(qint64(st.size));
+    zip_file_t* file = zip_fopen_index(za_, zip_uint64_t(index), 0);
+    if (!file)
+        return Status::failure(QStringLiteral("%1 已损坏：无法解压 %2（%3）")
+                                   .arg(what_, name, QString::fromLocal8Bit(zip_strerror(za_))));
+    std::unique_ptr<char[]> buffer(new char[size_t(chunk)]);
+    qint64 total = 0;
+    for (;;) {
+        zip_int64_t got = zip_fread(file, buffer.get(), zip_uint64_t(chunk));
+        if (got < 0) {
+            QString text = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(file)));
+            zip_fclose(file);
+            return Status::failure(QStringLiteral("%1 已损坏：无法解压 %2（%3）").arg(what_, name, text));
+        }
+        if (got == 0)
+            break;
+        total += got;
+        if (double(total) > bound) {
+            zip_fclose(file);
+            return bomb(total);
+        }
+        if (!consume(buffer.get(), qint64(got)))
+            break;
+    }
+    zip_fclose(file);
+    return Status::success();
+}
+
 struct ZipWriter::Data {
     zip_source_t* target = nullptr;
     zip_t* za = nullptr;

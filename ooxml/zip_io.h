@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +41,14 @@ public:
     int find(const QString& partName) const;
     // Reads a whole part. Refuses parts beyond the limits (size, ratio, total read).
     Result<QByteArray> read(int index);
+    // Reads a part as a stream: `consume` gets its bytes in order, a piece at a time
+    // (pieces of at most `chunk` bytes), and returns false to stop early. Memory stays
+    // at one piece whatever the part's size; only the ratio bound applies (checked on
+    // the bytes actually inflated, so a part that lies about its size is stopped too).
+    Status stream(int index, const std::function<bool(const char* data, qint64 size)>& consume,
+                  qint64 chunk = qint64(1) << 20);
+    // Uncompressed size the archive declares for a part (-1 when unknown).
+    qint64 declaredSize(int index) const;
 
     zip_t* handle() const { return za_; }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace landuo::query {
@@ -26,46 +27,52 @@ const QStringList& required_columns()
 
 namespace {
 
-Value valueOf(const xlsx::Cell& raw)
+Value valueOf(const xlsx::LeanCell& c, bool date1904)
 {
-    const xlsx::Cell c = raw.cached();
-    switch (c.type()) {
-    case xlsx::CellType::Empty:
+    switch (c.kind) {
+    case xlsx::LeanCell::Kind::Empty:
         return Value();
-    case xlsx::CellType::Text:
-        return c.text().isEmpty() ? Value() : Value::text(c.text());
-    case xlsx::CellType::Number:
-        return Value::number(c.number());
-    case xlsx::CellType::Date:
-        return Value::dateTime(c.dateTime());
+    case xlsx::LeanCell::Kind::Text:
+        return c.text.isEmpty() ? Value() : Value::text(c.text);
+    case xlsx::LeanCell::Kind::Number:
+        return Value::number(c.number.toDouble());
+    case xlsx::LeanCell::Kind::Date:
+        return Value::dateTime(c.dateTime(date1904));
     default:
-        return Value::text(c.toText(xlsx::Cell::FormulaAs::CachedValue));
+        return Value::text(c.toText(date1904));
     }
 }
 
-Table tableOf(const xlsx::Sheet& sheet)
+// The sheet read as a stream: row 1 gives the column titles, every later row
+// with a value one row, all as wide as the sheet's widest row.
+Result<Table> tableOf(xlsx::Workbook& book, const QString& sheet)
 {
     Table t;
-    const int last = sheet.lastRow();
-    const int width = sheet.maxColumn();
-    if (last < 1)
-        return t;
-    for (const xlsx::Cell& c : sheet.row(1))
-        t.columns.append(c.cached().toText(xlsx::Cell::FormulaAs::CachedValue));
-    t.rows.reserve(size_t(last - 1));
-    for (int r = 2; r <= last; ++r) {
-        const std::vector<xlsx::Cell> cells = sheet.row(r);
-        Row row {};
-        row.resize(size_t(width));
-        bool any = false;
-        for (int c = 0; c < width && c < int(cells.size()); ++c) {
-            row[size_t(c)] = valueOf(cells[size_t(c)]);
-            any = any || !row[size_t(c)].isEmpty();
+    const bool date1904 = book.uses1904Dates();
+    size_t width = 0;
+    const Status read = book.readRows(sheet, [&](int r, xlsx::LeanRow& cells) {
+        width = std::max(width, cells.size());
+        if (r == 1) {
+            for (const xlsx::LeanCell& c : cells)
+                t.columns.append(c.toText(date1904));
+            return true;
         }
-        if (any)  // a row without any value is no invoice
-            t.rows.push_back(std::move(row));
-    }
-    return t;
+        Row row {};
+        row.reserve(cells.size());
+        for (const xlsx::LeanCell& c : cells)
+            row.push_back(valueOf(c, date1904));
+        t.rows.push_back(std::move(row));
+        return true;
+    });
+    if (!read)
+        return Result<Table>::failure(read.error());
+    if (width == 0)
+        return Result<Table>::success(Table());
+    while (t.columns.size() < int(width))
+        t.columns.append(QString());
+    for (Row& row : t.rows)
+        row.resize(width);
+    return Result<Table>::success(std::move(t));
 }
 
 struct Kept {
@@ -107,7 +114,8 @@ Result<const Kept*> load(const QString& path, const QStringList& wanted)
 
     k = Kept();
     ++reads();
-    auto book = xlsx::Workbook::open(path);
+    // Only the sheets' rows are read, as a stream; the other sheets are not parsed.
+    auto book = xlsx::Workbook::openSheets(path, {});
     if (!book)
         return Result<const Kept*>::failure(QStringLiteral("错误：读取 Excel 失败 - %1").arg(book.error()));
     Kept next;
@@ -119,9 +127,15 @@ Result<const Kept*> load(const QString& path, const QStringList& wanted)
     for (const QString& s : wanted)
         if (!toRead.contains(s))
             toRead.append(s);
-    for (const QString& s : toRead)
-        if (const xlsx::Sheet* sheet = book->sheet(s))
-            next.sheets.insert(s, tableOf(*sheet));
+    for (const QString& s : toRead) {
+        if (!next.sheetNames.contains(s))
+            continue;
+        auto table = tableOf(book.value(), s);
+        if (!table)
+            return Result<const Kept*>::failure(
+                QStringLiteral("错误：读取 Excel 失败 - %1").arg(table.error()));
+        next.sheets.insert(s, std::move(table).value());
+    }
     // A file changed while it was read is not kept.
     const QFileInfo after(path);
     k = std::move(next);

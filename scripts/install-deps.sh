@@ -19,7 +19,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libjpeg-dev libopenjp2-7-dev libjbig2dec0-dev
   libgumbo-dev libmujs-dev zlib1g-dev libssl-dev
   # OOXML layer
-  libzip-dev libpugixml-dev
+  libzip-dev libpugixml-dev libexpat1-dev
   # exact decimals
   libgmp-dev
   # images (Lanczos shrink for the PDF editor)

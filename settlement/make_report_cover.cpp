@@ -45,7 +45,7 @@ std::optional<double> amountOf(QString text)
 
 Result<QStringList> report_months(const QString& summaryPath)
 {
-    auto wb = xlsx::Workbook::open(summaryPath);
+    auto wb = xlsx::Workbook::openSheets(summaryPath, {QStringLiteral("00_总表")});
     if (!wb)
         return Result<QStringList>::failure(wb.error());
     const xlsx::Sheet* sheet = wb.value().sheet(QStringLiteral("00_总表"));
@@ -74,7 +74,7 @@ Result<QStringList> report_months(const QString& summaryPath)
 Result<ReportData> read_data_first(const QString& sourcePath, const QStringList& sheets, const QString& month)
 {
     using R = Result<ReportData>;
-    auto wb = xlsx::Workbook::open(sourcePath);
+    auto wb = xlsx::Workbook::openSheets(sourcePath, sheets);
     if (!wb)
         return R::failure(wb.error());
     ReportData data;

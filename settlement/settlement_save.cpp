@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <set>
 
@@ -81,21 +82,26 @@ Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QS
 {
     Rows out;
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    std::vector<char> taken(source.size(), 0);
+    // The rows of each serial in order, found once for all ticked rows; a serial
+    // ticked again takes its next row.
+    QHash<QString, std::vector<int>> rowsOf;
+    rowsOf.reserve(int(source.size()));
+    for (int i = 1; i < int(source.size()); ++i)
+        if (!source[i].empty())
+            rowsOf[cellText(source[i][0])].push_back(i);
+    QHash<QString, size_t> next;
     for (const QString& serial : tickedSerials) {
-        for (int i = 1; i < int(source.size()); ++i) {
-            const Row& row = source[i];
-            if (taken[size_t(i)] || row.empty() || cellText(row[0]) != serial)
-                continue;
-            taken[size_t(i)] = 1;
-            Row r = row;
-            r.push_back(workbook::Value::fromText(method));
-            r.push_back(workbook::Value::fromText(dateText));
-            out.push_back(std::move(r));
-            if (used)
-                used->push_back(i);
-            break;
-        }
+        const auto found = rowsOf.constFind(serial);
+        size_t& k = next[serial];
+        if (found == rowsOf.constEnd() || k >= found.value().size())
+            continue;
+        const int i = found.value()[k++];
+        Row r = source[i];
+        r.push_back(workbook::Value::fromText(method));
+        r.push_back(workbook::Value::fromText(dateText));
+        out.push_back(std::move(r));
+        if (used)
+            used->push_back(i);
     }
     return out;
 }
@@ -113,7 +119,7 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
     // says what is wrong rather than a bare failure.
     int settle = 0;
     {
-        auto book = xlsx::Workbook::open(totalFile);
+        auto book = xlsx::Workbook::openSheets(totalFile, {sheet, general});
         if (!book) {
             out.reason =
                 QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());

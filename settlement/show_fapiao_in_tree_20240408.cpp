@@ -278,14 +278,22 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         show_message(500, 200, kWarning, QStringLiteral("数据保存失败!\n") + outcome.reason);
         return;
     }
-    QString saved = QStringLiteral("数据已保存！");
+    QString savedText = QStringLiteral("数据已保存！");
     for (const QString& serial : outcome.repeated)
-        saved += QLatin1Char('\n') + repeated_text(serial);
-    show_message(500, 200, QStringLiteral("消息框"), saved);
-    std::sort(used.begin(), used.end());
-    used.erase(std::unique(used.begin(), used.end()), used.end());
-    for (auto it = used.rbegin(); it != used.rend(); ++it)
-        source_.erase(source_.begin() + *it);
+        savedText += QLatin1Char('\n') + repeated_text(serial);
+    show_message(500, 200, QStringLiteral("消息框"), savedText);
+    // The saved rows leave the tree's source in one pass.
+    std::vector<bool> saved(source_.size(), false);
+    for (int i : used)
+        saved[size_t(i)] = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < source_.size(); ++i)
+        if (!saved[i]) {
+            if (kept != i)
+                source_[kept] = std::move(source_[i]);
+            ++kept;
+        }
+    source_.resize(kept);
     show_rows_in_tree();
     checkBox_select_all->setChecked(false);
 }

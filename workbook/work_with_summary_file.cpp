@@ -35,7 +35,12 @@ WorkResult success()
     return r;
 }
 
-Result<Workbook> openBook(const QString& path) { return Workbook::open(path); }
+// The workbook with only the sheets a routine works on read into memory; the
+// others are carried over as they are when it is saved.
+Result<Workbook> openBook(const QString& path, const QStringList& sheets)
+{
+    return Workbook::openSheets(path, sheets);
+}
 
 WorkResult saved(Workbook& wb, const QString& path, WorkResult r)
 {
@@ -140,7 +145,7 @@ std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow&
 WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath, const QStringList& wksheet,
                                  Reporter& reporter)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
     for (const QString& name : wksheet) {
@@ -165,7 +170,7 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
 
 WorkResult get_file_columns(const QString& filepath, const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb || wksheet.isEmpty())
         return failure();
     const Sheet* sheet = wb->sheet(wksheet.first());
@@ -197,7 +202,7 @@ Value forDisplay(const Value& c)
 
 WorkResult get_all_data(const QString& filepath, const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
     WorkResult r = success();
@@ -244,27 +249,31 @@ QString invoiceKey(const ValueRow& row)
 namespace {
 
 // Each row lands after the last row of the month sheet whose serial is not
-// greater.
+// greater; rows landing in one place keep their serial order. The sheet is read
+// once and all rows are placed in one pass.
 bool placeInMonthSheet(Sheet& s, const std::vector<ValueRow>& rows)
 {
-    for (const ValueRow& r : rows) {
-        const QString serial = serialOf(r);
-        for (int scan = s.lastRow(); scan >= 2; --scan) {
-            if (cellText(s.cell(scan, 1)) > serial) {
-                if (scan == 2 && (!s.insertRows(2) || !s.setRow(2, r)))
-                    return false;
-                continue;
-            }
-            if (scan == s.lastRow()) {
-                if (!s.appendRow(r))
-                    return false;
-            } else if (!s.insertRows(scan + 1) || !s.setRow(scan + 1, r)) {
-                return false;
-            }
-            break;
-        }
+    const int last = s.lastRow();
+    // minFrom[i]: the smallest serial of rows i..last; it never falls as i grows,
+    // so the last row whose serial is not greater is found by halving.
+    std::vector<QString> minFrom(size_t(last) + 2);
+    for (int i = last; i >= 2; --i) {
+        const QString serial = cellText(s.cell(i, 1));
+        minFrom[size_t(i)] = i == last || serial < minFrom[size_t(i) + 1] ? serial : minFrom[size_t(i) + 1];
     }
-    return true;
+    std::vector<ValueRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), bySerial);
+    std::vector<Sheet::NewRow> placed;
+    placed.reserve(sorted.size());
+    for (ValueRow& r : sorted) {
+        const QString serial = serialOf(r);
+        // First row from 2 on whose later rows are all greater.
+        const auto firstGreater = std::partition_point(minFrom.begin() + 2, minFrom.begin() + last + 1,
+                                                       [&](const QString& m) { return !(m > serial); });
+        const int landing = std::max(1, int(firstGreater - minFrom.begin()) - 1);
+        placed.push_back({landing + 1, std::move(r)});
+    }
+    return bool(s.placeRows(placed));
 }
 
 // An empty month sheet takes the rows in serial order.
@@ -326,7 +335,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
 {
     if (wksheet.size() < 2)
         return failure();
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
     Sheet* s = wb->sheet(wksheet[0]);
@@ -379,7 +388,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
 WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QString& filepath,
                                           const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb || wksheet.isEmpty())
         return failure();
     Sheet* sheet = wb->sheet(wksheet.first());
@@ -417,7 +426,7 @@ WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QS
 WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QString& filepath,
                                    const QStringList& wksheet)
 {
-    auto wb = openBook(filepath);
+    auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
     for (const QString& name : wksheet) {

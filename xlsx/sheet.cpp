@@ -198,6 +198,66 @@ Status Sheet::insertRows(int row, int count)
     return Status::success();
 }
 
+Status Sheet::insertRowsBefore(const std::vector<int>& before)
+{
+    if (before.empty())
+        return Status::success();
+    int lastNode = 0;
+    for (size_t r = d->rows.size(); r-- > 1;)
+        if (d->rows[r].exists()) {
+            lastNode = int(r);
+            break;
+        }
+    std::vector<int> sorted = before;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.front() < 1 || sorted.back() > kMaxRows)
+        return Status::failure(QStringLiteral("插入行的位置无效（第 %1 行）")
+                                   .arg(sorted.front() < 1 ? sorted.front() : sorted.back()));
+    const long long moved = std::count_if(sorted.begin(), sorted.end(), [&](int b) { return b <= lastNode; });
+    if (moved > 0 && lastNode + moved > kMaxRows)
+        return Status::failure(
+            QStringLiteral("插入 %1 行会使工作表“%2”超出最大行数").arg(sorted.size()).arg(d->name));
+    std::vector<detail::RowShift> gaps;
+    for (int b : sorted) {
+        if (!gaps.empty() && gaps.back().at == b)
+            ++gaps.back().delta;
+        else
+            gaps.push_back({b, 1});
+    }
+    d->insertGaps(std::move(gaps));
+    return Status::success();
+}
+
+Status Sheet::placeRows(const std::vector<NewRow>& rows)
+{
+    if (rows.empty())
+        return Status::success();
+    for (const NewRow& r : rows) {
+        if (r.before < 1 || r.before > kMaxRows || r.cells.size() > size_t(kMaxColumns))
+            return Status::failure(QStringLiteral("行号或列数超出范围（第 %1 行）").arg(r.before));
+        for (const Cell& c : r.cells)
+            if ((c.isNumber() || c.type() == CellType::Date) && !std::isfinite(c.number()))
+                return Status::failure(QStringLiteral("不能写入非有限数值"));
+    }
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rows[a].before < rows[b].before; });
+    std::vector<int> before;
+    before.reserve(rows.size());
+    for (size_t i : order)
+        before.push_back(rows[i].before);
+    if (before.back() + int(before.size()) - 1 > kMaxRows)
+        return Status::failure(QStringLiteral("工作表“%1”已满，无法追加行").arg(d->name));
+    if (Status s = insertRowsBefore(before); !s)
+        return s;
+    for (size_t k = 0; k < order.size(); ++k)
+        if (Status s = setRow(before[k] + int(k), rows[order[k]].cells); !s)
+            return s;
+    return Status::success();
+}
+
 Status Sheet::deleteRows(int row, int count)
 {
     if (row < 1 || row > kMaxRows || count < 1)

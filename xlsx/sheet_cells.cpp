@@ -86,4 +86,64 @@ pugi::xml_node cellIn(const pugi::xml_node& row, int column)
     return {};
 }
 
+void appendRenumberedRow(const char* data, int size, int to, QByteArray* out)
+{
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, to);
+    const int digitCount = int(written.ptr - digits);
+    auto isSpaceChar = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    int copied = 0;  // data[copied..] is not yet in `out`
+    for (int p = 0; p < size; ++p) {
+        if (data[p] != '<' || p + 1 >= size || data[p + 1] == '/' || data[p + 1] == '?' || data[p + 1] == '!')
+            continue;
+        int q = p + 1;
+        while (q < size && !isSpaceChar(data[q]) && data[q] != '>' && data[q] != '/')
+            ++q;
+        const char* local = data + p + 1;
+        for (const char* k = local; k < data + q; ++k)
+            if (*k == ':')
+                local = k + 1;
+        const int localSize = int(data + q - local);
+        const bool isRow = localSize == 3 && std::memcmp(local, "row", 3) == 0;
+        const bool isCell = localSize == 1 && local[0] == 'c';
+        // The attributes of the tag, up to its end.
+        while (q < size && data[q] != '>') {
+            while (q < size && (isSpaceChar(data[q]) || data[q] == '/'))
+                ++q;
+            const int nameStart = q;
+            while (q < size && data[q] != '=' && !isSpaceChar(data[q]) && data[q] != '>')
+                ++q;
+            const int nameEnd = q;
+            while (q < size && isSpaceChar(data[q]))
+                ++q;
+            if (q >= size || data[q] != '=')
+                continue;
+            ++q;
+            while (q < size && isSpaceChar(data[q]))
+                ++q;
+            if (q >= size)
+                break;
+            const char quote = data[q];
+            const int valueStart = q + 1;
+            int valueEnd = valueStart;
+            while (valueEnd < size && data[valueEnd] != quote)
+                ++valueEnd;
+            q = valueEnd + 1;
+            if (!(isRow || isCell) || nameEnd - nameStart != 1 || data[nameStart] != 'r')
+                continue;
+            // The row digits of the value: all of it for a row, after the letters
+            // for a cell.
+            int digitsStart = valueStart;
+            if (isCell)
+                while (digitsStart < valueEnd && (data[digitsStart] < '0' || data[digitsStart] > '9'))
+                    ++digitsStart;
+            out->append(data + copied, digitsStart - copied);
+            out->append(digits, digitCount);
+            copied = valueEnd;
+        }
+        p = q;
+    }
+    out->append(data + copied, size - copied);
+}
+
 }  // namespace landuo::xlsx::detail

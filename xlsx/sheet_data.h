@@ -28,6 +28,9 @@ struct Sheet::Data {
         // For a text row, from the check when the sheet was opened:
         int firstColumn = 0;  // first and last column holding a value (0: none)
         int lastColumn = 0;
+        // The row number the text carries. Rows moved by inserting or deleting rows
+        // keep their text; it is renumbered when the row is made live or written.
+        int textRow = 0;
         bool formulas = false;
         bool exists() const { return node || offset >= 0; }
         bool isText() const { return !node && offset >= 0; }
@@ -92,7 +95,16 @@ struct Sheet::Data {
     // with formulas live.
     void forEachFormula(const std::function<void(int, pugi::xml_node, pugi::xml_node)>& visit);
     void unshareFormulas();
+    // Deletes rows (a shift with a negative delta) or inserts empty rows (positive).
     void shiftRows(const detail::RowShift& shift);
+    // Inserts empty rows at several places in one pass: each gap's `at` counts in
+    // the rows as they stand before any of them is inserted.
+    void insertGaps(std::vector<detail::RowShift> gaps);
+    // Formulas and the ranges kept outside the cells follow the shifts, applied in
+    // the order given.
+    void shiftReferences(const std::vector<detail::RowShift>& shifts);
+    // Gives a live row and its cells the row number `to`.
+    static void renumberLive(pugi::xml_node row, int to);
     pugi::xml_node ensureChildInOrder(const char* local);
     void clearRows();
 
@@ -113,6 +125,10 @@ void setRowOfRef(pugi::xml_attribute r, int column, int row);
 bool hasValue(const pugi::xml_node& c);
 // Column of a <c> from its reference (0 when it has none).
 int columnOf(const pugi::xml_node& c);
+// Appends to `out` the text of a <row> element (as the sheet was read: every
+// row and cell carries its reference) with the row and its cells renumbered to
+// row `to`; all else stays as it was.
+void appendRenumberedRow(const char* data, int size, int to, QByteArray* out);
 // The <c> of a column in a live row, or a null node.
 pugi::xml_node cellIn(const pugi::xml_node& row, int column);
 }  // namespace detail

@@ -228,51 +228,88 @@ void Sheet::Data::unshareFormulas()
     modified = true;
 }
 
+void Sheet::Data::renumberLive(pugi::xml_node row, int to)
+{
+    row.attribute("r").set_value(to);
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling())
+        if (isNamed(c, "c"))
+            setRowOfRef(c.attribute("r"), columnOf(c), to);
+}
+
 void Sheet::Data::shiftRows(const detail::RowShift& shift)
 {
-    unshareFormulas();
-    auto renumber = [&](size_t r, int to) {
-        pugi::xml_node node = liveRow(int(r));
-        node.attribute("r").set_value(to);
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-            if (isNamed(c, "c"))
-                setRowOfRef(c.attribute("r"), columnOf(c), to);
-    };
-    const int at = shift.at;
     if (shift.delta > 0) {
-        for (size_t r = rows.size(); r-- > size_t(at);)
-            if (rows[r].exists())
-                renumber(r, int(r) + shift.delta);
-        if (size_t(at) < rows.size())
-            rows.insert(rows.begin() + at, size_t(shift.delta), Row());
-    } else {
-        const int count = -shift.delta;
-        const int end = at + count - 1;
-        for (size_t r = size_t(at); r < rows.size(); ++r) {
-            if (!rows[r].exists())
-                continue;
-            if (int(r) <= end) {
-                if (rows[r].node)
-                    liveRows.remove_child(rows[r].node);
-                rows[r] = Row();
-                continue;
-            }
-            renumber(r, int(r) - count);
-        }
-        if (size_t(at) < rows.size())
-            rows.erase(rows.begin() + at, rows.begin() + long(std::min(rows.size(), size_t(end) + 1)));
+        insertGaps({shift});
+        return;
     }
+    unshareFormulas();
+    // Rows kept as text are renumbered when they are written (see serialize).
+    const int at = shift.at;
+    const int count = -shift.delta;
+    const int end = at + count - 1;
+    for (size_t r = size_t(at); r < rows.size(); ++r) {
+        if (!rows[r].exists())
+            continue;
+        if (int(r) <= end) {
+            if (rows[r].node)
+                liveRows.remove_child(rows[r].node);
+            rows[r] = Row();
+        } else if (rows[r].node) {
+            renumberLive(rows[r].node, int(r) - count);
+        }
+    }
+    if (size_t(at) < rows.size())
+        rows.erase(rows.begin() + at, rows.begin() + long(std::min(rows.size(), size_t(end) + 1)));
     while (rows.size() > 1 && !rows.back().exists())
         rows.pop_back();
     scratchRow = 0;
+    shiftReferences({shift});
+}
 
+void Sheet::Data::insertGaps(std::vector<detail::RowShift> gaps)
+{
+    std::stable_sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    unshareFormulas();
+    // One pass over the rows: each lands below the gaps before it. Rows kept as
+    // text are renumbered when they are written (see serialize).
+    std::vector<Row> next;
+    next.reserve(rows.size() + gaps.size());
+    next.emplace_back();
+    size_t g = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        for (; g < gaps.size() && size_t(gaps[g].at) <= r; ++g)
+            next.resize(next.size() + size_t(gaps[g].delta));
+        if (rows[r].node && next.size() != r)
+            renumberLive(rows[r].node, int(next.size()));
+        next.push_back(rows[r]);
+    }
+    while (next.size() > 1 && !next.back().exists())
+        next.pop_back();
+    rows = std::move(next);
+    scratchRow = 0;
+    // From the bottom up, so that each gap's place still counts as before.
+    std::reverse(gaps.begin(), gaps.end());
+    shiftReferences(gaps);
+}
+
+void Sheet::Data::shiftReferences(const std::vector<detail::RowShift>& shifts)
+{
     // Formulas of this sheet.
     if (hasFormulas) {
         forEachFormula([&](int, pugi::xml_node, pugi::xml_node f) {
-            if (auto moved = detail::shiftFormulaRows(f.child_value(), name, shift))
-                f.text().set(moved->c_str());
+            std::string text = f.child_value();
+            bool changed = false;
+            for (const detail::RowShift& shift : shifts)
+                if (auto moved = detail::shiftFormulaRows(text, name, shift)) {
+                    text = std::move(*moved);
+                    changed = true;
+                }
+            if (changed)
+                f.text().set(text.c_str());
             if (pugi::xml_attribute ref = f.attribute("ref")) {
-                std::string list = detail::shiftRefList(ref.value(), shift);
+                std::string list = ref.value();
+                for (const detail::RowShift& shift : shifts)
+                    list = detail::shiftRefList(list, shift);
                 if (list.empty())
                     f.remove_attribute(ref);
                 else
@@ -288,7 +325,9 @@ void Sheet::Data::shiftRows(const detail::RowShift& shift)
         for (pugi::xml_node n = container.first_child(); n;) {
             pugi::xml_node next = n.next_sibling();
             if (isNamed(n, item)) {
-                std::string list = detail::shiftRefList(n.attribute(attr).value(), shift);
+                std::string list = n.attribute(attr).value();
+                for (const detail::RowShift& shift : shifts)
+                    list = detail::shiftRefList(list, shift);
                 bool single = false;
                 if (dropSingleCell) {
                     size_t colon = list.find(':');
@@ -318,7 +357,9 @@ void Sheet::Data::shiftRows(const detail::RowShift& shift)
         pugi::xml_node next = n.next_sibling();
         if (isNamed(n, "conditionalFormatting") || isNamed(n, "autoFilter")) {
             const char* attr = isNamed(n, "autoFilter") ? "ref" : "sqref";
-            std::string list = detail::shiftRefList(n.attribute(attr).value(), shift);
+            std::string list = n.attribute(attr).value();
+            for (const detail::RowShift& shift : shifts)
+                list = detail::shiftRefList(list, shift);
             if (list.empty())
                 root.remove_child(n);
             else
@@ -354,18 +395,22 @@ detail::ZipWriter::Pieces Sheet::Data::serialize()
     detail::ByteArrayOutput liveText;
     std::vector<std::pair<int, int>> liveSpans(rows.size(), {0, 0});
     for (size_t r = 1; r < rows.size(); ++r) {
-        if (rows[r].node) {
-            int start = liveText.out.size();
-            rows[r].node.print(liveText, "", pugi::format_raw, pugi::encoding_utf8);
-            liveSpans[r] = {start, liveText.out.size() - start};
-        }
+        const Row& slot = rows[r];
+        const int start = liveText.out.size();
+        if (slot.node)
+            slot.node.print(liveText, "", pugi::format_raw, pugi::encoding_utf8);
+        else if (slot.offset >= 0 && slot.textRow != int(r))  // moved: its text renumbered
+            detail::appendRenumberedRow(raw.constData() + slot.offset, slot.length, int(r), &liveText.out);
+        else
+            continue;
+        liveSpans[r] = {start, liveText.out.size() - start};
     }
     pieces.keep = {shell, liveText.out};
     const char* liveData = pieces.keep[1].constData();
     pieces.add(pieces.keep[0].constData(), at);
     for (size_t r = 1; r < rows.size(); ++r) {
         const Row& slot = rows[r];
-        if (slot.node)
+        if (slot.node || (slot.offset >= 0 && slot.textRow != int(r)))
             pieces.add(liveData + liveSpans[r].first, liveSpans[r].second);
         else if (slot.offset >= 0)
             pieces.add(raw.constData() + slot.offset, slot.length);

@@ -386,6 +386,7 @@ Status Sheet::Data::checkRow(int offset, int length, int* previousRow)
         slot.offset = -1;
         fixRow(slot.node, r);
     }
+    slot.textRow = r;
     rows[size_t(r)] = slot;
     return Status::success();
 }
@@ -445,6 +446,8 @@ pugi::xml_node Sheet::Data::liveRow(int row)
                                pugi::encoding_utf8);
         slot.node = liveRows.last_child();
         slot.offset = -1;
+        if (slot.textRow != row)
+            renumberLive(slot.node, row);
         if (scratchRow == row)
             scratchRow = 0;
         return slot.node;

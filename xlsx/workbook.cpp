@@ -1,5 +1,6 @@
 #include "xlsx/xlsx.h"
 
+#include "xlsx/row_stream.h"
 #include "xlsx/sheet_data.h"
 #include "ooxml/package.h"
 
@@ -86,19 +87,20 @@ struct Workbook::Data {
         QString name;
         QString relId;
         QString partName;
-        std::unique_ptr<Sheet> sheet;  // null for chart sheets and the like
+        std::unique_ptr<Sheet> sheet;  // null for chart sheets and the like, and sheets not opened
+        bool worksheet = true;
     };
     std::vector<Entry> sheets;
 
     Result<QByteArray> readPart(const QString& part) { return package.readPart(part); }
     Result<std::unique_ptr<XmlPart>> readXml(const QString& part) { return package.readXml(part); }
-    Status load();
+    Status load(const QStringList* only);
     Status prepareForSave();
     Result<QByteArray> build();
     QString relsPrefix() const;
 };
 
-Status Workbook::Data::load()
+Status Workbook::Data::load(const QStringList* only)
 {
     // The package relationships name the workbook part.
     auto main = package.mainPart(workbookPart, &rootRels);
@@ -188,7 +190,8 @@ Status Workbook::Data::load()
             return Status::failure(
                 QStringLiteral("%1 已损坏：工作表“%2”找不到对应的部件").arg(what, entry.name));
         entry.partName = rel->target;
-        if (typeIs(rel->type.toUtf8().constData(), "/worksheet")) {
+        entry.worksheet = typeIs(rel->type.toUtf8().constData(), "/worksheet");
+        if (entry.worksheet && (!only || only->contains(entry.name))) {
             auto bytes = readPart(entry.partName);
             if (!bytes)
                 return Status::failure(bytes.error());
@@ -329,9 +332,33 @@ Result<Workbook> Workbook::open(const QString& path, const Limits& limits)
     wb.d->limits = limits;
     if (Status s = wb.d->package.open(path, limits); !s)
         return Result<Workbook>::failure(s.error());
-    if (Status s = wb.d->load(); !s)
+    if (Status s = wb.d->load(nullptr); !s)
         return Result<Workbook>::failure(s.error());
     return Result<Workbook>::success(std::move(wb));
+}
+
+Result<Workbook> Workbook::openSheets(const QString& path, const QStringList& sheets, const Limits& limits)
+{
+    Workbook wb;
+    wb.d->path = path;
+    wb.d->what = QDir::toNativeSeparators(path);
+    wb.d->limits = limits;
+    if (Status s = wb.d->package.open(path, limits); !s)
+        return Result<Workbook>::failure(s.error());
+    if (Status s = wb.d->load(&sheets); !s)
+        return Result<Workbook>::failure(s.error());
+    return Result<Workbook>::success(std::move(wb));
+}
+
+Status Workbook::readRows(const QString& sheet, const RowVisitor& visit)
+{
+    for (const auto& e : d->sheets)
+        if (e.name == sheet && e.worksheet) {
+            if (d->created || !d->package.contains(e.partName))
+                return Status::failure(QStringLiteral("工作表“%1”尚未保存，无法按行读取").arg(sheet));
+            return detail::streamRows(d->package, e.partName, sheet, *d->book, visit);
+        }
+    return Status::failure(QStringLiteral("%1 中没有工作表“%2”").arg(d->what, sheet));
 }
 
 Workbook Workbook::create()

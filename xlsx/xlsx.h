@@ -35,6 +35,7 @@
 
 #include "core/result.h"
 #include "ooxml/limits.h"
+#include "xlsx/lean_row.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -225,6 +226,24 @@ public:
     Status insertRows(int row, int count = 1);
     Status deleteRows(int row, int count = 1);
 
+    // Inserts rows at many places in one pass, updating what insertRows updates:
+    // each entry of `before` is one empty row inserted before that row of the sheet
+    // as it stands before the call (numbers in any order; one given k times inserts
+    // k rows there). The i-th smallest entry b (counting from 0) becomes the empty
+    // row b + i. Rows that move keep their text and are renumbered as they are
+    // written, so the cost does not grow with the rows below each place.
+    Status insertRowsBefore(const std::vector<int>& before);
+    // A new row and where it goes: before the row `before` of the sheet as it
+    // stands before placeRows (lastRow() + 1 for the end).
+    struct NewRow {
+        int before = 0;
+        std::vector<Cell> cells;
+    };
+    // Inserts every row of `rows` in one pass (see insertRowsBefore) and writes its
+    // cells (as setRow); rows with the same `before` keep their order. Places and
+    // numbers are checked before anything changes.
+    Status placeRows(const std::vector<NewRow>& rows);
+
     // Replaces every row of the sheet with `rows` (row 1 = rows[0]), keeping the
     // sheet's place in the workbook, its column widths, views, page set-up and the
     // rest of its XML; merged cells, the auto filter and conditional formats and data
@@ -257,6 +276,20 @@ public:
     // (malformed XML anywhere in it fails here, not later); a sheet costs about the
     // size of its XML in memory, rows being kept as text until they are written to.
     static Result<Workbook> open(const QString& path, const Limits& limits = Limits());
+    // Opens an xlsx file reading only the worksheets named in `sheets` into memory
+    // (an empty list reads none): the others are not parsed, sheet() gives nullptr
+    // for them, and saving carries their parts over byte for byte. sheetNames()
+    // lists every sheet. For jobs that need a few sheets of a large workbook, and
+    // for readRows alone.
+    static Result<Workbook> openSheets(const QString& path, const QStringList& sheets,
+                                       const Limits& limits = Limits());
+
+    // Reads the worksheet `sheet` as it is stored in the file, row by row as a
+    // stream (see lean_row.h), whether or not it was opened into memory; edits not
+    // yet saved are not seen. The XML is inflated and parsed a piece at a time, so
+    // a sheet of any size allowed by the ratio bound is read in little memory.
+    // Fails for a sheet that does not exist, malformed XML, and a bomb.
+    Status readRows(const QString& sheet, const RowVisitor& visit);
 
     // A new workbook with no sheets (add at least one with addSheet before saving),
     // with minimal styles.

@@ -7,11 +7,13 @@
 //                              to the repaint of the window that follows it.
 //                              Counters "ratio", "cpu_ratio" and
 //                              "cpu_ratio_unpainted" (without the repaint).
-//  BM_Save500Into50000         saving 500 ticked rows into a TotalSummaryWorkbook
-//                              that holds 50,000 rows in the month sheet and in
+//  BM_SaveLaterMonth/N         saving 500 ticked rows into a TotalSummaryWorkbook
+//                              that holds N rows in the month sheet and in
 //                              "00_总表", against the xlsx layer opening that
 //                              workbook, appending the 500 rows to both sheets
 //                              and saving it. Counter "ratio".
+//  BM_SaveEarlierMonth/N       the same with rows of months the sheet holds
+//                              already, placed among its rows.
 //
 // Each iteration times both sides on the same files. The ratios are given for
 // wall time ("ratio") and for the CPU time of the thread ("cpu_ratio"), the
@@ -28,7 +30,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <ctime>
+#include <map>
 #include <iostream>
 
 namespace ls = landuo::settlement;
@@ -171,19 +177,46 @@ void BM_LoadSheetIntoTree2000(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSheetIntoTree2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-void BM_Save500Into50000(benchmark::State& state)
+// The cumulative workbook with `rows` rows in 01_进项 and in 00_总表, made once
+// per size.
+QString totalOf(int rows)
 {
+    static std::map<int, QString> made;
+    auto it = made.find(rows);
+    if (it != made.end())
+        return it->second;
+    const QString path = QFileInfo(g_total).dir().filePath(QStringLiteral("综合_%1.xlsx").arg(rows));
+    if (!makeTotal(g_month, path, rows))
+        return QString();
+    return made[rows] = path;
+}
+
+// Saving 500 ticked rows into a cumulative workbook of state.range(0) rows, against
+// the xlsx layer opening it, appending the rows to both sheets and saving. With
+// `earlier`, the rows belong to a month the sheet holds already (invoices paid
+// late): they are placed among its rows instead of after them.
+void saveInto(benchmark::State& state, bool earlier)
+{
+    const QString total = totalOf(int(state.range(0)));
+    if (total.isEmpty()) {
+        state.SkipWithError("cannot write the cumulative workbook");
+        return;
+    }
     // 500 ticked rows of the new month, as the window passes them on.
     auto month = ls::load_month_sheet(g_month, QStringLiteral("01_进项"));
     QStringList ticked;
     for (int i = 1; i <= 500; ++i)
         ticked << ls::cellText(month.value()[i * 4 - 3][0]);
-    const ls::Rows rows =
-        ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
+    ls::Rows rows = ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
+    // Months the sheet holds (5,000 rows a month from 2020-01), all but the last.
+    const int months = std::max(1, std::min(12, int(state.range(0)) / 5000 - 1));
+    if (earlier)
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i][0] = Cell::fromText(serialOf(2020, 1 + int(i) % months, 9000 + int(i)));
 
     double layerMs = 0, saveMs = 0, layerCpu = 0, saveCpu = 0;
     for (auto _ : state) {
-        copyFresh(g_total, g_work);
+        copyFresh(total, g_work);
         QElapsedTimer t;
         double c0 = threadCpuMs();
         t.start();
@@ -198,7 +231,7 @@ void BM_Save500Into50000(benchmark::State& state)
         }
         const qint64 a = t.nsecsElapsed();
         layerCpu += threadCpuMs() - c0;
-        copyFresh(g_total, g_work);
+        copyFresh(total, g_work);
         c0 = threadCpuMs();
         t.restart();
         const ls::SaveOutcome out = ls::save_rows(rows, g_work, QStringLiteral("01_进项"));
@@ -215,7 +248,19 @@ void BM_Save500Into50000(benchmark::State& state)
     state.counters["ratio"] = saveMs / layerMs;
     state.counters["cpu_ratio"] = saveCpu / layerCpu;
 }
-BENCHMARK(BM_Save500Into50000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_SaveLaterMonth(benchmark::State& state) { saveInto(state, false); }
+void BM_SaveEarlierMonth(benchmark::State& state) { saveInto(state, true); }
+
+// 10,000 and 100,000 rows; a million when LANDUO_BENCH_MILLION is set (minutes).
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000);
+    if (qEnvironmentVariableIsSet("LANDUO_BENCH_MILLION"))
+        b->Arg(1000000);
+}
+BENCHMARK(BM_SaveLaterMonth)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SaveEarlierMonth)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
@@ -227,7 +272,7 @@ int main(int argc, char** argv)
     g_month = dir.filePath(QStringLiteral("2024-05_00_发票汇总_240606.xlsx"));
     g_total = dir.filePath(QStringLiteral("综合.xlsx"));
     g_work = dir.filePath(QStringLiteral("work.xlsx"));
-    if (!makeMonth(g_month, 2000) || !makeTotal(g_month, g_total, 50000)) {
+    if (!makeMonth(g_month, 2000)) {
         std::cerr << "cannot write the benchmark workbooks\n";
         return 1;
     }

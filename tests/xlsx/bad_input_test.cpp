@@ -311,8 +311,8 @@ TEST(XlsxBadInput, CellsThatCannotBeReadTrulyAreNamed)
 TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)
 {
     QTemporaryDir dir;
-    // 130 MB of blanks in one part, a few hundred kB zipped: above the default
-    // bound for one part.
+    // 130 MB of blanks in one part, a few hundred kB zipped: above a bound for one
+    // part held in memory.
     {
         ZipEntries entries = packageEntries(oneSheet("<sheetData/>"));
         QByteArray big(130 << 20, ' ');
@@ -322,7 +322,9 @@ TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)
     }
     QFileInfo info(dir.filePath("bomb.xlsx"));
     EXPECT_LT(info.size(), 2 << 20);
-    QString error = openError(dir.filePath("bomb.xlsx"));
+    Limits partBound;
+    partBound.maxPartSize = 128 << 20;
+    QString error = openError(dir.filePath("bomb.xlsx"), partBound);
     EXPECT_TRUE(error.contains("过大") || error.contains("压缩比")) << error.toStdString();
 
     // The ratio bound, and the total over all parts.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace landuo::xlsx;
@@ -263,6 +265,70 @@ TEST(XlsxWrite, InsertingRowsShiftsCellsMergesValidationsAndFormulas)
     Workbook back = openOk(path);
     EXPECT_EQ(back.sheet("00_总表")->cell("A4").text(), "新行");
     EXPECT_EQ(back.sheet("00_总表")->cell("E9").text(), "合计：");
+}
+
+TEST(XlsxWrite, RowsPlacedInOnePassMatchRowsInsertedOneByOne)
+{
+    // Places as the sheet stands before the call (row 7 is the total row, 8 the end).
+    const std::vector<std::vector<int>> cases = {{4}, {2, 2, 7}, {8, 8}, {7, 3, 5, 5, 2}};
+    QTemporaryDir dir;
+    for (const std::vector<int>& places : cases) {
+        SCOPED_TRACE(::testing::PrintToString(places));
+        const QString onePass = dir.filePath("one.xlsx"), byOne = dir.filePath("each.xlsx");
+        writePackage(onePass, summaryLike());
+        writePackage(byOne, summaryLike());
+        std::vector<Sheet::NewRow> rows;
+        for (size_t i = 0; i < places.size(); ++i)
+            rows.push_back({places[i],
+                            {Cell::fromText(QStringLiteral("新%1").arg(i)), Cell(), Cell(), Cell(), Cell(),
+                             Cell::fromNumber(double(i) + 0.5)}});
+        Workbook a = openOk(onePass);
+        ASSERT_TRUE(a.sheet("00_总表")->placeRows(rows).ok());
+        saveOk(a, onePass);
+
+        // The same rows one at a time, in the order placeRows promises.
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t x, size_t y) { return places[x] < places[y]; });
+        Workbook b = openOk(byOne);
+        Sheet* s = b.sheet("00_总表");
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int at = places[order[k]] + int(k);
+            ASSERT_TRUE(s->insertRows(at).ok());
+            ASSERT_TRUE(s->setRow(at, rows[order[k]].cells).ok());
+        }
+        saveOk(b, byOne);
+
+        Workbook backA = openOk(onePass), backB = openOk(byOne);
+        EXPECT_EQ(backA.sheet("00_总表")->textRows(), backB.sheet("00_总表")->textRows());
+        auto xmlA = readZip(onePass)["xl/worksheets/sheet1.xml"];
+        auto xmlB = readZip(byOne)["xl/worksheets/sheet1.xml"];
+        auto between = [](const QByteArray& xml, const char* from, const char* to) {
+            const int at = xml.indexOf(from);
+            return xml.mid(at, xml.indexOf(to, at) - at);
+        };
+        EXPECT_EQ(between(xmlA, "<dimension", ">"), between(xmlB, "<dimension", ">"));
+        EXPECT_EQ(between(xmlA, "<mergeCells", "</mergeCells>"),
+                  between(xmlB, "<mergeCells", "</mergeCells>"));
+        EXPECT_EQ(between(xmlA, "<dataValidations", ">"), between(xmlB, "<dataValidations", ">"));
+        // Rows that moved without being written to carry their new numbers in their text.
+        for (int k = 2; k <= 6; ++k) {
+            const int now =
+                k + int(std::count_if(places.begin(), places.end(), [&](int p) { return p <= k; }));
+            EXPECT_TRUE(
+                xmlA.contains(QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>202601000%2<")
+                                  .arg(now)
+                                  .arg(k - 1)
+                                  .toUtf8()))
+                << k << " -> " << now;
+        }
+    }
+    Workbook wb = openOk(dir.filePath("one.xlsx"));
+    EXPECT_FALSE(wb.sheet("00_总表")->placeRows({{0, {Cell::fromNumber(1)}}}).ok());
+    EXPECT_FALSE(wb.sheet("00_总表")->placeRows({{3, {Cell::fromNumber(std::nan(""))}}}).ok());
+    EXPECT_EQ(wb.sheet("00_总表")->lastRow(), 7 + 5);
 }
 
 TEST(XlsxWrite, DeletingRowsShiftsUpAndDropsWhatWasInThem)
