@@ -440,7 +440,7 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
         ASSERT_GE(column, 0);
         double queried = 0;
         for (size_t r = 0; r < t.table.rows.size(); ++r)
-            queried += landuo::query::read_amount(t.table.at(r, column));
+            queried += landuo::query::read_amount(t.table.at(r, column)).toDouble();
         double booked = 0;
         const auto rows = invoiceRows(total, t.name);
         const int bookedColumn = 8;

@@ -599,53 +599,55 @@ TEST_F(PdfEditorWindow, TwoPerPageMergeStacksInvoicesAndAddsTheExtension)
     ASSERT_TRUE(count.ok()) << qPrintable(count.error());
     EXPECT_EQ(count.value(), 1);
     EXPECT_TRUE(reporter.messages.empty());
-    // ---- OFD invoices -----------------------------------------------------------
+}
 
-    TEST_F(PdfEditorWindow, AnOfdInvoiceIsPreviewedMergedAndConvertedFromItsPage)
-    {
-        const QString ofd = path("餐费.ofd");
-        ASSERT_TRUE(QFile::copy(
-            QStringLiteral(LANDUO_SAMPLES_DIR "/ofd/ofdrw_ofdrw-converter_src_test_resources_1.ofd"), ofd));
-        const QString b = pdf("b.pdf", {"B1"});
-        addFiles({b, ofd});
-        list()->setCurrentRow(1);
-        EXPECT_EQ(pageLabel(), "页码：1/1");
-        EXPECT_FALSE(preview()->pixmap(Qt::ReturnByValue).isNull());
+// ---- OFD invoices -----------------------------------------------------------
 
-        // No page operations on an OFD: it is converted first.
-        click("pushButton_insert_pdf");
-        EXPECT_TRUE(onlyMessage().text.contains("OFD")) << onlyMessage().text.toStdString();
-        reporter.messages.clear();
+TEST_F(PdfEditorWindow, AnOfdInvoiceIsPreviewedMergedAndConvertedFromItsPage)
+{
+    const QString ofd = path("餐费.ofd");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(LANDUO_SAMPLES_DIR "/ofd/ofdrw_ofdrw-converter_src_test_resources_1.ofd"), ofd));
+    const QString b = pdf("b.pdf", {"B1"});
+    addFiles({b, ofd});
+    list()->setCurrentRow(1);
+    EXPECT_EQ(pageLabel(), "页码：1/1");
+    EXPECT_FALSE(preview()->pixmap(Qt::ReturnByValue).isNull());
 
-        const QString merged = path("merged.pdf");
-        dialogs.files.enqueue(merged);
-        click("pushButton_merge");
-        EXPECT_TRUE(reporter.messages.empty());
-        const auto pages = landuo::pdf::pageCount(merged);
-        ASSERT_TRUE(pages.ok()) << pages.error().toStdString();
-        EXPECT_EQ(pages.value(), 2);
-        const auto lines = landuo::pdf::pageTextLines(merged, 1);
-        ASSERT_TRUE(lines.ok());
-        QString text;
-        for (const landuo::pdf::TextLine& l : lines.value())
-            text += l.text + '\n';
-        EXPECT_TRUE(text.contains("83089647")) << text.toStdString();
+    // No page operations on an OFD: it is converted first.
+    click("pushButton_insert_pdf");
+    EXPECT_TRUE(onlyMessage().text.contains("OFD")) << onlyMessage().text.toStdString();
+    reporter.messages.clear();
 
-        // "OFD转PDF" puts the PDF beside the OFD and never replaces a file.
-        click("pushButton_ofd_to_pdf");
-        click("pushButton_ofd_to_pdf");
-        EXPECT_TRUE(QFileInfo::exists(path("餐费.pdf")));
-        EXPECT_TRUE(QFileInfo::exists(path("餐费_1.pdf")));
-        ASSERT_EQ(reporter.messages.size(), 2u);
-        EXPECT_EQ(reporter.messages.back().title, "转换结果");
-        const auto converted = landuo::pdf::readFirstPageText(path("餐费.pdf"));
-        ASSERT_TRUE(converted.ok());
-        EXPECT_TRUE(converted->lines.join('\n').contains("兰溪市悦济舫餐厅"));
-    }
+    const QString merged = path("merged.pdf");
+    dialogs.files.enqueue(merged);
+    click("pushButton_merge");
+    EXPECT_TRUE(reporter.messages.empty());
+    const auto pages = landuo::pdf::pageCount(merged);
+    ASSERT_TRUE(pages.ok()) << pages.error().toStdString();
+    EXPECT_EQ(pages.value(), 2);
+    const auto lines = landuo::pdf::pageTextLines(merged, 1);
+    ASSERT_TRUE(lines.ok());
+    QString text;
+    for (const landuo::pdf::TextLine& l : lines.value())
+        text += l.text + '\n';
+    EXPECT_TRUE(text.contains("83089647")) << text.toStdString();
 
-    TEST_F(PdfEditorWindow, OfdToPdfWithoutAnOfdSaysSo)
-    {
-        addFiles({pdf("a.pdf", {"A1"})});
-        click("pushButton_ofd_to_pdf");
-        EXPECT_EQ(onlyMessage().text, "文件清单内没有OFD文件！");
-    }
+    // "OFD转PDF" puts the PDF beside the OFD and never replaces a file.
+    click("pushButton_ofd_to_pdf");
+    click("pushButton_ofd_to_pdf");
+    EXPECT_TRUE(QFileInfo::exists(path("餐费.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(path("餐费_1.pdf")));
+    ASSERT_EQ(reporter.messages.size(), 2u);
+    EXPECT_EQ(reporter.messages.back().title, "转换结果");
+    const auto converted = landuo::pdf::readFirstPageText(path("餐费.pdf"));
+    ASSERT_TRUE(converted.ok());
+    EXPECT_TRUE(converted->lines.join('\n').contains("兰溪市悦济舫餐厅"));
+}
+
+TEST_F(PdfEditorWindow, OfdToPdfWithoutAnOfdSaysSo)
+{
+    addFiles({pdf("a.pdf", {"A1"})});
+    click("pushButton_ofd_to_pdf");
+    EXPECT_EQ(onlyMessage().text, "文件清单内没有OFD文件！");
+}

@@ -365,11 +365,14 @@ TEST_F(QueryWindows, ViewerSortAmountsAsNumbersDatesAsDatesTotalLast)
     Table table;
     table.columns = QStringList {"销售方名称", "金额", "开票日期"};
     table.rows = {
-        {Value::text("上海某某精密机械制造有限公司"), Value::number(1200.0), Value::text("2024-05-09")},
-        {Value::text("b"), Value::number(99.999), Value::text("2024-11-01")},
-        {Value::text("c"), Value::number(138.1), Value::dateTime(QDateTime(QDate(2024, 1, 20), QTime(0, 0)))},
+        {Value::text("上海某某精密机械制造有限公司"), Value::number(landuo::Decimal::parse("1200.0").value()),
+         Value::text("2024-05-09")},
+        {Value::text("b"), Value::number(landuo::Decimal::parse("99.999").value()),
+         Value::text("2024-11-01")},
+        {Value::text("c"), Value::number(landuo::Decimal::parse("138.1").value()),
+         Value::dateTime(QDateTime(QDate(2024, 1, 20), QTime(0, 0)))},
         {Value::text("d"), Value(), Value::text("2024-02-03")},
-        {Value::text("合计："), Value::number(1438.099), Value()},
+        {Value::text("合计："), Value::number(landuo::Decimal::parse("1438.099").value()), Value()},
     };
     auto* v = new DataFrameTable(table);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("清单明细"));
