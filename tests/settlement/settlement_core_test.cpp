@@ -368,7 +368,7 @@ std::vector<ls::OpenContract> contracts(const QString& partner,
     std::vector<ls::OpenContract> out;
     int n = 1;
     for (const auto& [amount, date] : list)
-        out.push_back({QStringLiteral("HT-%1").arg(n++), date, amount, partner});
+        out.push_back({QStringLiteral("HT-%1").arg(n++), date, landuo::Decimal::fromDouble(amount), partner});
     return out;
 }
 
