@@ -621,8 +621,8 @@ TEST_F(SettlementCore, SettlementChangeAndTakeBackTouchOnlyThatInvoice)
 {
     ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
     const ls::Rows source = loaded("01_进项");
-    const ls::Rows rows =
-        ls::rows_to_save(source, {"24000001", "24000002", "24000003"}, "公账待付", QDate(2024, 6, 10));
+    const ls::Rows rows = ls::rows_to_save(source, serialsOf(source, {"24000001", "24000002", "24000003"}),
+                                           "公账待付", QDate(2024, 6, 10));
     ASSERT_EQ(ls::save_rows(rows, total, "01_进项").kind, ls::SaveOutcome::Kind::Saved);
 
     auto settled = ls::settled_invoices(total, "01_进项");
