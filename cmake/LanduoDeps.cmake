@@ -20,6 +20,10 @@ find_package(qpdf REQUIRED)          # qpdf::libqpdf
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)   # PkgConfig::LIBZIP
 find_package(pugixml REQUIRED)       # pugixml::pugixml
 
+# QR codes of invoice pages, and OCR of pages without a text layer.
+find_package(ZXing REQUIRED)         # ZXing::ZXing
+pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)   # PkgConfig::TESSERACT
+
 find_library(GMP_LIB gmp REQUIRED)
 find_library(GMPXX_LIB gmpxx REQUIRED)
 add_library(landuo_gmp INTERFACE)

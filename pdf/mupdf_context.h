@@ -37,6 +37,7 @@ struct Handles {
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
     fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
     int pageCount = 0;
 };
 
@@ -65,10 +66,12 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
     }
     fz_always(ctx)
     {
+        fz_drop_device(ctx, handles.device);
         fz_drop_pixmap(ctx, handles.pixmap);
         fz_drop_page(ctx, handles.page);
         fz_drop_document(ctx, handles.doc);
         handles.pixmap = nullptr;
+        handles.device = nullptr;
         handles.page = nullptr;
         handles.doc = nullptr;
     }
