@@ -1,6 +1,7 @@
 #include "workbook/naming.h"
 
 #include "core/clock.h"
+#include "pdf/pdf_render.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,12 +130,14 @@ Result<QString> change_name(const QString& folder, const QString& oldName, const
     if (!name)
         return name;
     const QString oldPath = folder + QLatin1Char('/') + oldName;
-    // A taken name gets "copy", then "copy2", "copy3" ... before ".pdf", until one is free.
+    // An image invoice keeps its own extension.
+    const QString extension =
+        pdf::isImageFile(oldName) ? QLatin1Char('.') + QFileInfo(oldName).suffix() : QStringLiteral(".pdf");
+    // A taken name gets "copy", then "copy2", "copy3" ... before the extension, until one is free.
     const QString base = folder + QLatin1Char('/') + name.value().chopped(4);
-    QString newPath = base + QStringLiteral(".pdf");
+    QString newPath = base + extension;
     for (int n = 1; QFileInfo::exists(newPath) && n <= kMaxCopies; ++n)
-        newPath =
-            base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".pdf");
+        newPath = base + QStringLiteral("copy") + (n > 1 ? QString::number(n) : QString()) + extension;
     // QFile::rename never replaces an existing file.
     if (!QFile::rename(oldPath, newPath)) {
         Message m;
