@@ -27,7 +27,7 @@ namespace landuo::workbook {
 // The working folder as chosen: its PDFs and summary workbooks, in listing order.
 struct FolderListing {
     QString folder;         // forward slashes
-    QStringList pdfs;       // names containing ".pdf" or ".PDF"
+    QStringList pdfs;       // names containing ".pdf" or ".PDF", and image invoices (.jpg, .jpeg, .png)
     QStringList workbooks;  // other names containing "发票汇总"
 };
 FolderListing listFolder(const QString& folder);
@@ -66,6 +66,17 @@ using Recogniser = std::function<recognition::FileRecognition(const QString& fol
 // The recognition of landuo_recognition.
 Recogniser defaultRecogniser();
 
+// A file whose QR code disagrees with its page: neither booked, renamed nor merged.
+struct QrMismatchFile {
+    QString fileName;
+    std::vector<recognition::QrDifference> differences;
+};
+// A file without usable text, booked from its QR code and OCR.
+struct ImageReadFile {
+    QString fileName;
+    QStringList unconfirmed;  // the fields not confirmed
+};
+
 // The lists of one run (emptied at the start of every run).
 struct RunLists {
     QStringList failedinvoices;  // not recognised
@@ -78,6 +89,8 @@ struct RunLists {
     QString mergedFileName;
     int booked = 0;                  // records written into the workbook
     bool ownCompanyMissing = false;  // the save step stopped for want of one
+    std::vector<QrMismatchFile> qrMismatches;
+    std::vector<ImageReadFile> imageRead;
 };
 
 enum class SaveResult { Success, Failure, Nothing };
@@ -114,6 +127,8 @@ private:
     void renameBooked(const FolderListing& listing, const std::vector<Booked>& records,
                       const std::vector<NameParts>& names, const QString& ownName);
     void generalFailure(const QString& description);
+    // The report's sections on QR codes that disagree and on image invoices.
+    void appendQrAndImageSections(QStringList& lines) const;
 
     Reporter& reporter_;
     BatchHooks& hooks_;
