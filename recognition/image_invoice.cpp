@@ -87,35 +87,51 @@ Amounts confirmedAmounts(const QrFields& qr, const WorkingValues& w, const QStri
     const auto ruleAmount = amountOf(w.amount);
     const auto ruleTax = amountOf(w.tax);
     const auto ruleTotal = amountOf(w.total);
-    if (qr.amountIsTotal && ruleAmount && ruleTax && *ruleAmount + *ruleTax == code) {
+    // The total is the largest figure of an invoice: a sum that ends below a
+    // figure of the page is made of item lines, whoever read it.
+    const std::vector<Decimal> figures = moneyFigures(lines);
+    const auto isLargest = [&](const Decimal& d) {
+        return std::all_of(figures.begin(), figures.end(), [&](const Decimal& x) { return x <= d; });
+    };
+    if (qr.amountIsTotal && ruleAmount && ruleTax && *ruleAmount + *ruleTax == code && isLargest(code)) {
         a.amount = ruleAmount;
         a.tax = ruleTax;
         return a;
     }
-    if (!qr.amountIsTotal && ruleTax && ruleTotal && code + *ruleTax == *ruleTotal) {
+    if (!qr.amountIsTotal && ruleTax && ruleTotal && code + *ruleTax == *ruleTotal && isLargest(*ruleTotal)) {
         a.tax = ruleTax;
         a.total = ruleTotal;
         return a;
     }
-    const std::vector<Decimal> figures = moneyFigures(lines);
+    // Otherwise the page's figures, held to the layout: the total is the
+    // largest figure and the amount before tax the largest below it, and the
+    // tax, their difference, must stand on the page as well.
+    if (figures.empty())
+        return a;
+    const auto onPage = [&](const Decimal& d) {
+        return std::find(figures.begin(), figures.end(), d) != figures.end();
+    };
+    const Decimal largest = *std::max_element(figures.begin(), figures.end());
     const Decimal zero = Decimal::fromInt(0);
-    for (const Decimal& x : figures) {
-        for (const Decimal& y : figures) {
-            if (qr.amountIsTotal && x >= y && y > zero && x + y == code) {
-                a.amount = x;
-                a.tax = y;
-                return a;
-            }
-            if (!qr.amountIsTotal && x > zero && x < y && code + x == y) {
-                a.tax = x;
-                a.total = y;
-                return a;
-            }
+    if (qr.amountIsTotal) {
+        std::optional<Decimal> below;
+        for (const Decimal& x : figures)
+            if (x < code && (!below || x > *below))
+                below = x;
+        if (largest == code && below && onPage(code - *below) && code - *below > zero) {
+            a.amount = below;
+            a.tax = code - *below;
         }
+        return a;
     }
-    // A tax-free invoice ("***"): a total equal to the amount before tax.
-    if (!qr.amountIsTotal && (ruleTotal == code || std::count(figures.begin(), figures.end(), code) > 1))
+    if (largest > code && onPage(largest - code)) {
+        a.tax = largest - code;
+        a.total = largest;
+    } else if (largest == code &&
+               (ruleTotal == code || std::count(figures.begin(), figures.end(), code) >= 3)) {
+        // A tax-free invoice ("***"): the amount before tax is the total.
         a.total = code;
+    }
     return a;
 }
 
