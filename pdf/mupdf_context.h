@@ -79,4 +79,9 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
     return error;
 }
 
+// The text of the QR code in the upper-left corner of the loaded page
+// (handles.page), searched the quick way; empty when there is none. Runs
+// inside runOnDocument; keeps its rendering in `handles` (page_qr.cpp).
+QString cornerQrCode(fz_context* ctx, Handles& handles);
+
 }  // namespace landuo::pdf::detail

@@ -92,8 +92,9 @@ FileRecognition recognise_file(const QString& path, const RecognitionEnv& env)
         return r;
     }
     QStringList lines;
+    QString cornerCode;
     if (!pdf::isImageFile(fileName)) {
-        const Result<pdf::FirstPageText> text = pdf::readFirstPageText(path, kMaxPages);
+        const Result<pdf::FirstPageText> text = pdf::readFirstPageText(path, kMaxPages, env.readQrCode);
         if (!text) {
             r.outcome = FileRecognition::Outcome::CannotRead;
             r.error = text.error();
@@ -102,6 +103,7 @@ FileRecognition recognise_file(const QString& path, const RecognitionEnv& env)
         if (text->pageCount > kMaxPages)
             return r;
         lines = text->lines;
+        cornerCode = text->qrCode;
     } else if (!QFileInfo(path).isFile()) {
         r.outcome = FileRecognition::Outcome::CannotRead;
         r.error = QStringLiteral("文件（%1）不存在").arg(QDir::toNativeSeparators(path));
@@ -113,7 +115,8 @@ FileRecognition recognise_file(const QString& path, const RecognitionEnv& env)
         return recogniseWithoutText(path, env);
 
     r = recognise_lines(lines, fileName, env);
-    const QString qrText = qrTextOf(path);
+    // The code in the corner came with the text; elsewhere the page is searched.
+    const QString qrText = cornerCode.isEmpty() ? qrTextOf(path) : cornerCode;
     if (r.outcome != FileRecognition::Outcome::Record) {
         r.qr = qrWithoutCheck(qrText);
         return r;
