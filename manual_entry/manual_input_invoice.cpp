@@ -6,6 +6,7 @@
 #include "state/own_company.h"
 #include "windows/LmsgBox.h"
 #include "windows/input_single_line.h"
+#include "windows/msgwindow.h"
 #include "windows/window_icon.h"
 
 #include <QDir>
@@ -291,7 +292,33 @@ void ManualInputInvoice::save_all_input()
     const QStringList sheets = sheets_for_kind(comboBox_invoice_type->currentText());
     if (!check_file_and_path())
         return;
-    const Booking booking = book_record(record.fields(), values_.curr_summary_file_path, sheets, reporter_);
+    // An invoice the workbook holds already is booked again only when the
+    // bookkeeper says so, as the batch never books it twice unasked.
+    const workbook::ValueRow fields = record.fields();
+    if (const auto existing = already_booked(fields, values_.curr_summary_file_path)) {
+        auto* ask = new windows::MessageWindow(500, 200);
+        ask->setWindowTitle(QStringLiteral("Warning"));
+        ask->textBrowser_preview->setFont(QFont(QStringLiteral("宋体"), 11));
+        ask->textBrowser_preview->setText(*existing + QStringLiteral("\n仍然录入吗？"));
+        ask->pushButton_yes->setText(QStringLiteral("仍然录入"));
+        ask->pushButton_no->setText(QStringLiteral("取消"));
+        confirm_window_ = ask;
+        connect(ask->pushButton_no, &QPushButton::clicked, this, [this, ask] {
+            ask->close();
+            pushButton_save->setEnabled(true);
+        });
+        connect(ask->pushButton_yes, &QPushButton::clicked, this, [this, ask, fields, sheets] {
+            ask->close();
+            book(fields, sheets);
+        });
+        return;
+    }
+    book(fields, sheets);
+}
+
+void ManualInputInvoice::book(const workbook::ValueRow& fields, const QStringList& sheets)
+{
+    const Booking booking = book_record(fields, values_.curr_summary_file_path, sheets, reporter_);
     tell(booking.message);
     if (booking.outcome != Booking::Outcome::Saved)
         pushButton_save->setEnabled(true);

@@ -26,6 +26,7 @@
 namespace landuo::windows {
 class Information;
 class SingleLineInputWindow;
+class MessageWindow;
 }  // namespace landuo::windows
 
 namespace landuo::manual_entry {
@@ -43,6 +44,8 @@ public:
     QPointer<windows::Information> message_window() const { return message_window_; }
     // The single-line input window of a hand-typed kind or buyer (null once closed).
     QPointer<windows::SingleLineInputWindow> input_window() const { return input_window_; }
+    // The question shown before booking an invoice the workbook holds already.
+    QPointer<windows::MessageWindow> confirm_window() const { return confirm_window_; }
 
 public slots:
     // Amount edited or rate changed: tax and total.
@@ -72,6 +75,7 @@ private:
     void updating_buyer_id();
     void default_buyer_name_restore();
 
+    void book(const workbook::ValueRow& fields, const QStringList& sheets);
     void tell(const Message& m);
     void tell(int width, int height, const QString& title, const QString& text);
 
@@ -80,6 +84,7 @@ private:
     windows::WindowReporter reporter_;
     QPointer<windows::Information> message_window_;
     QPointer<windows::SingleLineInputWindow> input_window_;
+    QPointer<windows::MessageWindow> confirm_window_;
 };
 
 }  // namespace landuo::manual_entry

@@ -136,19 +136,26 @@ void ClassifiedReportFlow::to_get_summary_file()
     const bool both = !values_.total_summary_file_path.isEmpty() &&
                       QFileInfo(values_.total_summary_file_path).isFile() &&
                       !values_.summaryfilename.isEmpty() && QFileInfo(values_.summaryfilename).isFile();
-    if (!both) {
-        if (!hooks_.specifyCurrMonSummaryFile ||
-            !hooks_.specifyCurrMonSummaryFile(QStringLiteral("请选择【综合汇总文件】")))
+    if (both) {
+        source_ = values_.total_summary_file_path;
+        folder_ = values_.pathandfile.isEmpty() ? QFileInfo(source_).path() : values_.pathandfile;
+    } else {
+        const QString chosen = hooks_.chooseWorkbook
+                                   ? hooks_.chooseWorkbook(QStringLiteral("请选择【综合汇总文件】"))
+                                   : QString();
+        if (chosen.isEmpty())
             return;
+        source_ = chosen;
+        folder_ = QFileInfo(chosen).path();
     }
-    auto months = report_months(values_.summaryfilename);
+    auto months = report_months(source_);
     if (!months) {
         diagnose(months.error());
         reporter_.message(standardMessage(500, 100, QStringLiteral("文件不正确"),
                                           QStringLiteral("所指定的汇总文件：") +
-                                              QFileInfo(values_.summaryfilename).fileName() +
+                                              QFileInfo(source_).fileName() +
                                               QStringLiteral(" 不正确，无法进行统计！")));
-        values_.summaryfilename.clear();
+        source_.clear();
         return;
     }
     auto* window = new windows::MonthSelectionWindow();
@@ -156,7 +163,7 @@ void ClassifiedReportFlow::to_get_summary_file()
     window->comboBox_mon->addItems(months.value());
     connect(window->pushButton_cancel, &QPushButton::clicked, this, [this, window] {
         window->close();
-        values_.summaryfilename.clear();
+        source_.clear();
     });
     connect(window->pushButton_ok, &QPushButton::clicked, this, [this, window] {
         const QString month = window->comboBox_mon->currentText();
@@ -167,11 +174,9 @@ void ClassifiedReportFlow::to_get_summary_file()
 
 void ClassifiedReportFlow::make_report(const QString& month)
 {
-    const QString source = !values_.total_summary_file_path.isEmpty() ? values_.total_summary_file_path
-                                                                      : values_.summaryfilename;
-    if (source.isEmpty())
+    if (source_.isEmpty())
         return;
-    auto data = read_data_first(source, kReportSheets, month);
+    auto data = read_data_first(source_, kReportSheets, month);
     if (!data) {
         diagnose(data.error());
         reporter_.message(standardMessage(
@@ -181,14 +186,13 @@ void ClassifiedReportFlow::make_report(const QString& month)
         return;
     }
     QString prefix, error;
-    switch (write_to_template(data.value(), data.value().company, values_.pathandfile, hooks_.templatePath,
-                              &prefix, &error)) {
+    switch (write_to_template(data.value(), data.value().company, folder_, hooks_.templatePath, &prefix,
+                              &error)) {
     case ReportAnswer::Done:
-        reporter_.message(
-            standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
-                            QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") + prefix +
-                                QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：") +
-                                QString(values_.pathandfile).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+        reporter_.message(standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
+                                          QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") +
+                                              prefix + QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：") +
+                                              QDir::toNativeSeparators(folder_)));
         break;
     case ReportAnswer::Failed:
         diagnose(error);
