@@ -12,9 +12,11 @@ namespace landuo::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = {
-        {"recognise", "FILE...", "recognise each PDF, OFD or XML invoice and print one JSON object per file",
-         runRecognise},
-        {"lines", "FILE...", "print page 1 of each PDF as numbered text lines, as recognition reads them",
+        {"recognise", "FILE...",
+         "recognise each PDF, OFD, XML or image invoice and print one JSON object per file", runRecognise},
+        {"lines", "[--ocr] FILE...",
+         "print page 1 of each PDF as numbered text lines, as recognition reads them (--ocr: read from its "
+         "image)",
          runLines},
         {"batch", "FOLDER [--no-rename] [--no-merge]",
          "the batch run over a folder of invoice PDFs, as 开始处理 does", runBatchCommand},

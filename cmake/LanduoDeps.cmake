@@ -28,6 +28,10 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)   # PkgConfig::LIBZIP
 find_package(pugixml REQUIRED)       # pugixml::pugixml
 find_package(EXPAT REQUIRED)         # EXPAT::EXPAT: worksheets read as a stream
 
+# QR codes of invoice pages, and OCR of pages without a text layer.
+find_package(ZXing REQUIRED)         # ZXing::ZXing
+pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)   # PkgConfig::TESSERACT
+
 find_library(GMP_LIB gmp REQUIRED)
 find_library(GMPXX_LIB gmpxx REQUIRED)
 add_library(landuo_gmp INTERFACE)

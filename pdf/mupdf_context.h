@@ -37,6 +37,7 @@ struct Handles {
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
     fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
     int pageCount = 0;
 };
 
@@ -65,15 +66,22 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
     }
     fz_always(ctx)
     {
+        fz_drop_device(ctx, handles.device);
         fz_drop_pixmap(ctx, handles.pixmap);
         fz_drop_page(ctx, handles.page);
         fz_drop_document(ctx, handles.doc);
         handles.pixmap = nullptr;
+        handles.device = nullptr;
         handles.page = nullptr;
         handles.doc = nullptr;
     }
     fz_catch(ctx) { error = cannotRead(path, caughtMessage(ctx)); }
     return error;
 }
+
+// The text of the QR code in the upper-left corner of the loaded page
+// (handles.page), searched the quick way; empty when there is none. Runs
+// inside runOnDocument; keeps its rendering in `handles` (page_qr.cpp).
+QString cornerQrCode(fz_context* ctx, Handles& handles);
 
 }  // namespace landuo::pdf::detail

@@ -2,6 +2,8 @@
 
 #include "pdf/mupdf_context.h"
 
+#include <QFileInfo>
+
 extern "C" {
 #include <mupdf/fitz.h>
 }
@@ -14,6 +16,13 @@ namespace {
 constexpr double kMaxPixels = 400.0 * 1000 * 1000;
 
 }  // namespace
+
+bool isImageFile(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
+           suffix == QLatin1String("png");
+}
 
 Result<QImage> renderPage(const QString& path, int pageIndex, double dpi)
 {

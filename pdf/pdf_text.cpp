@@ -54,11 +54,12 @@ void collectChars(fz_context* ctx, fz_page* page, std::vector<RawChar>& out)
 struct PageChars {
     int pageCount = 0;
     std::vector<RawChar> chars;
+    QString qrCode;
 };
 
 // Opens the PDF, counts its pages and, when `pageIndex` is given and
 // `pageCount <= maxPages`, collects that page's characters.
-Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages)
+Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages, bool withQrCode = false)
 {
     using R = Result<PageChars>;
     if (QString why = detail::precheckFile(path); !why.isEmpty())
@@ -74,6 +75,8 @@ Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages)
         if (count > 0 && pageIndex >= 0 && pageIndex < count && count <= maxPages) {
             handles.page = fz_load_page(ctx, handles.doc, pageIndex);
             collectChars(ctx, handles.page, result.chars);
+            if (withQrCode)
+                result.qrCode = detail::cornerQrCode(ctx, handles);
         }
     });
     if (!error.isEmpty())
@@ -100,13 +103,14 @@ Result<std::vector<RawChar>> pageChars(const QString& path, int pageIndex)
 }
 }  // namespace detail
 
-Result<FirstPageText> readFirstPageText(const QString& path, int maxPages)
+Result<FirstPageText> readFirstPageText(const QString& path, int maxPages, bool withQrCode)
 {
-    auto page = readPage(path, 0, maxPages);
+    auto page = readPage(path, 0, maxPages, withQrCode);
     if (!page)
         return Result<FirstPageText>::failure(page.error());
     FirstPageText text;
     text.pageCount = page->pageCount;
+    text.qrCode = std::move(page.value().qrCode);
     std::vector<RawChar>& chars = page.value().chars;
     const detail::LineRanges ranges = detail::groupIntoLines(chars);
     text.lines.reserve(static_cast<int>(ranges.size()));

@@ -73,11 +73,16 @@ inline constexpr double kMinBlankGap = 1.5;
 struct FirstPageText {
     int pageCount = 0;
     QStringList lines;  // text lines of page 1, top to bottom; empty when pageCount > maxPages
+    // With `withQrCode`: the QR code in page 1's upper-left corner (page_qr.h),
+    // empty when there is none there.
+    QString qrCode;
 };
 
-// Opens the file once: page count, and the lines of page 1 when pageCount <= maxPages.
+// Opens the file once: page count, and the lines of page 1 when pageCount <= maxPages,
+// and with `withQrCode` the code in its corner from the same loaded page.
 // A damaged/encrypted/empty/non-PDF file is a failure with a clear description.
-Result<FirstPageText> readFirstPageText(const QString& path, int maxPages = std::numeric_limits<int>::max());
+Result<FirstPageText> readFirstPageText(const QString& path, int maxPages = std::numeric_limits<int>::max(),
+                                        bool withQrCode = false);
 
 // Number of pages, without extracting any text.
 Result<int> pageCount(const QString& path);

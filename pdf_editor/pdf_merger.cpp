@@ -8,7 +8,8 @@
 #include "pdf/pdf_pages.h"
 #include "pdf/pdf_render.h"
 #include "pdf/pdf_text.h"
-#include "pdf_editor/image_pdf.h"
+#include "pdf/image_pdf.h"
+#include "pdf_editor/image_report.h"
 #include "pdf_editor/watermark.h"
 #include "pdf_editor/watermark_input_window.h"
 
@@ -450,8 +451,8 @@ void PDFMergerApp::convert_png_to_pdf()
     }
     QString report;
     for (const QString& image : files_) {
-        const QString pdf = landuo::pdfedit::imagePdfPath(image);
-        const landuo::Result<qint64> written = landuo::pdfedit::convertImageToPdf(image, pdf);
+        const QString pdf = landuo::pdf::imagePdfPath(image);
+        const landuo::Result<qint64> written = landuo::pdf::convertImageToPdf(image, pdf);
         if (written.ok())
             report += landuo::pdfedit::conversionReportLine(pdf, written.value());
         else

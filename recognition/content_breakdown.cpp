@@ -41,6 +41,18 @@ void scan(const QString& kind, const QStringList& lines, const RecognitionEnv& e
 
 }  // namespace
 
+WorkingValues scanValues(const QString& kind, const QStringList& lines, const RecognitionEnv& env)
+{
+    WorkingValues w;
+    try {
+        scan(kind, lines, env, w);
+    } catch (const RuleError&) {
+    } catch (const ExtractionFailed&) {
+    }
+    w.notices.clear();
+    return w;
+}
+
 Breakdown content_breakdown(const QString& kind, const QStringList& lines, const QString& /*fileName*/,
                             const RecognitionEnv& env)
 {

@@ -20,6 +20,8 @@ PACKAGES=(
   libgumbo-dev libmujs-dev zlib1g-dev libssl-dev
   # OOXML layer
   libzip-dev libpugixml-dev libexpat1-dev
+  # QR codes of invoice pages (zxing-cpp); OCR of pages without text, with Chinese data
+  libzxing-dev libtesseract-dev tesseract-ocr tesseract-ocr-chi-sim
   # exact decimals
   libgmp-dev
   # images (Lanczos shrink for the PDF editor)

@@ -1,6 +1,7 @@
 #include "workbook/batch_run.h"
 
 #include "core/atomic_file.h"
+#include "pdf/pdf_render.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "workbook/invoice_forms.h"
@@ -28,7 +29,8 @@ FolderListing listFolder(const QString& folder)
     const QStringList names =
         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
-        if (name.contains(QLatin1String(".pdf")) || name.contains(QLatin1String(".PDF")))
+        if (name.contains(QLatin1String(".pdf")) || name.contains(QLatin1String(".PDF")) ||
+            pdf::isImageFile(name))
             l.pdfs << name;
         else if (isOtherInvoiceForm(name))
             l.otherForms << name;
@@ -119,9 +121,14 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
                 lists_.failedinvoices << name;
                 noteMissingFields(name, r);
                 break;
+            case FileRecognition::Outcome::QrMismatch:
+                lists_.qrMismatches.push_back({name, r.qr.differences});
+                break;
             case FileRecognition::Outcome::Record: {
                 if (addAsOtherForm(records, name, r.record))
                     break;
+                if (r.fromImage)
+                    lists_.imageRead.push_back({name, r.unconfirmed});
                 const bool seen = std::any_of(records.begin(), records.end(),
                                               [&](const Booked& b) { return b.record == r.record; });
                 if (seen) {
@@ -374,6 +381,29 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
     return SaveResult::Success;
 }
 
+void BatchRun::appendQrAndImageSections(QStringList& lines) const
+{
+    if (!lists_.qrMismatches.empty()) {
+        lines << QStringLiteral("二维码与票面不符，未录入、未改名、未合并：%1份")
+                     .arg(lists_.qrMismatches.size());
+        for (const QrMismatchFile& f : lists_.qrMismatches) {
+            lines << QStringLiteral("  ") + f.fileName;
+            for (const recognition::QrDifference& d : f.differences)
+                lines << QStringLiteral("    %1：票面 %2，二维码 %3")
+                             .arg(d.field, d.read.isEmpty() ? QStringLiteral("（无）") : d.read, d.qr);
+        }
+    }
+    if (!lists_.imageRead.empty()) {
+        lines << QStringLiteral("无可用文字、按二维码和图像识别的发票：%1份（请核对）")
+                     .arg(lists_.imageRead.size());
+        for (const ImageReadFile& f : lists_.imageRead)
+            lines << QStringLiteral("  ") + f.fileName +
+                         (f.unconfirmed.isEmpty()
+                              ? QString()
+                              : QStringLiteral("：未确认 ") + f.unconfirmed.join(QStringLiteral("、")));
+    }
+}
+
 QString BatchRun::report(const FolderListing& listing) const
 {
     const int renamed = lists_.listofdone.size();
@@ -407,6 +437,7 @@ QString BatchRun::report(const FolderListing& listing) const
         lines << QStringLiteral(
                      "以下发票文件缺少字段（有发票号码的已录入，所缺字段留空；无发票号码的未识别）：%1")
                      .arg(lists_.incomplete.join(QStringLiteral("；")));
+    appendQrAndImageSections(lines);
     if (lists_.ownCompanyMissing)
         lines << QStringLiteral("本次处理已停止：尚未设置本公司名称和税号，未录入、未改名任何发票。");
     return lines.join(QLatin1Char('\n'));

@@ -27,7 +27,7 @@ namespace landuo::workbook {
 // The working folder as chosen: its PDFs and summary workbooks, in listing order.
 struct FolderListing {
     QString folder;          // forward slashes
-    QStringList pdfs;        // names containing ".pdf" or ".PDF"
+    QStringList pdfs;        // names containing ".pdf" or ".PDF", and image invoices (.jpg, .jpeg, .png)
     QStringList otherForms;  // other names ending in ".ofd" or ".xml" (any case): OFD and XML invoices
     QStringList workbooks;   // other names containing "发票汇总"
 };
@@ -68,6 +68,17 @@ using Recogniser = std::function<recognition::FileRecognition(const QString& fol
 // The recognition of landuo_recognition.
 Recogniser defaultRecogniser();
 
+// A file whose QR code disagrees with its page: neither booked, renamed nor merged.
+struct QrMismatchFile {
+    QString fileName;
+    std::vector<recognition::QrDifference> differences;
+};
+// A file without usable text, booked from its QR code and OCR.
+struct ImageReadFile {
+    QString fileName;
+    QStringList unconfirmed;  // the fields not confirmed
+};
+
 // The lists of one run (emptied at the start of every run).
 struct RunLists {
     QStringList failedinvoices;  // not recognised
@@ -83,6 +94,8 @@ struct RunLists {
     QStringList otherForms;          // files that are another form of an invoice of this run
     QStringList notMerged;           // booked invoices without a page (XML only)
     QStringList incomplete;          // "file（fields no source gave）"
+    std::vector<QrMismatchFile> qrMismatches;
+    std::vector<ImageReadFile> imageRead;
 };
 
 enum class SaveResult { Success, Failure, Nothing };
@@ -124,6 +137,8 @@ private:
     bool addAsOtherForm(std::vector<Booked>& records, const QString& name,
                         const recognition::InvoiceRecord& record);
     void noteMissingFields(const QString& name, const recognition::FileRecognition& r);
+    // The report's sections on QR codes that disagree and on image invoices.
+    void appendQrAndImageSections(QStringList& lines) const;
 
     Reporter& reporter_;
     BatchHooks& hooks_;

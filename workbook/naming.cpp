@@ -1,6 +1,7 @@
 #include "workbook/naming.h"
 
 #include "core/clock.h"
+#include "pdf/pdf_render.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,9 +126,12 @@ Result<QString> unifiedName(const NameParts& p, int index, const QString& fiscal
 namespace {
 
 // The extension a renamed file keeps: ".ofd" and ".xml" invoices keep theirs
-// (any case, written in lower case); every other file becomes ".pdf".
+// (any case, written in lower case), an image invoice keeps its own as it is;
+// every other file becomes ".pdf".
 QString ownExtension(const QString& fileName)
 {
+    if (pdf::isImageFile(fileName))
+        return QLatin1Char('.') + QFileInfo(fileName).suffix();
     for (const QLatin1String ext : {QLatin1String(".ofd"), QLatin1String(".xml")})
         if (fileName.endsWith(ext, Qt::CaseInsensitive))
             return ext;

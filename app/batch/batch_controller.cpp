@@ -15,7 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QProgressBar>
+
+#include <chrono>
+#include <future>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -152,7 +156,27 @@ BatchController::BatchController(const BatchWidgets& widgets, const BatchSharedV
         widgets_.progressBar = bar;
     }
     hooks_ = std::make_unique<Hooks>(*this);
-    run_ = std::make_unique<workbook::BatchRun>(*reporter_, *hooks_);
+    run_ = std::make_unique<workbook::BatchRun>(
+        *reporter_, *hooks_,
+        [this](const QString& folder, const QString& name, const recognition::RecognitionEnv& env) {
+            recognition::RecognitionEnv withOcr = env;
+            withOcr.ocrPage = [this](const QString& path) { return ocrOffThread(path); };
+            return recognition::recognise_file(folder, name, withOcr);
+        });
+}
+
+Result<QStringList> BatchController::ocrOffThread(const QString& path)
+{
+    // OCR takes seconds a page: it runs on a thread of its own while this
+    // one keeps the window painted (never taking user input, as the run does).
+    appendLine(QStringLiteral("正在识别图像文字:") + QFileInfo(path).fileName());
+    std::future<Result<QStringList>> lines =
+        std::async(std::launch::async, [path] { return recognition::ocrFirstPage(path); });
+    while (lines.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        lines.wait_for(std::chrono::milliseconds(20));
+    }
+    return lines.get();
 }
 
 BatchController::~BatchController() = default;

@@ -2,7 +2,8 @@
 // The main window's batch controls: "选择文件夹" (get_folder) and "开始处理"
 // (read_text), the folder line, the file count, the message area and a
 // progress bar of the files handled. The run itself is workbook::BatchRun;
-// this class only drives the widgets, the company window and the chart.
+// this class only drives the widgets, the company window and the chart, and
+// runs the OCR of pages without usable text off the window's thread.
 //
 // The main window owns the widgets and the program-wide values; it hands
 // them over at construction and calls get_folder() and read_text() from its
@@ -88,6 +89,8 @@ private:
     void enableStart();
     void appendLine(const QString& line);
     void keepPainted();
+    // Page 1 of a file without usable text read by OCR on a worker thread.
+    Result<QStringList> ocrOffThread(const QString& path);
 
     BatchWidgets widgets_;
     BatchSharedValues values_;

@@ -3,10 +3,12 @@
 // count pages, load page 1 and extract its structured text. The rules and the
 // line grouping should add little on top of MuPDF's own work.
 #include "pdf/pdf_text.h"
+#include "pdf/page_qr.h"
 #include "recognition/recognise_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <mupdf/fitz.h>
 
@@ -142,6 +144,69 @@ void BM_RecogniseOrdinaryOfd(benchmark::State& state)
         benchmark::DoNotOptimize(recognise_file(file, env));
 }
 BENCHMARK(BM_RecogniseOrdinaryOfd)->Unit(benchmark::kMicrosecond);
+// The files whose text layer reads: the QR check's cost is measured on them
+// (the one without usable text is read by OCR, measured apart).
+QStringList filesWithText()
+{
+    QStringList files;
+    for (const QString& f : sampleFiles())
+        if (!f.endsWith(QStringLiteral("U舍酒店-2.pdf")))
+            files << f;
+    return files;
+}
+
+double recogniseAll(const QStringList& files, const RecognitionEnv& env)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const QString& f : files)
+        benchmark::DoNotOptimize(recognise_file(f, env));
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The batch's recognition step over the samples with and without the QR
+// check, alternating so that both see the same machine; "ratio" is with over
+// without (the aim is 1.15 at most).
+void BM_QrCheckCost(benchmark::State& state)
+{
+    const QStringList files = filesWithText();
+    RecognitionEnv with;
+    RecognitionEnv without;
+    without.readQrCode = false;
+    double withSeconds = 0, withoutSeconds = 0;
+    for (auto _ : state) {
+        withoutSeconds += recogniseAll(files, without);
+        withSeconds += recogniseAll(files, with);
+    }
+    state.counters["files"] = double(files.size());
+    state.counters["with_qr_ms_per_file"] = withSeconds * 1000 / (double(state.iterations()) * files.size());
+    state.counters["without_qr_ms_per_file"] =
+        withoutSeconds * 1000 / (double(state.iterations()) * files.size());
+    state.counters["ratio"] = withSeconds / withoutSeconds;
+}
+BENCHMARK(BM_QrCheckCost)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading the QR code of page 1 alone, for every sample.
+void BM_QrCodeOnly(benchmark::State& state)
+{
+    const QStringList files = filesWithText();
+    for (auto _ : state)
+        for (const QString& f : files)
+            benchmark::DoNotOptimize(landuo::pdf::readPageQrCode(f, 0));
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_QrCodeOnly)->Unit(benchmark::kMillisecond);
+
+// One page without usable text read by OCR: rendered at 300 dpi, its lines
+// recognised by Tesseract and grouped (the engine loaded beforehand).
+void BM_OcrPerPage(benchmark::State& state)
+{
+    const QString file = QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/test_发票_U舍酒店-2.pdf");
+    benchmark::DoNotOptimize(ocrFirstPage(file));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ocrFirstPage(file));
+}
+BENCHMARK(BM_OcrPerPage)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

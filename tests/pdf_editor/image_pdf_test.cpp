@@ -1,5 +1,6 @@
 // Images to one-page PDFs: the fitted size, the page it makes, the report.
-#include "pdf_editor/image_pdf.h"
+#include "pdf/image_pdf.h"
+#include "pdf_editor/image_report.h"
 #include "tests/pdf_editor/editor_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace landuo::pdf;
 using namespace landuo::pdfedit;
 
 namespace {

@@ -36,6 +36,10 @@ TEST_P(Samples, RecognisedAsPrinted)
     ASSERT_EQ(int(r.outcome), int(s.outcome)) << r.error.toStdString();
     if (s.outcome != O::Record)
         return;
+    // Every one but invoice-1.pdf carries a QR code, and it agrees with the page.
+    const bool hasCode = std::string(s.file) != "invoice-1.pdf";
+    EXPECT_EQ(r.qr.verdict, hasCode ? QrCheck::Verdict::Agrees : QrCheck::Verdict::NoCode)
+        << qPrintable(r.qr.text);
     EXPECT_EQ(r.kind, QString::fromUtf8(s.kind));
     EXPECT_EQ(r.record[InvoiceRecord::Number].display(), QString::fromUtf8(s.number));
     EXPECT_EQ(r.record[InvoiceRecord::Seller].display(), QString::fromUtf8(s.seller));
@@ -100,7 +104,6 @@ const Sample kSamples[] = {
      "235.00", "2023-02-28"},
     {"test_发票2.pdf", O::Record, "电子普票", "78837327", "上海驰怡电子有限公司", "221.24", "28.76", "250.00",
      "2023-03-10"},
-    {"test_发票_U舍酒店-2.pdf", O::NotRecognised},
     // Not one of the seven layouts; the rules take it for an older ordinary invoice.
     {"test_深圳37.20.pdf", O::Record, "电子普票", "02730522", "深圳市中交出行科技有限公司", "36.12", "1.08",
      "37.20", "2024-01-17"},
@@ -126,6 +129,8 @@ TEST(SampleTable, HoldsEveryRealSample)
         listed << QString::fromUtf8(s.file);
     const QStringList files = QDir(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices"))
                                   .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    // The one without usable text has tests of its own (image_invoice_test.cpp).
+    listed << QStringLiteral("test_发票_U舍酒店-2.pdf");
     for (const QString& file : files)
         EXPECT_TRUE(listed.contains(file)) << qPrintable(file) << " has no row in the table";
 }

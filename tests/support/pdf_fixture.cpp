@@ -95,6 +95,8 @@ QByteArray paint(const std::vector<FixturePage>& pages, std::vector<char32_t>& d
         painter.setBrush(Qt::NoBrush);
         for (const QRectF& box : page.boxes)
             painter.drawRect(box);
+        for (const FixtureImage& image : page.images)
+            painter.drawImage(image.box, image.image);
         for (const TextRun& run : page.runs)
             drawRun(painter, run, drawn);
     }

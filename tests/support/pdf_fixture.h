@@ -8,6 +8,7 @@
 
 #include "core/result.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -25,10 +26,17 @@ struct TextRun {
     double rotation = 0;  // degrees clockwise, each character about its own centre (seal rings)
 };
 
+// An image drawn into a box of the page (a QR code).
+struct FixtureImage {
+    QRectF box;  // points from the top-left
+    QImage image;
+};
+
 struct FixturePage {
     double widthPt = 595.3, heightPt = 841.9;  // A4
     std::vector<TextRun> runs;
     std::vector<QRectF> boxes;  // table lines, in points from the top-left
+    std::vector<FixtureImage> images;
 };
 
 // x, y in points from the top-left of the page (y = top of the text). Writes a

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -159,12 +160,14 @@ protected:
 
 TEST_F(BatchRunTest, ListsPdfsAndWorkbooks)
 {
-    for (const char* name : {"b.pdf", "A.PDF", "x.txt", "2024-05_00_发票汇总_240606.xlsx", "c.pdf.bak"}) {
+    for (const char* name : {"b.pdf", "A.PDF", "x.txt", "2024-05_00_发票汇总_240606.xlsx", "c.pdf.bak",
+                             "scan.JPG", "d.png", "e.gif"}) {
         QFile f(folder + "/" + QString::fromUtf8(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const lw::FolderListing l = lw::listFolder(folder);
-    EXPECT_EQ(l.pdfs, QStringList({"A.PDF", "b.pdf", "c.pdf.bak"}));
+    // Photos and scans of invoices are read too.
+    EXPECT_EQ(l.pdfs, QStringList({"A.PDF", "b.pdf", "c.pdf.bak", "d.png", "scan.JPG"}));
     EXPECT_EQ(l.workbooks, QStringList({"2024-05_00_发票汇总_240606.xlsx"}));
 }
 
@@ -207,6 +210,43 @@ TEST_F(BatchRunTest, BooksByTheSellersOrderRenamesMergesAndReports)
     EXPECT_EQ(hooks.charts, QStringList {book});
     EXPECT_EQ(hooks.progress.back(), std::make_pair(3, 3));
     EXPECT_EQ(landuo::state::last_working_folder().value_or(QString()), folder);
+}
+
+TEST_F(BatchRunTest, CodeThatDisagreesIsRefusedAndImageInvoicesAreBookedMarkedRenamedAndMerged)
+{
+    setOwnCompany();
+    addPdf("good.pdf", recognised(record("数电普票", "001", "甲公司")));
+    lr::FileRecognition altered = recognised(record("数电普票", "002", "乙公司"));
+    altered.outcome = lr::FileRecognition::Outcome::QrMismatch;
+    altered.qr.verdict = lr::QrCheck::Verdict::Disagrees;
+    altered.qr.differences = {
+        {QStringLiteral("价税合计"), QStringLiteral("113.00"), QStringLiteral("131.00")}};
+    addPdf("altered.pdf", altered);
+    // A photographed invoice: a real image file, so that merging makes a page of it.
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    ASSERT_TRUE(photo.save(folder + QStringLiteral("/photo.jpg")));
+    lr::FileRecognition fromImage = recognised(record("电子普票", "003", "丙公司"));
+    fromImage.fromImage = true;
+    fromImage.unconfirmed = QStringList {QStringLiteral("卖方公司"), QStringLiteral("发票内容")};
+    outcomes[QStringLiteral("photo.jpg")] = fromImage;
+    run();
+
+    EXPECT_EQ(generalColumn(3), QStringList({"003", "001", " "}));
+    const QStringList renamed = batch.lists().listofdone;
+    ASSERT_EQ(renamed.size(), 2);
+    EXPECT_TRUE(renamed[0].endsWith(QStringLiteral("-丙公司-打印纸A4-20240506_1.jpg")))
+        << qPrintable(renamed[0]);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/altered.pdf")));
+    EXPECT_EQ(landuo::pdf::pageCount(folder + QStringLiteral("/2024-05_00_发票合并_240606.pdf")).value(), 2);
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("二维码与票面不符，未录入、未改名、未合并：1份\n"
+                                                     "  altered.pdf\n"
+                                                     "    价税合计：票面 113.00，二维码 131.00")))
+        << qPrintable(hooks.report);
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("无可用文字、按二维码和图像识别的发票：1份（请核对）\n"
+                                                     "  photo.jpg：未确认 卖方公司、发票内容")))
+        << qPrintable(hooks.report);
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("未识别数量：0")));
 }
 
 TEST_F(BatchRunTest, SecondRunBooksAndRenamesNothingAgain)

@@ -12,7 +12,7 @@
 #include <QSize>
 #include <QString>
 
-namespace landuo::pdfedit {
+namespace landuo::pdf {
 
 // A4 (210 × 297 mm) at 200 dpi, each side rounded to the nearest pixel.
 inline constexpr int kA4WidthPx = 1654;
@@ -34,12 +34,4 @@ QString imagePdfPath(const QString& imagePath);
 // description for the user.
 Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPath);
 
-// One line of the conversion report: "<pdf file name>: <size>KB\n", the size
-// in kilobytes rounded to two decimals in its shortest form.
-QString conversionReportLine(const QString& pdfPath, qint64 bytes);
-
-// Height of the report window for `fileCount` listed images:
-// 11 × count × 1.2 + 20, rounded (33 for one file, 86 for five).
-int conversionReportHeight(int fileCount);
-
-}  // namespace landuo::pdfedit
+}  // namespace landuo::pdf
