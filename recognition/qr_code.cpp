@@ -55,7 +55,7 @@ QString recordText(const InvoiceRecord& r, InvoiceRecord::Field f)
 std::optional<Decimal> amountOf(const FieldValue& value)
 {
     if (value.isNumber())
-        return Decimal::fromDouble(value.asNumber());
+        return value.asNumber();
     if (!value.isText())
         return std::nullopt;
     QString t = remove_currency_prefix(value.asText());
