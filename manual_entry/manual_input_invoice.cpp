@@ -1,5 +1,7 @@
 #include "manual_entry/manual_input_invoice.h"
 
+#include "manual_entry/manual_job.h"
+
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "records/sheet_names.h"
@@ -246,6 +248,11 @@ void ManualInputInvoice::specify_summary_file()
 ManualRecord ManualInputInvoice::collect_all_input()
 {
     pushButton_save->setEnabled(false);
+    return manual_entry::collect_all_input(manual_input());
+}
+
+ManualInput ManualInputInvoice::manual_input() const
+{
     ManualInput in;
     in.kind = comboBox_invoice_type->currentText();
     in.number = lineEdit_inv_serial_no->text();
@@ -262,7 +269,7 @@ ManualRecord ManualInputInvoice::collect_all_input()
     in.sellerId = lineEdit_seller_id->text();
     in.code = lineEdit_inv_code->text();
     in.recordingDate = dateEdit_recording->date();
-    return manual_entry::collect_all_input(in);
+    return in;
 }
 
 void ManualInputInvoice::preview_content()
@@ -282,18 +289,17 @@ void ManualInputInvoice::preview_content()
 
 void ManualInputInvoice::save_all_input()
 {
-    const ManualRecord record = collect_all_input();
-    if (!record.valid) {
-        tell(500, 300, QStringLiteral("Warning"), QString::fromUtf8(kInvalidInput));
-        pushButton_save->setEnabled(true);
+    ManualJob job;
+    job.input = manual_input();
+    job.workbook = values_.curr_summary_file_path;
+    pushButton_save->setEnabled(false);
+    // Without a summary file the warning offers the file choice.
+    if (manual_entry::collect_all_input(job.input).valid && !check_file_and_path())
         return;
-    }
-    const QStringList sheets = sheets_for_kind(comboBox_invoice_type->currentText());
-    if (!check_file_and_path())
-        return;
-    const Booking booking = book_record(record.fields(), values_.curr_summary_file_path, sheets, reporter_);
-    tell(booking.message);
-    if (booking.outcome != Booking::Outcome::Saved)
+    const JobResult result = run_manual_job(job);
+    for (const Message& m : result.messages())
+        tell(m);
+    if (!result.isDone())
         pushButton_save->setEnabled(true);
 }
 

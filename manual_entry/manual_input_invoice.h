@@ -63,6 +63,8 @@ private:
     void slot_functions();
 
     ManualRecord collect_all_input();
+    // The fields as typed.
+    ManualInput manual_input() const;
     // True when a current summary file is set; otherwise says so and lets
     // the user choose one once the message is closed.
     bool check_file_and_path();

@@ -1,6 +1,7 @@
 #include "pdf_editor/pdf_merger.h"
 
 #include "windows/window_icon.h"
+#include "pdf_editor/pdf_jobs.h"
 #include "windows/window_reporter.h"
 #include "core/dialogs.h"
 #include "core/reporter.h"
@@ -54,10 +55,7 @@ PDFMergerApp::PDFMergerApp(landuo::Reporter* reporter) : reporter_(reporter)
 
 PDFMergerApp::~PDFMergerApp() = default;
 
-bool PDFMergerApp::is_pdf_path(const QString& path)
-{
-    return path.contains(QLatin1String(".pdf"), Qt::CaseInsensitive);
-}
+bool PDFMergerApp::is_pdf_path(const QString& path) { return landuo::pdfedit::is_pdf_path(path); }
 
 void PDFMergerApp::initUI()
 {
@@ -338,12 +336,8 @@ void PDFMergerApp::delete_current_page()
                                    {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
     if (answer != 0)
         return;
-    const landuo::Status deleted = landuo::pdf::deletePage(currentFile_, currentPage_);
-    if (!deleted) {
-        warn(QStringLiteral("无法删除【%1】的当前页，文件未作改动：\n%2")
-                 .arg(QFileInfo(currentFile_).fileName(), deleted.error()));
+    if (!show(landuo::pdfedit::run_delete_page({currentFile_, currentPage_})))
         return;
-    }
     currentPage_ = std::min(currentPage_, pageCount_ - 2);
     render_page();
 }
@@ -358,12 +352,8 @@ void PDFMergerApp::insert_pdf_file()
         landuo::dialogs().openFileName(QStringLiteral("选择要插入的 PDF 文件"), QString(), kPdfFilter);
     if (inserted.isEmpty())
         return;
-    const landuo::Status done = landuo::pdf::insertPdfBefore(currentFile_, currentPage_, inserted);
-    if (!done) {
-        warn(QStringLiteral("无法把【%1】插入【%2】，文件未作改动：\n%3")
-                 .arg(QFileInfo(inserted).fileName(), QFileInfo(currentFile_).fileName(), done.error()));
+    if (!show(landuo::pdfedit::run_insert({currentFile_, currentPage_, inserted})))
         return;
-    }
     render_page();
 }
 
@@ -381,9 +371,9 @@ void PDFMergerApp::merge_pdf_files()
         landuo::dialogs().saveFileName(QStringLiteral("保存合并后的 PDF 文件"), QString(), kPdfFilter);
     if (target.isEmpty())
         return;
-    const landuo::Status merged = landuo::pdf::concatenate(files_, target);
-    if (!merged) {
-        warn(QStringLiteral("无法合并到【%1】：\n%2").arg(QFileInfo(target).fileName(), merged.error()));
+    const landuo::JobResult merged = landuo::pdfedit::run_merge({files_, target});
+    if (!merged.isDone()) {
+        show(merged);
         return;
     }
     // The preview no longer shows a listed file: no page, no paging, and no
@@ -409,18 +399,7 @@ void PDFMergerApp::convert_png_to_pdf()
         warn(QStringLiteral("请去除文件清单内的PDF文件！"));
         return;
     }
-    QString report;
-    for (const QString& image : files_) {
-        const QString pdf = landuo::pdfedit::imagePdfPath(image);
-        const landuo::Result<qint64> written = landuo::pdfedit::convertImageToPdf(image, pdf);
-        if (written.ok())
-            report += landuo::pdfedit::conversionReportLine(pdf, written.value());
-        else
-            report += QFileInfo(image).fileName() + QStringLiteral(": 转换失败（") + written.error() +
-                      QStringLiteral("）\n");
-    }
-    tell(QStringLiteral("转换结果"), report, 500,
-         landuo::pdfedit::conversionReportHeight(int(files_.size())));
+    show(landuo::pdfedit::run_images({files_}));
 }
 
 void PDFMergerApp::input_for_watermark_to_pdf()
@@ -447,17 +426,16 @@ void PDFMergerApp::add_watermark()
     if (row < 0 || row >= files_.size())
         return;
     const QString input = files_.at(row);
-    const QString output = landuo::pdfedit::watermarkedOutputPath(input);
-    const landuo::Status done = landuo::pdfedit::addWatermark(input, settings, output, QDir::currentPath());
-    if (!done) {
-        warn(QStringLiteral("无法给【%1】添加水印：\n%2").arg(QFileInfo(input).fileName(), done.error()));
-        return;
-    }
-    tell(QStringLiteral("消息框"), QStringLiteral("成功添加水印到: ") + QDir::toNativeSeparators(output), 500,
-         200);
+    show(landuo::pdfedit::run_watermark({input, settings, QString(), QDir::currentPath()}));
 }
 
 // ---- messages ---------------------------------------------------------------
+
+bool PDFMergerApp::show(const landuo::JobResult& result)
+{
+    landuo::showJobResult(result, *reporter_);
+    return result.isDone();
+}
 
 void PDFMergerApp::warn(const QString& text) { tell(QStringLiteral("Warning"), text, 500, 200); }
 

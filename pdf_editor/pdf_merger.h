@@ -10,6 +10,7 @@
 // rewrite of a listed file is atomic: a failure leaves the file as it was and
 // is shown in the standard message window.
 
+#include "core/job.h"
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -74,6 +75,8 @@ private:
     void render_page();
     void show_preview_failure(const QString& error);
     void add_watermark();
+    // Shows a job's messages; true when it was done.
+    bool show(const landuo::JobResult& result);
     void warn(const QString& text);
     void tell(const QString& title, const QString& text, int width, int height);
 

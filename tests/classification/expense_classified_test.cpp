@@ -4,7 +4,7 @@
 #include "tests/support/gtest_qt_print.h"
 #include "tests/windows/window_checks.h"
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "classification/expense_class_editing.h"
 #include "classification/expense_classified_20240719.h"
 

@@ -1,7 +1,7 @@
 // The widget-free query calculations: serials and periods, cities, the
 // monthly text table, totals, categories, rankings, the keyword search and
 // the viewer's cell texts.
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "query/financial_book.h"
 #include "query/keyword_search.h"
 #include "query/query_flow.h"
@@ -157,7 +157,7 @@ TEST(Summary, AmountCellsWithCurrencySignsAndSeparators)
 
 TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
 {
-    const auto dict = classification::default_expense_class_dict();
+    const auto dict = state::default_expense_class_dict();
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*专利咨询"),
          300.0},
@@ -181,7 +181,7 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
 
 TEST(Summary, ZeroCategoryLeftOut)
 {
-    const auto dict = classification::default_expense_class_dict();
+    const auto dict = state::default_expense_class_dict();
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("专利咨询"), 100.0},
         {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("专利咨询"), -100.0},
@@ -191,7 +191,7 @@ TEST(Summary, ZeroCategoryLeftOut)
 
 TEST(Summary, CitiesWithinACategoryUnknownLast)
 {
-    const auto dict = classification::default_expense_class_dict();
+    const auto dict = state::default_expense_class_dict();
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京某咨询公司"), QStringLiteral("专利咨询"), 0.1},
         {QStringLiteral("2025010002"), QStringLiteral("某某咨询公司"), QStringLiteral("专利咨询"), 5.0},

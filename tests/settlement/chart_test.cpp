@@ -1,5 +1,5 @@
 #include "core/clock.h"
-#include "settlement/chart_window.h"
+#include "windows/chart_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "workbook/summary_writer.h"
 
