@@ -158,14 +158,17 @@ TEST(BadInputText, TruncatedAndScrambledInvoicesNeverCrash)
         writeBytes(path, bytes);
         // Either outcome is fine; a failure must say what went wrong.
         auto text = pdf::readFirstPageText(path);
-        if (!text.ok())
+        if (!text.ok()) {
             EXPECT_FALSE(text.error().isEmpty());
+        }
         auto image = pdf::renderPage(path, 0);
-        if (!image.ok())
+        if (!image.ok()) {
             EXPECT_FALSE(image.error().isEmpty());
+        }
         const Status copied = pdf::concatenate({path}, dir.filePath(QStringLiteral("copy.pdf")));
-        if (!copied.ok())
+        if (!copied.ok()) {
             EXPECT_FALSE(copied.error().isEmpty());
+        }
     }
 }
 

@@ -236,8 +236,9 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
         EXPECT_TRUE(text.startsWith(QStringLiteral("文件打开失败或发票号码/公司名称为空！ \n 错误提示词（")))
             << text.toStdString();
         EXPECT_EQ(reporter.messages[0].width, 500);
-        if (!c.mentions.isEmpty())
+        if (!c.mentions.isEmpty()) {
             EXPECT_TRUE(text.contains(c.mentions)) << text.toStdString();
+        }
 
         QString out, err;
         QTextStream o(&out), e(&err);

@@ -163,8 +163,8 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
 
     auto book = landuo::xlsx::Workbook::open(summary);
     ASSERT_TRUE(book.ok());
-    for (const QString& name : {"00_总表", "01_进项", "02_销项", "03_费用"})
-        EXPECT_EQ(book->sheet(name)->columnWidth(3), 22.0) << name.toStdString();
+    for (const char* name : {"00_总表", "01_进项", "02_销项", "03_费用"})
+        EXPECT_EQ(book->sheet(QString::fromUtf8(name))->columnWidth(3), 22.0) << name;
 
     // a second run adds nothing and leaves the file as it is
     const QByteArray after = lt::fileBytes(summary);

@@ -105,8 +105,9 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
     const auto numberAt = [&](int r) { return general[size_t(r)][2]; };
     for (int r = 1; r < int(general.size()) - 1; ++r) {
         const QString n = numberAt(r);
-        if (n == QStringLiteral("4714506") || n == QStringLiteral("26532000000164714506"))
+        if (n == QStringLiteral("4714506") || n == QStringLiteral("26532000000164714506")) {
             EXPECT_EQ(general[size_t(r)][16], QStringLiteral("收款人:安雨超 复核人:韩昌勇"));
+        }
     }
     EXPECT_EQ(general.back()[16], QString());
     const auto sales = lt::sheetText(summary, QStringLiteral("02_销项"));

@@ -46,7 +46,7 @@ struct ContractLine {
     QString partner;
     QString amount;  // with tax, e.g. "¥113.00"
     QString rate = QStringLiteral("13%");
-    QString status;  // column V ("开票")
+    QString status {};  // column V ("开票")
 };
 
 // A contract book with the sheet ("purchasing_contract_ledger" puts the

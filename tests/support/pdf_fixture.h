@@ -21,7 +21,7 @@ struct TextRun {
     double size = 9;           // font size in points
     double letterSpacing = 0;  // extra points after every character
     bool bold = false;
-    QString family;       // empty = a CJK sans font
+    QString family {};    // empty = a CJK sans font
     double rotation = 0;  // degrees clockwise, each character about its own centre (seal rings)
 };
 

@@ -29,8 +29,9 @@ void expectFont(QWidget* w, int pointSize, bool bold, const QString& family)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->font().pointSize(), pointSize) << w->objectName().toStdString();
     EXPECT_EQ(w->font().bold(), bold) << w->objectName().toStdString();
-    if (!family.isEmpty())
+    if (!family.isEmpty()) {
         EXPECT_EQ(w->font().family(), family) << w->objectName().toStdString();
+    }
 }
 
 void expectColour(QWidget* w, const char* rgb)
@@ -93,14 +94,18 @@ void expectMargins(QLayout* layout, int left, int top, int right, int bottom)
     ASSERT_NE(layout, nullptr);
     int l, t, r, b;
     layout->getContentsMargins(&l, &t, &r, &b);
-    if (left >= 0)
+    if (left >= 0) {
         EXPECT_EQ(l, left);
-    if (top >= 0)
+    }
+    if (top >= 0) {
         EXPECT_EQ(t, top);
-    if (right >= 0)
+    }
+    if (right >= 0) {
         EXPECT_EQ(r, right);
-    if (bottom >= 0)
+    }
+    if (bottom >= 0) {
         EXPECT_EQ(b, bottom);
+    }
 }
 
 void expectStretches(QBoxLayout* layout, const QVector<int>& stretches)

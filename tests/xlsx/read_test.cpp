@@ -233,8 +233,9 @@ TEST(XlsxRead, TheTaxPlatformExportSurvivesAnEdit)
     auto after = readZip(path);
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [name, bytes] : before)
-        if (name != "xl/worksheets/sheet2.xml")
+        if (name != "xl/worksheets/sheet2.xml") {
             EXPECT_EQ(after[name], bytes) << name.toStdString();
+        }
     auto back = Workbook::open(path);
     ASSERT_TRUE(back.ok()) << back.error().toStdString();
     texts[1][18] = "已核对";

@@ -135,8 +135,9 @@ TEST(XlsxWrite, UntouchedPartsAndSheetsAreKeptByteForByte)
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [name, bytes] : before) {
         ASSERT_TRUE(after.count(name)) << name.toStdString();
-        if (name != "xl/worksheets/sheet1.xml" && name != "xl/workbook.xml")
+        if (name != "xl/worksheets/sheet1.xml" && name != "xl/workbook.xml") {
             EXPECT_EQ(after[name], bytes) << name.toStdString();
+        }
     }
     EXPECT_NE(after["xl/worksheets/sheet1.xml"], before["xl/worksheets/sheet1.xml"]);
     // The edited sheet has formulas: the workbook asks for a recalculation on load.
