@@ -83,6 +83,8 @@ void save(QPDF& pdf, const QString& outPath)
     try {
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
+        // The same pages give the same bytes, whoever asks and whenever.
+        writer.setDeterministicID(true);
         writer.write();
         buffer = writer.getBufferSharedPointer();
     } catch (const std::exception& e) {
