@@ -65,14 +65,16 @@ TEST(Serials, PeriodCoversWholeMonths)
         {QStringLiteral("2025030001"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), 5.0},
         {QStringLiteral("合计："), QStringLiteral("北京甲公司"), QStringLiteral(""), 15.0},
     };
-    int missing = 0;
-    const Table unified = unify_reference_number(sheet_table(rows), &missing);
-    EXPECT_EQ(missing, 1);
-    const Table period =
-        filter_reference_numbers(unified, QStringLiteral("20250120"), QStringLiteral("20250203"));
+    // Through the preparation the query runs: the serial unified, whole months kept.
+    const Prepared p = preprocess_data({{QStringLiteral("03_费用"), sheet_table(rows)}},
+                                       QStringLiteral("20250120"), QStringLiteral("20250203"));
+    EXPECT_EQ(p.outputLines, QStringList {"警告：有 1 行参考序号格式无法识别，已标记为NaN"});
+    ASSERT_EQ(p.tables.size(), 1u);
+    const Table& period = p.tables.front().table;
     EXPECT_EQ(column_texts(period, QStringLiteral("参考序号")),
               (QStringList {"2025010001", "2025013100", "2025020007"}));
     EXPECT_EQ(column_texts(period, QStringLiteral("prefix")), (QStringList {"202501", "202501", "202502"}));
+    EXPECT_GE(period.column(QStringLiteral("开票城市")), 0);
 }
 
 TEST(Cities, PlaceOfTheSeller)
