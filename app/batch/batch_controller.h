@@ -26,7 +26,7 @@ class QPushButton;
 class QTextBrowser;
 class QWidget;
 
-namespace landuo::settlement {
+namespace landuo::windows {
 class ChartWindow;
 }
 
