@@ -18,6 +18,7 @@
 #include "query/specify_total_summary_file.h"
 #include "settlement/report_flows.h"
 #include "resources/resources.h"
+#include "workbook/total_summary_format.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -116,7 +117,11 @@ MainPgm0909::MainPgm0909()
                                           this);
     report_flow = new settlement::ClassifiedReportFlow(
         state::program_values(), *report_reporter,
-        {[this](const QString& title) { return specify_curr_mon_summary_file(title); },
+        {[](const QString& title) {
+             const QStringList files =
+                 dialogs().openFileNames(title, dialog_start_folder(), QStringLiteral("excel文件(*.xlsx)"));
+             return files.isEmpty() ? QString() : QDir::fromNativeSeparators(files.first());
+         },
          settlement::template_path(QStringLiteral("std_template_a.docx"))},
         this);
     screening_flow = new classification::ScreeningFlow(
@@ -132,6 +137,10 @@ MainPgm0909::~MainPgm0909() = default;
 void MainPgm0909::start_initialization()
 {
     is_menu_hovered = false;
+    // The cumulative workbook stays the same from month to month: the stored
+    // one is used when it still is one; otherwise the tools ask when they
+    // need it and say why.
+    (void)workbook::loadStoredTotalSummaryPath();
 
     checkBox_rename->setChecked(true);
     checkBox_merge->setChecked(true);

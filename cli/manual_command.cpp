@@ -107,6 +107,7 @@ JobResult runManual(JobArgs& args)
     in.code = v.value(QStringLiteral("code"));
     if (!args.usageError().isEmpty())
         return {};
+    job.bookAgain = args.isSet(QStringLiteral("again"));
     return manual_entry::run_manual_job(job);
 }
 
@@ -122,6 +123,8 @@ void addManualCommands(std::vector<JobCommand>& out)
     c.options.push_back(valueOption(QStringLiteral("from-json"),
                                     QStringLiteral("从 JSON 文件读取以上各项（项目名同选项名，选项优先）"),
                                     QStringLiteral("文件")));
+    c.options.push_back(flagOption(QStringLiteral("again"),
+                                   QStringLiteral("发票号码已在汇总文件中时仍然录入（同“仍然录入”）")));
     c.run = runManual;
     out.push_back(std::move(c));
 }

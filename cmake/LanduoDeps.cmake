@@ -15,7 +15,14 @@ target_link_libraries(landuo_mupdf INTERFACE
   ${MUPDF_LIB} ${MUPDF_THIRD_LIB} mujs gumbo openjp2 jbig2dec jpeg z m
   PkgConfig::FREETYPE PkgConfig::HARFBUZZ Threads::Threads)
 
+# qpdf through landuo_qpdf only: its headers want POINTERHOLDER_TRANSITION set
+# in every unit that includes them (4: our code holds qpdf objects in
+# std::shared_ptr and the old PointerHolder is not defined at all); defined
+# here once, every unit sees the same qpdf API.
 find_package(qpdf REQUIRED)          # qpdf::libqpdf
+add_library(landuo_qpdf INTERFACE)
+target_link_libraries(landuo_qpdf INTERFACE qpdf::libqpdf)
+target_compile_definitions(landuo_qpdf INTERFACE POINTERHOLDER_TRANSITION=4)
 # libzip's CMake package on Debian wants its command-line tools too; pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)   # PkgConfig::LIBZIP
 find_package(pugixml REQUIRED)       # pugixml::pugixml

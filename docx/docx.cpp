@@ -153,8 +153,9 @@ void Document::Data::appendRun(pugi::xml_node p, const QString& text, const RunF
     auto flush = [&] {
         if (piece.isEmpty())
             return;
-        // Characters XML cannot carry are written as "_xHHHH_", as the xlsx layer does.
-        std::string utf8 = ooxml::escapeOoxmlText(piece);
+        // Characters XML cannot carry are dropped; everything else is the
+        // text itself (Word has no "_xHHHH_" escape).
+        const std::string utf8 = ooxml::withoutNonXmlCharacters(piece).toStdString();
         pugi::xml_node t = add(r, "t");
         if (ooxml::needsPreserve(utf8))
             t.append_attribute("xml:space").set_value("preserve");

@@ -8,6 +8,7 @@
 #include "state/own_company.h"
 #include "windows/LmsgBox.h"
 #include "windows/input_single_line.h"
+#include "windows/msgwindow.h"
 #include "windows/window_icon.h"
 
 #include <QDir>
@@ -293,9 +294,36 @@ void ManualInputInvoice::save_all_input()
     job.input = manual_input();
     job.workbook = values_.curr_summary_file_path;
     pushButton_save->setEnabled(false);
+    const ManualRecord record = manual_entry::collect_all_input(job.input);
     // Without a summary file the warning offers the file choice.
-    if (manual_entry::collect_all_input(job.input).valid && !check_file_and_path())
+    if (record.valid && !check_file_and_path())
         return;
+    // An invoice the workbook holds already is booked again only when the
+    // bookkeeper says so, as the batch never books it twice unasked.
+    if (const auto existing = record.valid ? already_booked(record.fields(), job.workbook) : std::nullopt) {
+        auto* ask = new windows::MessageWindow(500, 200);
+        ask->setWindowTitle(QStringLiteral("Warning"));
+        ask->textBrowser_preview->setFont(QFont(QStringLiteral("宋体"), 11));
+        ask->textBrowser_preview->setText(*existing + QStringLiteral("\n仍然录入吗？"));
+        ask->pushButton_yes->setText(QStringLiteral("仍然录入"));
+        ask->pushButton_no->setText(QStringLiteral("取消"));
+        confirm_window_ = ask;
+        connect(ask->pushButton_no, &QPushButton::clicked, this, [this, ask] {
+            ask->close();
+            pushButton_save->setEnabled(true);
+        });
+        connect(ask->pushButton_yes, &QPushButton::clicked, this, [this, ask, job]() mutable {
+            ask->close();
+            job.bookAgain = true;
+            book(job);
+        });
+        return;
+    }
+    book(job);
+}
+
+void ManualInputInvoice::book(const ManualJob& job)
+{
     const JobResult result = run_manual_job(job);
     for (const Message& m : result.messages())
         tell(m);

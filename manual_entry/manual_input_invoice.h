@@ -17,6 +17,7 @@
 #include "state/program_values.h"
 #include "windows/window_reporter.h"
 
+#include "manual_entry/manual_job.h"
 #include "ui_ui_manual_input_20240405.h"
 
 #include <QMainWindow>
@@ -26,6 +27,7 @@
 namespace landuo::windows {
 class Information;
 class SingleLineInputWindow;
+class MessageWindow;
 }  // namespace landuo::windows
 
 namespace landuo::manual_entry {
@@ -43,6 +45,8 @@ public:
     QPointer<windows::Information> message_window() const { return message_window_; }
     // The single-line input window of a hand-typed kind or buyer (null once closed).
     QPointer<windows::SingleLineInputWindow> input_window() const { return input_window_; }
+    // The question shown before booking an invoice the workbook holds already.
+    QPointer<windows::MessageWindow> confirm_window() const { return confirm_window_; }
 
 public slots:
     // Amount edited or rate changed: tax and total.
@@ -74,6 +78,7 @@ private:
     void updating_buyer_id();
     void default_buyer_name_restore();
 
+    void book(const ManualJob& job);
     void tell(const Message& m);
     void tell(int width, int height, const QString& title, const QString& text);
 
@@ -82,6 +87,7 @@ private:
     windows::WindowReporter reporter_;
     QPointer<windows::Information> message_window_;
     QPointer<windows::SingleLineInputWindow> input_window_;
+    QPointer<windows::MessageWindow> confirm_window_;
 };
 
 }  // namespace landuo::manual_entry

@@ -11,6 +11,9 @@ JobResult run_manual_job(const ManualJob& job)
     if (job.workbook.isEmpty())
         return JobResult::refused(
             standardMessage(500, 200, QStringLiteral("Warning"), QString::fromUtf8(kNoSummaryFile)));
+    if (!job.bookAgain)
+        if (const auto existing = already_booked(record.fields(), job.workbook))
+            return JobResult::refused(standardMessage(500, 200, QStringLiteral("Warning"), *existing));
     JobResult result;
     JobReporter reporter(result);
     const Booking booking =

@@ -198,6 +198,30 @@ QString preview_text(const QStringList& columns, const workbook::ValueRow& field
     return out;
 }
 
+std::optional<QString> already_booked(const workbook::ValueRow& fields, const QString& workbookPath)
+{
+    auto book = xlsx::Workbook::open(workbookPath);
+    if (!book)
+        return std::nullopt;
+    const xlsx::Sheet* general = book.value().sheet(records::kGeneralSheet);
+    if (!general)
+        return std::nullopt;
+    workbook::ValueRow record;
+    record.push_back(workbook::Value());
+    record.insert(record.end(), fields.begin(), fields.end());
+    const QString key = workbook::invoiceKey(record);
+    for (int r = 2; r <= general->lastRow(); ++r) {
+        const workbook::ValueRow row = general->row(r);
+        if (workbook::invoiceKey(row) != key)
+            continue;
+        return QStringLiteral("发票号码【%1】已存在：【%2】第 %3 行，参考序号 %4")
+            .arg(workbook::cellText(row.size() > 2 ? row[2] : workbook::Value()), records::kGeneralSheet)
+            .arg(r)
+            .arg(workbook::cellText(row.front()));
+    }
+    return std::nullopt;
+}
+
 Booking book_record(const workbook::ValueRow& fields, const QString& workbookPath, const QStringList& sheets,
                     Reporter& reporter)
 {
@@ -221,7 +245,10 @@ Booking book_record(const workbook::ValueRow& fields, const QString& workbookPat
     default:
         b.outcome = Booking::Outcome::Failed;
         b.message.title = QStringLiteral("保存失败");
-        b.message.text = QString::fromUtf8(kSaveFailed);
+        // The cause the system gave (a full disk, a read-only folder, a
+        // damaged workbook) when there is one.
+        b.message.text =
+            r.text.isEmpty() ? QString::fromUtf8(kSaveFailed) : QStringLiteral("文件保存失败：") + r.text;
         break;
     }
     return b;

@@ -131,6 +131,12 @@ inline const char* const kDefaultNumberFailed =
     "默认发票号码生成失败，请检查指定的汇总文件及其表单（00_总表）是否存在？";
 inline const char* const kDataAnomalyMessage =
     "当前汇总文件内的数据有非数字字符，无法正确汇总。本次记录未保存！";
+// Where the workbook already holds the invoice of these fields (the fifteen
+// after the serial), found by its invoice key in "00_总表": "发票号码【…】已存
+// 在：【00_总表】第 N 行，参考序号 …". Nothing when it holds none or cannot be
+// read (the booking then says why).
+std::optional<QString> already_booked(const workbook::ValueRow& fields, const QString& workbookPath);
+
 inline const char* const kSaveFailed = "文件保存失败：文件处于打开状态或出现损坏！";
 
 }  // namespace landuo::manual_entry

@@ -149,6 +149,16 @@ bool needsPreserve(const std::string& utf8)
            utf8.find("  ") != std::string::npos;
 }
 
+QString withoutNonXmlCharacters(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i)
+        if (!mustEscape(text, i))
+            out += text[i];
+    return out;
+}
+
 std::string escapeOoxmlText(const QString& text)
 {
     const int n = text.size();

@@ -74,6 +74,11 @@ bool needsPreserve(const std::string& utf8);
 // a literal "_xHHHH_" in the text is protected as "_x005F_xHHHH_", and so is
 // "_x" with one to eight hex digits and "_", which some readers decode too.
 std::string escapeOoxmlText(const QString& text);
+// The text without the characters XML cannot hold (the control characters
+// other than tab and line feed, unpaired surrogates, U+FFFE and U+FFFF);
+// everything else stays as it is. WordprocessingML has no "_xHHHH_" escape:
+// Word and LibreOffice print such text literally.
+QString withoutNonXmlCharacters(const QString& text);
 // The text of such an escaped string: every "_xHHHH_" (hex digits of either
 // case) back to its character. unescapeOoxmlText(escapeOoxmlText(t)) == t.
 QString unescapeOoxmlText(const char* utf8);

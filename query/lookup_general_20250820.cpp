@@ -13,6 +13,7 @@
 #include "windows/window_icon.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -272,8 +273,23 @@ void LookUpGeneral::ask_for_keyword(const std::vector<SheetTable>& prepared, con
 void LookUpGeneral::run_search(const std::vector<SheetTable>& prepared, const QueryParameters& p,
                                const QString& keyword)
 {
-    const SearchOutcome found =
-        search_with_keyword(prepared, keyword, p.start, p.end, p.object, financial_book_path());
+    // Without a FinancialBook the second pass has nothing to read: a keyword
+    // not in the invoices is then asked about once more with the book the
+    // user shows, or reported as not found.
+    const QString book = financial_book_path();
+    const bool haveBook = QFileInfo(book).isFile();
+    SearchOutcome found =
+        search_with_keyword(prepared, keyword, p.start, p.end, p.object, haveBook ? book : QString());
+    if (!haveBook && found.kind == SearchOutcome::Kind::NotFound) {
+        const QString chosen = QDir::fromNativeSeparators(
+            dialogs().openFileName(QStringLiteral("请选择【财务记录簿】"), QFileInfo(book).path(),
+                                   QStringLiteral("excel文件(*.xlsx)")));
+        if (!chosen.isEmpty()) {
+            RoleReporter saved([this](const Message& m) { show_message(RoleSaved, m); });
+            (void)save_financial_book_path(chosen, saved);
+            found = search_with_keyword(prepared, keyword, p.start, p.end, p.object, chosen);
+        }
+    }
     switch (found.kind) {
     case SearchOutcome::Kind::FirstPass: {
         auto* viewer = new DataFrameTable(found.table);

@@ -98,7 +98,9 @@ SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const
             found, {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")});
         return out;
     }
-    auto second = summarize_product_model_and_qty(financialBookPath, start, end, keyword, object);
+    auto second = financialBookPath.isEmpty()
+                      ? Result<Table>::success(Table())
+                      : summarize_product_model_and_qty(financialBookPath, start, end, keyword, object);
     if (!second) {
         out.kind = SearchOutcome::Kind::BookFailed;
         out.message = standardMessage(500, 200, QStringLiteral("Warning"), second.error());

@@ -68,6 +68,8 @@ struct SearchOutcome {
     Message message;
 };
 
+// An empty financialBookPath means there is no FinancialBook: a keyword not
+// in the prepared sheets is then not found.
 SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const QString& keyword,
                                   const QString& start, const QString& end, const QString& object,
                                   const QString& financialBookPath);

@@ -5,6 +5,7 @@
 #include "windows/LmsgBox.h"
 #include "windows/specify_total_summary_fpath_form.h"
 #include "windows/window_icon.h"
+#include "workbook/total_summary_format.h"
 
 #include <QFileInfo>
 
@@ -66,6 +67,18 @@ void SpecifyTotalSummaryFile::confirm()
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     WindowMessages reporter(&message_);
+    // Only a cumulative workbook is taken: a folder or any other file would
+    // be stored and make every later settlement fail.
+    const Status checked = workbook::checkTotalSummaryFile(path);
+    if (!checked) {
+        Message m;
+        m.width = 500;
+        m.height = 200;
+        m.title = QStringLiteral("Warning");
+        m.text = checked.error() + QStringLiteral("\n【综合汇总文件】未更改。");
+        reporter.message(m);
+        return;
+    }
     state::save_the_file_path_of_total_summary(path, f_path_before_, reporter);
     close();
 }

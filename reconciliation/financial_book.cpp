@@ -1,5 +1,7 @@
 #include "reconciliation/financial_book.h"
 
+#include <QDir>
+
 #include "workbook/summary_writer.h"
 #include "records/sheet_names.h"
 #include "workbook/summary_format.h"
@@ -42,7 +44,8 @@ Result<ItemIndex> readItems(const QString& path)
         return Result<ItemIndex>::failure(book.error());
     const xlsx::Sheet* sheet = book->sheet(kItemSheet);
     if (!sheet)
-        return Result<ItemIndex>::failure(QStringLiteral("【%1】中没有工作表“%2”").arg(path, kItemSheet));
+        return Result<ItemIndex>::failure(
+            QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(path), kItemSheet));
     TextSheet header;
     header.file = path;
     header.name = kItemSheet;
@@ -92,6 +95,18 @@ Result<ItemIndex> readItems(const QString& path)
     return Result<ItemIndex>::success(std::move(index));
 }
 
+// A book line as text, trailing empty cells left out: the same line read
+// back from the book and made from the export give the same key.
+QString lineKey(const std::vector<Cell>& row)
+{
+    QStringList cells;
+    for (const Cell& c : row)
+        cells << c.toText(Cell::FormulaAs::CachedValue).trimmed();
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells.join(QChar(0x1F));
+}
+
 }  // namespace
 
 BrowserText add_details_into_financial_book(const QString& bookPath, const PlatformPaths& paths,
@@ -99,9 +114,10 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
 {
     BrowserText out;
     out.lines << QStringLiteral("\n======== 复制开始 ========");
-    out.lines << QStringLiteral("财务记录簿：") + bookPath + QStringLiteral(" \n 当月汇总：") +
-                     paths.summary + QStringLiteral(" \n 平台文件（取得）：") + paths.received +
-                     QStringLiteral(" \n平台文件（开具）：") + paths.issued;
+    out.lines << QStringLiteral("财务记录簿：") + QDir::toNativeSeparators(bookPath) +
+                     QStringLiteral(" \n 当月汇总：") + QDir::toNativeSeparators(paths.summary) +
+                     QStringLiteral(" \n 平台文件（取得）：") + QDir::toNativeSeparators(paths.received) +
+                     QStringLiteral(" \n平台文件（开具）：") + QDir::toNativeSeparators(paths.issued);
 
     auto stop = [&](const QString& text, const QString& description = QString()) {
         reporter.message(workbook::warning(
@@ -122,14 +138,14 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
     };
     const Pass passes[2] = {{records::kInputSheet, paths.received, kBuySheet},
                             {records::kOutputSheet, paths.issued, kSalesSheet}};
-    bool done = false;
+    bool done = false, changed = false;
     for (const Pass& pass : passes) {
         const xlsx::Sheet* summarySheet = summaryOpened ? summaryOpened->sheet(pass.summarySheet) : nullptr;
         if (!summarySheet)
             return stop(QStringLiteral("【当月汇总文件】打开失败，复制终止！"),
-                        summaryOpened
-                            ? QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, pass.summarySheet)
-                            : summaryOpened.error());
+                        summaryOpened ? QStringLiteral("【%1】中没有工作表“%2”")
+                                            .arg(QDir::toNativeSeparators(paths.summary), pass.summarySheet)
+                                      : summaryOpened.error());
         const wb::SheetTable summary = wb::readSheetTable(*summarySheet);
         if (pass.exportPath.isEmpty()) {
             done = false;
@@ -163,20 +179,31 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
         }
         if (!summary.rows.empty()) {
             done = true;
+            // Lines the book already holds are not appended again, so a
+            // second copy of the same month adds nothing; a line standing
+            // twice in the export stands twice in the book.
+            QHash<QString, int> held;
+            for (const std::vector<Cell>& r : target->rows())
+                ++held[lineKey(r)];
+            QHash<QString, int> seen;
             for (const auto& row : rows) {
+                const QString key = lineKey(row);
+                if (++seen[key] <= held.value(key))
+                    continue;
                 auto appended = target->appendRow(row);
                 if (!appended)
                     return stop(QStringLiteral("【财务记录簿】写入失败，复制终止！"), appended.error());
+                changed = true;
             }
         }
     }
-    if (done) {
+    if (done && changed) {
         if (Status s = book.save(bookPath); !s) {
             done = false;
             reporter.message(
                 workbook::warning(500, 200,
                                   QStringLiteral("【%1】保存失败，财务记录簿保持原样！错误提示词（%2）")
-                                      .arg(bookPath, s.error())));
+                                      .arg(QDir::toNativeSeparators(bookPath), s.error())));
         }
     }
     out.lines << QStringLiteral("======== ") +

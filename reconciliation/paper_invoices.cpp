@@ -1,5 +1,7 @@
 #include "reconciliation/paper_invoices.h"
 
+#include <QDir>
+
 #include "workbook/summary_writer.h"
 #include "core/clock.h"
 #include "core/floatfmt.h"
@@ -18,7 +20,8 @@ QString paperRate(double tax, double amount)
 {
     if (amount == 0)
         return QStringLiteral("0");
-    return floatfmt::shortestWithPoint(floatfmt::roundHalfEven(tax / amount * 100, 2)) + QLatin1Char('%');
+    // The form every other writer uses: "6%", "13%", "33.33%".
+    return floatfmt::shortest(floatfmt::roundHalfEven(tax / amount * 100, 2)) + QLatin1Char('%');
 }
 
 std::optional<QString> resort_for_new_items(const QString& greatest, int k)
@@ -52,18 +55,6 @@ enum BasicColumn {
 std::optional<double> amountOf(const QString& text) { return floatfmt::parseNumber(text.trimmed()); }
 
 const QString kTotalFailure = QStringLiteral("Error Occurred in L1466!");
-
-// The greatest 参考序号 of a sheet's invoice rows (text order), "0000000000" for none.
-QString greatestSerial(const wb::SheetSummary& sheet)
-{
-    QString greatest;
-    for (const wb::SheetSummary::Invoice& row : sheet.rows) {
-        const QString s = wb::cellText(row.serial);
-        if (greatest.isNull() || s > greatest)
-            greatest = s;
-    }
-    return greatest.isNull() ? QStringLiteral("0000000000") : greatest;
-}
 
 // The sheet's old total row goes; the new rows and the new total row follow
 // the last invoice row. Existing rows are not touched.
@@ -175,7 +166,8 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         const QString name = wb::sheetNames()[targets[k]];
         sheets[k] = book.sheet(name);
         if (!sheets[k])
-            return fail(QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, name));
+            return fail(
+                QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(paths.summary), name));
         before[k] = wb::readSheetSummary(*sheets[k]);
     }
 
@@ -225,15 +217,22 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         rows[wb::cellText(r[wb::ColKind]) == kSpecialPaperKind ? 1 : 2].push_back(r);
     }
     Row totals[3];
+    // The serials the batch run would give: the current fiscal month,
+    // counted on from that month's last serial in the sheet (an empty sheet
+    // starts at 0001 of the month, which the query's periods hold).
+    const wb::FiscalMonth month = wb::currentFiscalMonth();
     for (int k = 0; k < 3; ++k) {
-        const QString greatest = greatestSerial(before[k]);
+        QStringList serials;
+        for (const wb::SheetSummary::Invoice& r : before[k].rows)
+            serials << wb::cellText(r.serial);
+        const QString last = wb::lastSerialOf(month, serials);
         for (int j = 0; j < int(rows[k].size()); ++j) {
-            const auto serial = resort_for_new_items(greatest, j + 1);
-            if (!serial) {
+            const wb::SerialResult serial = wb::nextSerial(month, j, last);
+            if (!serial.ok()) {
                 reporter.message(workbook::warning(500, 100, QString::fromUtf8(wb::kSerialNotNumeric)));
                 return std::nullopt;
             }
-            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(*serial);
+            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(serial.serial);
         }
         wb::TotalAccumulator sums;
         for (const wb::SheetSummary::Invoice& r : before[k].rows)
@@ -251,9 +250,10 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     const auto& w = wb::columnWidths();
     const std::vector<double> widths(w.begin(), w.end());
     auto writeFailure = [&](const QString& error) -> std::optional<BrowserText> {
-        reporter.message(workbook::warning(
-            500, 200,
-            QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）").arg(paths.summary, error)));
+        reporter.message(
+            workbook::warning(500, 200,
+                              QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）")
+                                  .arg(QDir::toNativeSeparators(paths.summary), error)));
         return std::nullopt;
     };
     for (int k = 0; k < 3; ++k) {
@@ -283,7 +283,8 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     done.width = 800;
     done.height = 300;
     done.title = QStringLiteral("添加完成");
-    done.text = QStringLiteral("纸质发票的数据已经添加到了汇总文件") + paths.summary + QStringLiteral("！");
+    done.text = QStringLiteral("纸质发票的数据已经添加到了汇总文件") +
+                QDir::toNativeSeparators(paths.summary) + QStringLiteral("！");
     reporter.message(done);
     return out;
 }

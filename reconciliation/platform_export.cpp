@@ -2,6 +2,7 @@
 
 #include "workbook/summary_writer.h"
 
+#include <QDir>
 #include <QSet>
 
 namespace landuo::reconciliation {
@@ -23,7 +24,8 @@ Result<int> TextSheet::requireColumn(const QString& title) const
 {
     const int c = column(title);
     if (c < 0)
-        return Result<int>::failure(QStringLiteral("【%1】的工作表“%2”中没有“%3”列").arg(file, name, title));
+        return Result<int>::failure(QStringLiteral("【%1】的工作表“%2”中没有“%3”列")
+                                        .arg(QDir::toNativeSeparators(file), name, title));
     return Result<int>::success(c);
 }
 
@@ -31,8 +33,9 @@ Result<int> TextSheet::requireDigitalColumn(DigitalPreference preference) const
 {
     const int c = digitalColumn(preference);
     if (c < 0)
-        return Result<int>::failure(QStringLiteral("【%1】的工作表“%2”中没有“%3”或“%4”列")
-                                        .arg(file, name, kDigitalTitle, kDigitalTitleOld));
+        return Result<int>::failure(
+            QStringLiteral("【%1】的工作表“%2”中没有“%3”或“%4”列")
+                .arg(QDir::toNativeSeparators(file), name, kDigitalTitle, kDigitalTitleOld));
     return Result<int>::success(c);
 }
 
@@ -40,7 +43,8 @@ Result<xlsx::Workbook> openWorkbook(const QString& path)
 {
     auto book = xlsx::Workbook::open(path);
     if (!book)
-        return Result<xlsx::Workbook>::failure(QStringLiteral("【%1】无法打开：%2").arg(path, book.error()));
+        return Result<xlsx::Workbook>::failure(
+            QStringLiteral("【%1】无法打开：%2").arg(QDir::toNativeSeparators(path), book.error()));
     return book;
 }
 
@@ -48,11 +52,17 @@ Result<TextSheet> readTextSheet(const xlsx::Workbook& book, const QString& path,
 {
     const xlsx::Sheet* s = book.sheet(sheet);
     if (!s)
-        return Result<TextSheet>::failure(QStringLiteral("【%1】中没有工作表“%2”").arg(path, sheet));
+        return Result<TextSheet>::failure(
+            QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(path), sheet));
     TextSheet t;
     t.file = path;
     t.name = sheet;
     std::vector<QStringList> rows = s->textRows(xlsx::Cell::FormulaAs::CachedValue);
+    // A damaged cell would read as empty or cut, and its invoice would drop
+    // out of the comparison without a word.
+    if (!s->damage().isEmpty())
+        return Result<TextSheet>::failure(QStringLiteral("【%1】的工作表“%2”已损坏：单元格 %3")
+                                              .arg(QDir::toNativeSeparators(path), sheet, s->damage()));
     if (!rows.empty()) {
         t.headers = std::move(rows.front());
         t.rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));

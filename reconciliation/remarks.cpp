@@ -1,5 +1,7 @@
 #include "reconciliation/remarks.h"
 
+#include <QDir>
+
 #include "workbook/summary_writer.h"
 #include "records/sheet_names.h"
 
@@ -9,35 +11,18 @@ void RemarkMap::set(const QString& key, const QString& remark)
 {
     const auto it = place_.constFind(key);
     if (it != place_.constEnd()) {
-        remarks_[size_t(*it)] = remark;
+        if (!remark.isEmpty())
+            remarks_[size_t(*it)] = remark;
         return;
     }
     place_.insert(key, int(keys_.size()));
     keys_.push_back(key);
     remarks_.push_back(remark);
-    byLength_.clear();
 }
 
-int RemarkMap::lookup(const QString& text) const
+int RemarkMap::lookup(const QString& number) const
 {
-    const int length = text.size();
-    if (length == 0)
-        return -1;
-    auto it = byLength_.find(length);
-    if (it == byLength_.end()) {
-        QHash<QString, int> index;
-        for (int k = 0; k < int(keys_.size()); ++k) {
-            const QString& key = keys_[size_t(k)];
-            for (int from = 0; from + length <= key.size(); ++from) {
-                // Keys are visited in mapping order: the first one to hold a text keeps it.
-                const QString part = key.mid(from, length);
-                if (!index.contains(part))
-                    index.insert(part, k);
-            }
-        }
-        it = byLength_.insert(length, std::move(index));
-    }
-    return it->value(text, -1);
+    return number.isEmpty() ? -1 : place_.value(number, -1);
 }
 
 Result<RemarkMap> read_remarks(const PlatformPaths& paths)
@@ -86,13 +71,15 @@ std::optional<BrowserText> add_remark_info_from_platform(const PlatformPaths& pa
     for (const QString& name : records::sheetNames()) {
         xlsx::Sheet* s = book.sheet(name);
         if (!s)
-            return fail(QStringLiteral("【%1】中没有工作表“%2”").arg(paths.summary, name));
+            return fail(
+                QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(paths.summary), name));
         sheets.push_back(s);
     }
 
     // The keys whose remark was written, in the order first written.
     std::vector<int> added;
     std::vector<char> isAdded(size_t(map.size()), 0);
+    bool changed = false;
     if (map.size() > 0) {
         for (xlsx::Sheet* sheet : sheets) {
             const int lastRow = sheet->lastRow();
@@ -102,28 +89,33 @@ std::optional<BrowserText> add_remark_info_from_platform(const PlatformPaths& pa
                 remarkColumn = sheet->maxColumn() + 1;
                 if (Status s = sheet->setText(1, remarkColumn, kRemarkTitle); !s)
                     return fail(s.error());
+                changed = true;
             }
             for (int r = 1; r <= lastRow; ++r) {
                 const QString number = sheet->cell(r, 3).toText(xlsx::Cell::FormulaAs::CachedValue);
                 const int k = map.lookup(number);
                 if (k < 0)
                     continue;
+                // An empty remark never overwrites one; an equal one is
+                // not written again, so a second run changes nothing.
                 const QString& remark = map.remark(k);
-                const Status s = remark.isEmpty() ? sheet->clearCell(r, remarkColumn)
-                                                  : sheet->setText(r, remarkColumn, remark);
-                if (!s)
+                if (remark.isEmpty() ||
+                    sheet->cell(r, remarkColumn).toText(xlsx::Cell::FormulaAs::CachedValue) == remark)
+                    continue;
+                if (const Status s = sheet->setText(r, remarkColumn, remark); !s)
                     return fail(s.error());
-                if (!remark.isEmpty() && !isAdded[size_t(k)]) {
+                changed = true;
+                if (!isAdded[size_t(k)]) {
                     isAdded[size_t(k)] = 1;
                     added.push_back(k);
                 }
             }
         }
-        if (Status s = book.save(paths.summary); !s) {
+        if (Status s = changed ? book.save(paths.summary) : Status::success(); !s) {
             reporter.message(
                 workbook::warning(500, 200,
                                   QStringLiteral("【%1】保存失败，汇总文件保持原样！错误提示词（%2）")
-                                      .arg(paths.summary, s.error())));
+                                      .arg(QDir::toNativeSeparators(paths.summary), s.error())));
             return std::nullopt;
         }
     }

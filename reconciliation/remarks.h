@@ -15,23 +15,22 @@
 namespace landuo::reconciliation {
 
 // The ordered mapping key → remark of the exports' item rows: a key keeps the
-// place of its first row and the remark of its last row. lookup(text) finds the
-// first key, in mapping order, that contains the text, through an index of the
-// keys' substrings of that length (built once per length asked).
+// place of its first row and the last non-empty remark of its rows.
+// lookup(number) finds the key equal to an invoice number: a number that is
+// only part of another (123 in 91234) is another invoice.
 class RemarkMap {
 public:
     void set(const QString& key, const QString& remark);
     int size() const { return int(keys_.size()); }
     const QString& key(int i) const { return keys_[size_t(i)]; }
     const QString& remark(int i) const { return remarks_[size_t(i)]; }
-    // Index of the first key containing `text`, or -1 (also for empty text).
-    int lookup(const QString& text) const;
+    // Index of the key equal to `number`, or -1 (also for an empty number).
+    int lookup(const QString& number) const;
 
 private:
     std::vector<QString> keys_;
     std::vector<QString> remarks_;
     QHash<QString, int> place_;
-    mutable QHash<int, QHash<QString, int>> byLength_;
 };
 
 // Reads "信息汇总表" of the received export (and of the issued one, when given).

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
+  # the one formatter of every C++ file (scripts/check-format.sh)
+  clang-format
   # Qt 5: widgets, charts, print support, svg for the artwork, uic/moc/rcc
   qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5svg5-dev qttools5-dev-tools
   libqt5svg5 qt5-image-formats-plugins

@@ -2,6 +2,8 @@
 
 #include "core/floatfmt.h"
 #include "docx/docx.h"
+#include "records/accounting_month.h"
+#include "workbook/total_summary_months.h"
 #include "xlsx/xlsx.h"
 
 #include <QFileInfo>
@@ -57,8 +59,10 @@ Result<QStringList> report_months(const QString& summaryPath)
         return Result<QStringList>::failure(QStringLiteral("00_总表 缺少 参考序号 列"));
     QStringList months;
     for (size_t r = 1; r < rows.size(); ++r) {
-        QString month = rows[r].value(column).left(7);
-        if (!month.contains(QLatin1Char('-')))
+        const QString serial = rows[r].value(column);
+        const auto parsed = records::accountingMonth(serial);
+        QString month = parsed ? parsed->compact() : serial.left(7);
+        if (!parsed && !month.contains(QLatin1Char('-')))
             month = month.left(6);
         if (!months.contains(month))
             months.append(month);
@@ -80,8 +84,11 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         if (!sheet)
             return R::failure(QStringLiteral("缺少工作表 %1").arg(name));
         std::vector<QStringList> rows = sheet->textRows();
-        if (rows.size() < 2)
-            return R::failure(QStringLiteral("工作表 %1 没有数据").arg(name));
+        if (rows.empty())
+            return R::failure(QStringLiteral("工作表 %1 没有表头").arg(name));
+        // A sheet with its header only (a month without sales, a new
+        // cumulative workbook) is a class without rows: its report shows the
+        // placeholder row, and the other classes are still reported.
         const QStringList header = rows.front();
         QStringList wanted = reportColumns(name);
         const bool settled = header.contains(kSettlement);
@@ -101,7 +108,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
             QString longest;
             bool any = false;
             for (size_t r = 1; r < rows.size(); ++r)
-                if (rows[r].value(0).contains(month)) {
+                if (serial_of_month(rows[r].value(0), month)) {
                     any = true;
                     const QString own = rows[r].value(ownColumn);
                     if (own.size() > longest.size())
@@ -118,7 +125,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         double sums[3] = {0, 0, 0};
         for (size_t r = 1; r < rows.size(); ++r) {
             const QStringList& row = rows[r];
-            if (!row.value(0).startsWith(month))
+            if (!serial_of_month(row.value(0), month))
                 continue;
             if (settled && row.value(settlementColumn) == QStringLiteral("账外结算"))
                 continue;
@@ -154,7 +161,11 @@ std::optional<ReportPeriod> report_period(const ReportData& data)
             continue;
         const QString serial = s.rows.front().value(0);
         ReportPeriod p;
-        if (serial.left(5).contains(QLatin1Char('-'))) {
+        if (const auto month = records::accountingMonth(serial)) {
+            p.prefix = month->prefix();
+            p.yearPart = p.prefix.left(5);
+            p.monthPart = p.prefix.mid(5, 2);
+        } else if (serial.left(5).contains(QLatin1Char('-'))) {
             p.prefix = serial.left(7);
             p.yearPart = serial.left(5);
             p.monthPart = serial.mid(5, 2);

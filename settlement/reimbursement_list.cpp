@@ -1,5 +1,7 @@
 #include "settlement/reimbursement_list.h"
 
+#include "records/accounting_month.h"
+
 #include "core/decimal.h"
 #include "core/floatfmt.h"
 #include "docx/docx.h"
@@ -130,8 +132,8 @@ QString recording_date_text(const QDate& date)
 
 QString reimbursement_file_path(const QString& folder, const QString& month)
 {
-    const QString prefix =
-        month.contains(QLatin1Char('-')) ? month : month.left(4) + QLatin1Char('-') + month.mid(4);
+    const auto parsed = records::accountingMonth(month);
+    const QString prefix = parsed ? parsed->prefix() : month;
     return folder + QLatin1Char('/') + prefix + QStringLiteral("_00_04_报销清单.docx");
 }
 

@@ -107,19 +107,26 @@ void ClassifiedReportFlow::to_get_summary_file()
     const bool both = !values_.total_summary_file_path.isEmpty() &&
                       QFileInfo(values_.total_summary_file_path).isFile() &&
                       !values_.summaryfilename.isEmpty() && QFileInfo(values_.summaryfilename).isFile();
-    if (!both) {
-        if (!hooks_.specifyCurrMonSummaryFile ||
-            !hooks_.specifyCurrMonSummaryFile(QStringLiteral("请选择【综合汇总文件】")))
+    if (both) {
+        source_ = values_.total_summary_file_path;
+        folder_ = values_.pathandfile.isEmpty() ? QFileInfo(source_).path() : values_.pathandfile;
+    } else {
+        const QString chosen = hooks_.chooseWorkbook
+                                   ? hooks_.chooseWorkbook(QStringLiteral("请选择【综合汇总文件】"))
+                                   : QString();
+        if (chosen.isEmpty())
             return;
+        source_ = chosen;
+        folder_ = QFileInfo(chosen).path();
     }
-    auto months = report_months(values_.summaryfilename);
+    auto months = report_months(source_);
     if (!months) {
         diagnose(months.error());
         reporter_.message(standardMessage(500, 100, QStringLiteral("文件不正确"),
                                           QStringLiteral("所指定的汇总文件：") +
-                                              QFileInfo(values_.summaryfilename).fileName() +
+                                              QFileInfo(source_).fileName() +
                                               QStringLiteral(" 不正确，无法进行统计！")));
-        values_.summaryfilename.clear();
+        source_.clear();
         return;
     }
     auto* window = new windows::MonthSelectionWindow();
@@ -127,7 +134,7 @@ void ClassifiedReportFlow::to_get_summary_file()
     window->comboBox_mon->addItems(months.value());
     connect(window->pushButton_cancel, &QPushButton::clicked, this, [this, window] {
         window->close();
-        values_.summaryfilename.clear();
+        source_.clear();
     });
     connect(window->pushButton_ok, &QPushButton::clicked, this, [this, window] {
         const QString month = window->comboBox_mon->currentText();
@@ -138,13 +145,12 @@ void ClassifiedReportFlow::to_get_summary_file()
 
 void ClassifiedReportFlow::make_report(const QString& month)
 {
-    ReportsJob job;
-    job.source = !values_.total_summary_file_path.isEmpty() ? values_.total_summary_file_path
-                                                            : values_.summaryfilename;
-    if (job.source.isEmpty())
+    if (source_.isEmpty())
         return;
+    ReportsJob job;
+    job.source = source_;
     job.month = month;
-    job.folder = values_.pathandfile;
+    job.folder = folder_;
     job.templatePath = hooks_.templatePath;
     showJobResult(run_reports(job), reporter_);
 }

@@ -52,8 +52,10 @@ class ClassifiedReportFlow : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        // The main window's specify_curr_mon_summary_file(title).
-        std::function<bool(const QString& title)> specifyCurrMonSummaryFile;
+        // A workbook chosen in a file dialog with this title (forward
+        // slashes), empty when cancelled. The choice serves these reports
+        // only: no program-wide path takes it over.
+        std::function<QString(const QString& title)> chooseWorkbook;
         QString templatePath;  // std_template_a.docx
     };
     ClassifiedReportFlow(state::ProgramValues& values, Reporter& reporter, Hooks hooks,
@@ -73,6 +75,8 @@ private:
     Reporter& reporter_;
     Hooks hooks_;
     QPointer<QWidget> window_;
+    QString source_;  // the workbook the reports are made from
+    QString folder_;  // where the documents go
 };
 
 }  // namespace landuo::settlement

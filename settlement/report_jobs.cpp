@@ -7,6 +7,7 @@
 #include "workbook/total_summary_months.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -111,7 +112,7 @@ JobResult run_reports(const ReportsJob& job)
     result.tell(standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
                                 QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") + prefix +
                                     QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：") +
-                                    QString(job.folder).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+                                    QDir::toNativeSeparators(job.folder)));
     for (const SheetResult& s : data->sheets)
         result.wrote(report_file_path(job.folder, prefix, s.sheet));
     result.count(QStringLiteral("reports"), qint64(data->sheets.size()));

@@ -76,16 +76,18 @@ Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet)
     return Result<Rows>::success(std::move(rows));
 }
 
-Rows rows_to_save(const Rows& source, const QStringList& tickedNumbers, const QString& method,
+Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QString& method,
                   const QDate& date, std::vector<int>* used)
 {
     Rows out;
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    for (const QString& number : tickedNumbers) {
+    std::vector<char> taken(source.size(), 0);
+    for (const QString& serial : tickedSerials) {
         for (int i = 1; i < int(source.size()); ++i) {
             const Row& row = source[i];
-            if (int(row.size()) <= kNumberColumn || cellText(row[kNumberColumn]) != number)
+            if (taken[size_t(i)] || row.empty() || cellText(row[0]) != serial)
                 continue;
+            taken[size_t(i)] = 1;
             Row r = row;
             r.push_back(workbook::Value::fromText(method));
             r.push_back(workbook::Value::fromText(dateText));
@@ -156,13 +158,17 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
     switch (w.status) {
     case workbook::WorkResult::Status::Success:
         out.kind = SaveOutcome::Kind::Saved;
+        out.repeated = w.columns;
         break;
     case workbook::WorkResult::Status::Repetition:
         out.kind = SaveOutcome::Kind::Repeated;
         out.serial = w.text;
+        out.repeated = w.columns;
         break;
     default:
-        out.reason = saveFailureReason(totalFile);
+        out.reason = w.text.isEmpty()
+                         ? saveFailureReason(totalFile)
+                         : QStringLiteral("【综合汇总文件】（%1）无法保存：%2").arg(shown(totalFile), w.text);
         break;
     }
     return out;

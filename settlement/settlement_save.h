@@ -41,17 +41,21 @@ QString cellText(const workbook::Value& cell);
 // missing sheet or a sheet without a header.
 Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet);
 
-// The rows to save for the ticked invoice numbers (in the order given): for
-// each, the first data row of `source` (source[0] is the header) with that
-// number, followed by the method and the date. `used` receives the source
-// indexes taken.
-Rows rows_to_save(const Rows& source, const QStringList& tickedNumbers, const QString& method,
+// The rows to save for the ticked reference serials (in the order given):
+// for each, the data row of `source` (source[0] is the header) with that
+// serial, each row taken once, followed by the method and the date. Rows are
+// found by serial, not by invoice number: two rows may share a number ("/"
+// tickets, numbers entered twice). `used` receives the source indexes taken.
+Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QString& method,
                   const QDate& date, std::vector<int>* used = nullptr);
 
 struct SaveOutcome {
     enum class Kind { Saved, Repeated, Failed };
     Kind kind = Kind::Failed;
     QString serial;  // Repeated: the serial of the refused row
+    // Saved or Repeated: the serials of the rows the workbook held already
+    // (found by the invoice key anywhere in the sheet), not written again.
+    QStringList repeated;
     QString reason;  // Failed: what went wrong, naming the file
 };
 

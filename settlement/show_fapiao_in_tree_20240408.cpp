@@ -5,6 +5,7 @@
 #include "resources/resources.h"
 #include "settlement/contract_sync.h"
 #include "state/contract_books.h"
+#include "state/total_summary.h"
 #include "windows/LmsgBox.h"
 #include "windows/msgwindow.h"
 #include "windows/window_icon.h"
@@ -161,7 +162,8 @@ void ShowFapiaoInTree::ask_month_file()
 
 void ShowFapiaoInTree::show_load_failure()
 {
-    auto* w = two_button_warning(QStringLiteral("所指定的文件（") + values_.curr_summary_file_path +
+    auto* w = two_button_warning(QStringLiteral("所指定的文件（") +
+                                     QDir::toNativeSeparators(values_.curr_summary_file_path) +
                                      QStringLiteral("）格式不正确！"),
                                  QStringLiteral("手动选择"), QString());
     values_.curr_summary_file_path.clear();
@@ -225,7 +227,7 @@ void ShowFapiaoInTree::invert_all()
     }
 }
 
-QStringList ShowFapiaoInTree::ticked_numbers() const
+QStringList ShowFapiaoInTree::ticked_serials() const
 {
     QStringList numbers;
     QTreeWidgetItem* top = treeWidget_fapiao->topLevelItem(0);
@@ -234,7 +236,7 @@ QStringList ShowFapiaoInTree::ticked_numbers() const
     for (int i = 0; i < top->childCount(); ++i) {
         const QTreeWidgetItem* c = top->child(i);
         if (c->checkState(0) == Qt::Checked)
-            numbers << c->text(kNumberColumn);
+            numbers << c->text(0);  // the reference serial: numbers need not be unique
     }
     return numbers;
 }
@@ -260,7 +262,7 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         return;
     }
     std::vector<int> used;
-    const Rows rows = rows_to_save(source_, ticked_numbers(), method, dateEdit->date(), &used);
+    const Rows rows = rows_to_save(source_, ticked_serials(), method, dateEdit->date(), &used);
     if (rows.empty()) {
         show_message(500, 200, kWarning, QStringLiteral("没有勾选任何记录！"));
         return;
@@ -276,7 +278,10 @@ void ShowFapiaoInTree::save_the_checked_fapiao()
         show_message(500, 200, kWarning, QStringLiteral("数据保存失败!\n") + outcome.reason);
         return;
     }
-    show_message(500, 200, QStringLiteral("消息框"), QStringLiteral("数据已保存！"));
+    QString saved = QStringLiteral("数据已保存！");
+    for (const QString& serial : outcome.repeated)
+        saved += QLatin1Char('\n') + repeated_text(serial);
+    show_message(500, 200, QStringLiteral("消息框"), saved);
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     for (auto it = used.rbegin(); it != used.rend(); ++it)
@@ -306,9 +311,16 @@ void ShowFapiaoInTree::choose_total_summary_file()
     const QString path = choose_workbook(QStringLiteral("请选择【综合汇总文件】"));
     if (path.isEmpty())
         return;
-    values_.total_summary_file_path = path;
+    const Status checked = workbook::checkTotalSummaryFile(path);
+    if (!checked) {
+        show_message(800, 300, kWarning, checked.error() + QStringLiteral("\n【综合汇总文件】未更改。"));
+        return;
+    }
+    if (!remember_total_summary(path))
+        return;
     show_message(800, 300, QStringLiteral("综合汇总文件已选择"),
-                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") + path +
+                 QStringLiteral("1）所选择的综合汇总文件的路径及名称是：\n") +
+                     QDir::toNativeSeparators(path) +
                      QStringLiteral("!\n2）点击下方【OK】继续或右上方【X】取消！"),
                  [this] { save_the_checked_fapiao(); });
 }
@@ -329,8 +341,13 @@ void ShowFapiaoInTree::duplicate_curr_summary_file()
     connect(w->pushButton_no, &QPushButton::clicked, w, &QWidget::close);
     connect(w->pushButton_yes, &QPushButton::clicked, this, [this, w, target] {
         w->close();
-        values_.total_summary_file_path = target;
-        save_the_checked_fapiao();
+        const Status checked = workbook::checkTotalSummaryFile(target);
+        if (!checked) {
+            show_message(800, 300, kWarning, checked.error() + QStringLiteral("\n【综合汇总文件】未更改。"));
+            return;
+        }
+        if (remember_total_summary(target))
+            save_the_checked_fapiao();
     });
     msg_window = w;
 }
@@ -342,8 +359,20 @@ void ShowFapiaoInTree::modify_curr_summaryfile_to_total_one(const QString& targe
         show_message(500, 200, kWarning, QStringLiteral("【综合汇总文件】创建失败！\n") + made.error());
         return;
     }
-    values_.total_summary_file_path = target;
-    save_the_checked_fapiao();
+    if (remember_total_summary(target))
+        save_the_checked_fapiao();
+}
+
+bool ShowFapiaoInTree::remember_total_summary(const QString& path)
+{
+    // Kept for the next start too: otherwise the next month's "复制" would
+    // make a second cumulative workbook.
+    values_.total_summary_file_path = path;
+    windows::WindowReporter reporter;
+    const Status stored = state::remember_total_summary_path(path, reporter);
+    if (reporter.lastWindow())
+        msg_window = reporter.lastWindow().data();
+    return stored.ok();
 }
 
 // Contracts and Excel --------------------------------------------------------------

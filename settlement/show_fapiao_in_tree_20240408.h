@@ -69,8 +69,11 @@ private:
     void choose_total_summary_file();
     void duplicate_curr_summary_file();
     void modify_curr_summaryfile_to_total_one(const QString& target);
+    // Makes the path this run's and the stored cumulative workbook; false
+    // when it could not be stored (the reason has been shown).
+    bool remember_total_summary(const QString& path);
     QString contract_book_for(const QString& sheet);
-    QStringList ticked_numbers() const;
+    QStringList ticked_serials() const;
 
     state::ProgramValues& values_;
     Rows source_;

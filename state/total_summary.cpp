@@ -17,11 +17,22 @@ QString read_the_file_path_of_total_summary_frm_file()
     return program_values().total_summary_file_path;
 }
 
+Status remember_total_summary_path(const QString& path, Reporter& reporter)
+{
+    program_values().total_summary_file_path = path;
+    if (last_record_value(kTotalSummaryPrefix) == path)
+        return Status::success();
+    return append_record(kTotalSummaryPrefix + path, reporter);
+}
+
 Status save_the_file_path_of_total_summary(const QString& path, const std::optional<QString>& f_path_before,
                                            Reporter& reporter)
 {
     program_values().total_summary_file_path = path;
-    const bool isNew = !f_path_before || *f_path_before != path;
+    // A path shown unchanged is still new when no record holds it: the path
+    // may have come from this run only, and would be forgotten at the end.
+    const bool isNew =
+        !f_path_before || *f_path_before != path || last_record_value(kTotalSummaryPrefix) != path;
     if (!isNew)
         return Status::success();
     Status stored = append_record(kTotalSummaryPrefix + path, reporter);

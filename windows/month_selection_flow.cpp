@@ -30,7 +30,8 @@ bool specify_total_summary_file(state::ProgramValues& values,
     values.total_summary_file_path = chosen;
     values.pathandfile = QFileInfo(chosen).path();
     if (showInMessageArea)
-        showInMessageArea(QStringLiteral("所指定的综合汇总文件的路径及名称是：\n") + chosen);
+        showInMessageArea(QStringLiteral("所指定的综合汇总文件的路径及名称是：\n") +
+                          QDir::toNativeSeparators(chosen));
     return true;
 }
 

@@ -191,7 +191,7 @@ void BatchRun::dropBookedBefore(const SummaryFile& file, std::vector<Booked>& re
 std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
                                                       const std::vector<Booked>& records)
 {
-    QString last = QStringLiteral("0");
+    QStringList serials;
     for (const SheetSummary::Invoice& row : file.general.rows) {
         if (!row.serial.isText()) {
             reporter_.message(warning(
@@ -200,10 +200,11 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
                     "汇总文件【00_总表】的参考序号含有非文本内容，无法编排参考序号，本次未录入任何发票！")));
             return std::nullopt;
         }
-        const QString& s = row.serial.text();
-        if (last == QLatin1String("0") || s > last)
-            last = s;
+        serials << row.serial.text();
     }
+    // Counted on within the fiscal month: a later month's serial standing in
+    // the sheet does not restart the count of this one.
+    const QString last = lastSerialOf(currentFiscalMonth(), serials);
     Table newRows;
     newRows.reserve(records.size());
     for (int i = 0; i < int(records.size()); ++i) {
@@ -335,7 +336,7 @@ QString BatchRun::report(const FolderListing& listing) const
           << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
           << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
           << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
-          << (lists_.ownCompanyMissing
+          << (lastSave_ != SaveResult::Success
                   ? QStringLiteral("保存路径：无（本次未写入汇总文件）")
                   : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
     if (lists_.merged)

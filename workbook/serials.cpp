@@ -80,6 +80,19 @@ SerialResult nextSerial(const FiscalMonth& fm, int num, const QString& lastNum)
     return r;
 }
 
+QString lastSerialOf(const FiscalMonth& fm, const QStringList& serials)
+{
+    const QString month = QString::number(fm.year) + month_deco(fm.month);
+    QString last = QStringLiteral("0");
+    for (const QString& raw : serials) {
+        const QString s = raw.trimmed();
+        if (s.size() >= 10 && s.startsWith(month) &&
+            (last == QLatin1String("0") || s.left(10) > last.left(10)))
+            last = s;
+    }
+    return last;
+}
+
 SerialResult get_year_and_month(int num, const QString& lastNum)
 {
     return nextSerial(currentFiscalMonth(), num, lastNum);

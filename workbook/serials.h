@@ -57,6 +57,12 @@ SerialResult get_year_and_month(int num = 0, const QString& lastNum = QStringLit
 // The same against a given fiscal month.
 SerialResult nextSerial(const FiscalMonth& fm, int num, const QString& lastNum);
 
+// The serial a new one of the fiscal month continues: the greatest of the
+// month's serials among `serials` (ten characters, year and month first), or
+// "0" when the month has none. Serials of other months do not count, so a row
+// of an earlier month booked after a later one never repeats a serial.
+QString lastSerialOf(const FiscalMonth& fm, const QStringList& serials);
+
 // The message window text for NonNumericCounter.
 inline const char* const kSerialNotNumeric = "序列号含有非数字信息";
 

@@ -188,9 +188,11 @@ Row totalRow(const TotalSums& sums)
 {
     Row row(kColumnCount, Cell::fromText(QStringLiteral(" ")));
     row[ColContent] = Cell::fromText(QString::fromUtf8(kTotalLabel));
-    row[ColAmount] = Cell::fromText(sums.amount);
-    row[ColTax] = Cell::fromText(sums.tax);
-    row[ColTotal] = Cell::fromText(sums.total);
+    // Number cells, like every amount of the books: a text total is not
+    // summed by Excel and reads differently in every tool.
+    row[ColAmount] = Cell::fromNumber(sums.amount.toDouble());
+    row[ColTax] = Cell::fromNumber(sums.tax.toDouble());
+    row[ColTotal] = Cell::fromNumber(sums.total.toDouble());
     return row;
 }
 

@@ -122,7 +122,8 @@ private:
     bool failed_ = false;
 };
 
-// The total row: " " everywhere, "合计：" in E, the sums in F, H and I (text).
+// The total row: " " everywhere, "合计：" in E, the sums in F, H and I as
+// number cells.
 Row totalRow(const TotalSums& sums);
 
 // summarizing_data_frame: the total rows of several tables, or nothing when

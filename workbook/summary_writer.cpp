@@ -37,7 +37,14 @@ Result<SummaryFile> openSummaryFile(const QString& path)
     return Result<SummaryFile>::success(std::move(f));
 }
 
-bool hasSixteenColumns(const SheetSummary& general) { return general.header.size() == kColumnCount; }
+bool hasSixteenColumns(const SheetSummary& general)
+{
+    // "复制备注" adds "备注" as a seventeenth column: its remarks stay, and
+    // the batch books on below them.
+    return general.header.size() == kColumnCount ||
+           (general.header.size() == kColumnCount + 1 &&
+            cellText(general.header.back()) == QStringLiteral("备注"));
+}
 
 Row normaliseNewRow(Row row)
 {
@@ -60,21 +67,17 @@ WriteResult failedWithError(std::vector<Message> notices, const QString& error)
     return WriteResult::failure({std::move(notices), error});
 }
 
-// The greatest serial of a sheet's invoice rows, or "0000000000" for none;
-// nothing when a serial cell is not text.
-std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows)
+// The serial the fiscal month's new rows of a sheet continue (its greatest
+// serial of that month, "0" for none); nothing when a serial cell is not text.
+std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows, const FiscalMonth& fm)
 {
-    QString last = QStringLiteral("0000000000");
-    bool first = true;
+    QStringList serials;
     for (const SheetSummary::Invoice& row : rows) {
         if (!row.serial.isText())
             return std::nullopt;
-        const QString& s = row.serial.text();
-        if (first || s > last)
-            last = s;
-        first = false;
+        serials << row.serial.text();
     }
-    return last;
+    return lastSerialOf(fm, serials);
 }
 
 // Why no serial could be made: the counter is not a number (the user is
@@ -214,7 +217,7 @@ WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRo
     for (int k = 1; k < 4; ++k) {
         if (sheets[k])
             subSheets[k - 1] = readSheetSummary(*sheets[k]);
-        const auto serial = sheets[0] && sheets[k] ? lastSerial(existing[k]->rows) : std::nullopt;
+        const auto serial = sheets[0] && sheets[k] ? lastSerial(existing[k]->rows, fm) : std::nullopt;
         if (!serial)
             return failedWith(notices, warning(500, 100, QStringLiteral("原有的汇总文件打开失败！")));
         last[k - 1] = *serial;

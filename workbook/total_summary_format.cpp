@@ -1,6 +1,9 @@
 #include "workbook/total_summary_format.h"
 
 #include "records/settlement_values.h"
+#include "records/sheet_names.h"
+#include "state/state_file.h"
+#include "state/total_summary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +96,33 @@ Status checkTotalSummaryWorkbook(const xlsx::Workbook& book, const QString& path
                     .arg(shown(path), name));
     }
     return Status::success();
+}
+
+Status checkTotalSummaryFile(const QString& path)
+{
+    if (path.isEmpty())
+        return Status::failure(QStringLiteral("【综合汇总文件】未指定！"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::failure(QStringLiteral("【综合汇总文件】（%1）不存在！").arg(shown(path)));
+    if (!info.isFile())
+        return Status::failure(QStringLiteral("（%1）不是文件，不能作为【综合汇总文件】！").arg(shown(path)));
+    auto opened = xlsx::Workbook::open(path);
+    if (!opened)
+        return Status::failure(
+            QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(path), opened.error()));
+    return checkTotalSummaryWorkbook(opened.value(), path, records::sheetNames());
+}
+
+Status loadStoredTotalSummaryPath()
+{
+    const std::optional<QString> stored = state::last_record_value(state::kTotalSummaryPrefix);
+    if (!stored)
+        return Status::failure(QStringLiteral("【综合汇总文件】未指定！"));
+    const Status checked = checkTotalSummaryFile(*stored);
+    if (checked)
+        state::set_total_summary_file_path(*stored);
+    return checked;
 }
 
 }  // namespace landuo::workbook

@@ -39,4 +39,14 @@ Status createTotalSummaryWorkbook(const QString& monthFile, const QString& targe
 // and what is wrong.
 Status checkTotalSummaryWorkbook(const xlsx::Workbook& book, const QString& path, const QStringList& sheets);
 
+// What a path must name to be taken as the TotalSummaryWorkbook: an existing
+// file (not a folder) that opens as a workbook and holds every sheet of the
+// month workbook with the two settlement columns. The failure says why.
+Status checkTotalSummaryFile(const QString& path);
+
+// At start: the stored "综合汇总:" path becomes total_summary_file_path()
+// when it passes checkTotalSummaryFile; otherwise the value stays empty and
+// the failure says why.
+Status loadStoredTotalSummaryPath();
+
 }  // namespace landuo::workbook

@@ -1,5 +1,6 @@
 #include "workbook/total_summary_months.h"
 
+#include "records/accounting_month.h"
 #include "workbook/summary_writer.h"
 
 #include <QDir>
@@ -19,15 +20,27 @@ QString cellText(const workbook::ValueRow& row, int column)
 
 QString accounting_month(const QString& serial)
 {
+    if (const auto month = records::accountingMonth(serial))
+        return month->compact();
     return serial.contains(QLatin1Char('-')) ? serial.left(7) : serial.left(6);
+}
+
+bool serial_of_month(const QString& serial, const QString& month)
+{
+    const auto a = records::accountingMonth(serial);
+    const auto b = records::accountingMonth(month);
+    if (a && b)
+        return *a == *b;
+    return serial.contains(month);
 }
 
 std::optional<TotalSummaryInput>
 fisical_month_frm_total_summary(const QString& path, state::ProgramValues& values, Reporter& reporter)
 {
     auto fail = [&](const QString& why) -> std::optional<TotalSummaryInput> {
-        reporter.message(workbook::warning(
-            800, 400, QStringLiteral("文件") + path + why + QStringLiteral("\n请重新指定【综合汇总文件】")));
+        reporter.message(workbook::warning(800, 400,
+                                           QStringLiteral("文件") + QDir::toNativeSeparators(path) + why +
+                                               QStringLiteral("\n请重新指定【综合汇总文件】")));
         values.total_summary_file_path.clear();
         reporter.message(workbook::warning(
             500, 200, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！")));
@@ -68,7 +81,7 @@ std::vector<workbook::ValueRow> rows_of_month(const TotalSummaryInput& input, co
 {
     std::vector<workbook::ValueRow> out;
     for (const workbook::ValueRow& row : input.rows)
-        if (cellText(row, 0).contains(month))
+        if (serial_of_month(cellText(row, 0), month))
             out.push_back(row);
     return out;
 }

@@ -31,6 +31,9 @@ struct TotalSummaryInput {
 // The accounting month of a serial: its first seven characters when it holds "-"
 // (an older serial "2024-05_0001" gives 2024-05), else its first six (202405).
 QString accounting_month(const QString& serial);
+// Whether the serial belongs to the month (a month text of the list), in
+// whichever spelling either is written.
+bool serial_of_month(const QString& serial, const QString& month);
 
 // fisical_month_frm_total_summary: reads the TotalSummaryWorkbook at `path`. When it
 // cannot be read or its first row has no "结算方式", shows the two messages of the

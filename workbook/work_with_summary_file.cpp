@@ -5,6 +5,9 @@
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -16,7 +19,14 @@ using xlsx::CellType;
 using xlsx::Sheet;
 using xlsx::Workbook;
 
-WorkResult failure() { return WorkResult(); }
+// A failure; `why` is the cause the system gave (a full disk, a file held
+// open, a damaged workbook), shown to the user after the task's own words.
+WorkResult failure(const QString& why = QString())
+{
+    WorkResult r;
+    r.text = why;
+    return r;
+}
 
 WorkResult success()
 {
@@ -25,18 +35,12 @@ WorkResult success()
     return r;
 }
 
-std::optional<Workbook> openBook(const QString& path)
-{
-    auto wb = Workbook::open(path);
-    if (!wb)
-        return std::nullopt;
-    return std::move(wb).value();
-}
+Result<Workbook> openBook(const QString& path) { return Workbook::open(path); }
 
 WorkResult saved(Workbook& wb, const QString& path, WorkResult r)
 {
-    if (!wb.save(path))
-        return failure();
+    if (const Status st = wb.save(path); !st)
+        return failure(st.error());
     return r;
 }
 
@@ -87,7 +91,9 @@ ManualTotal recal_sum_bf_save_manual_input(const Sheet& sheet)
                 return t;
             sum += *v;
         }
-        row[col] = Value::fromNumber(sum);
+        // The two-decimal value of the sum: binary sums of cents drift
+        // (3283.2599999999998).
+        row[col] = Value::fromNumber(floatfmt::roundHalfEven(sum, 2));
     }
     t.row = std::move(row);
     t.ok = true;
@@ -105,14 +111,19 @@ bool dropTotalRow(Sheet& sheet)
     return true;
 }
 
-// The record with the serial that continues the sheet's last row.
+// The record with the serial that continues the fiscal month's last serial
+// in the sheet (not the last row's: a row of another month may stand last).
 std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow& fields, Reporter& reporter)
 {
     const int last = sheet.lastRow();
     const Value lastSerial = last >= 1 ? sheet.cell(last, 1) : Value();
     if (!lastSerial.isText())
         return std::nullopt;
-    const SerialResult serial = get_year_and_month(0, lastSerial.text());
+    QStringList serials;
+    for (int r = 2; r <= last; ++r)
+        serials << cellText(sheet.cell(r, 1));
+    const FiscalMonth month = currentFiscalMonth();
+    const SerialResult serial = nextSerial(month, 0, lastSerialOf(month, serials));
     if (serial.error == SerialError::NonNumericCounter)
         reporter.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
     if (!serial.ok())
@@ -131,7 +142,7 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
 {
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     for (const QString& name : wksheet) {
         Sheet* sheet = wb->sheet(name);
         if (!sheet || !dropTotalRow(*sheet))
@@ -149,7 +160,7 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
         if (!total.ok || !sheet->appendRow(total.row))
             return failure();
     }
-    return saved(*wb, filepath, success());
+    return saved(wb.value(), filepath, success());
 }
 
 WorkResult get_file_columns(const QString& filepath, const QStringList& wksheet)
@@ -188,7 +199,7 @@ WorkResult get_all_data(const QString& filepath, const QStringList& wksheet)
 {
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     WorkResult r = success();
     for (const QString& name : wksheet) {
         const Sheet* sheet = wb->sheet(name);
@@ -215,19 +226,30 @@ namespace {
 
 bool bySerial(const ValueRow& a, const ValueRow& b) { return serialOf(a) < serialOf(b); }
 
+}  // namespace
+
+QString invoiceKey(const ValueRow& row)
+{
+    const QString number = cellText(at(row, 2)).trimmed();
+    const bool numbered = !number.isEmpty() && number != QLatin1String("/") &&
+                          number != QStringLiteral("无") && !number.contains(QStringLiteral("默认"));
+    if (numbered)
+        return number;
+    QStringList fields;
+    for (int c = 1; c <= 14; ++c)
+        fields << cellText(at(row, c)).trimmed();
+    return fields.join(QChar(0x1F));
+}
+
+namespace {
+
 // Each row lands after the last row of the month sheet whose serial is not
-// greater. A row whose invoice number the sheet holds already refuses the
-// whole batch: `repeated` is its serial.
-bool placeInMonthSheet(Sheet& s, const std::vector<ValueRow>& rows, QString* repeated)
+// greater.
+bool placeInMonthSheet(Sheet& s, const std::vector<ValueRow>& rows)
 {
     for (const ValueRow& r : rows) {
         const QString serial = serialOf(r);
-        const Value number = at(r, 2);
         for (int scan = s.lastRow(); scan >= 2; --scan) {
-            if (s.cell(scan, 3) == number) {
-                *repeated = serial;
-                return false;
-            }
             if (cellText(s.cell(scan, 1)) > serial) {
                 if (scan == 2 && (!s.insertRows(2) || !s.setRow(2, r)))
                     return false;
@@ -271,21 +293,26 @@ bool numberIntoEmptyGeneralSheet(Sheet& g, const std::vector<ValueRow>& rows)
     return true;
 }
 
-// The general sheet's serials continue within the rows' fiscal month.
+// The general sheet's serials continue within each row's fiscal month, from
+// that month's greatest serial anywhere in the sheet: a row of an earlier
+// month saved after rows of a later one never repeats a serial.
 bool continueGeneralSerials(Sheet& g, const std::vector<ValueRow>& rows)
 {
-    const QString ym = serialOf(rows.front()).left(6);
-    const QString last = cellText(g.cell(g.lastRow(), 1));
-    long long n = 0;
-    if (last.left(6) == ym) {
-        const auto counter = wholeNumber(last.right(4));
+    QHash<QString, long long> counters;
+    for (int scan = 2; scan <= g.lastRow(); ++scan) {
+        const QString serial = cellText(g.cell(scan, 1)).trimmed();
+        if (serial.size() != 10)
+            continue;
+        const auto counter = wholeNumber(serial.right(4));
         if (!counter)
             return false;
-        n = *counter;
+        long long& n = counters[serial.left(6)];
+        n = std::max(n, *counter);
     }
-    for (int k = 1; k <= int(rows.size()); ++k) {
-        ValueRow r = rows[k - 1];
-        r[0] = Value::fromText(ym + last_digit_deco(int(n + k)));
+    for (const ValueRow& row : rows) {
+        ValueRow r = row;
+        const QString ym = serialOf(row).left(6);
+        r[0] = Value::fromText(ym + last_digit_deco(int(++counters[ym])));
         if (!g.appendRow(r))
             return false;
     }
@@ -301,23 +328,39 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
         return failure();
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     Sheet* s = wb->sheet(wksheet[0]);
     Sheet* g = wb->sheet(wksheet[1]);
     if (!s || !g)
         return failure();
 
-    std::vector<ValueRow> rows = rowsIn;
-    if (s->lastRow() >= 2) {
-        QString repeated;
-        if (!placeInMonthSheet(*s, rows, &repeated)) {
-            if (repeated.isNull())
-                return failure();
-            WorkResult rep;
-            rep.status = WorkResult::Status::Repetition;
-            rep.text = repeated;
-            return rep;
+    // Every row of the sheet is looked at, whatever its serial: an invoice
+    // already there (saved on an earlier day, or from another month's file)
+    // is not written again, and is named.
+    QSet<QString> held;
+    for (int scan = 2; scan <= s->lastRow(); ++scan)
+        held.insert(invoiceKey(s->row(scan)));
+    std::vector<ValueRow> rows;
+    QStringList repeated;
+    for (const ValueRow& r : rowsIn) {
+        const QString key = invoiceKey(r);
+        if (held.contains(key)) {
+            repeated << serialOf(r);
+            continue;
         }
+        held.insert(key);
+        rows.push_back(r);
+    }
+    if (rows.empty()) {
+        WorkResult rep;
+        rep.status = WorkResult::Status::Repetition;
+        rep.text = repeated.value(0);
+        rep.columns = repeated;
+        return rep;
+    }
+    if (s->lastRow() >= 2) {
+        if (!placeInMonthSheet(*s, rows))
+            return failure();
     } else if (!fillEmptyMonthSheet(*s, rows)) {
         return failure();
     }
@@ -328,7 +371,9 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
     } else if (!rows.empty() && !continueGeneralSerials(*g, rows)) {
         return failure();
     }
-    return saved(*wb, filepath, success());
+    WorkResult done = success();
+    done.columns = repeated;  // the serials of the rows not written again
+    return saved(wb.value(), filepath, done);
 }
 
 WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QString& filepath,
@@ -366,7 +411,7 @@ WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QS
     }
     WorkResult r = success();
     r.count = count;
-    return saved(*wb, filepath, r);
+    return saved(wb.value(), filepath, r);
 }
 
 WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QString& filepath,
@@ -374,7 +419,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
 {
     auto wb = openBook(filepath);
     if (!wb)
-        return failure();
+        return failure(wb.error());
     for (const QString& name : wksheet) {
         Sheet* sheet = wb->sheet(name);
         if (!sheet)
@@ -383,11 +428,14 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
         const int settle = header.indexOf(QStringLiteral("结算方式"));
         if (settle < 0)
             return failure();
+        // Rows are found by the invoice key: an invoice number is not
+        // unique ("/" tickets), and the first row holding it may be another
+        // invoice.
         const int last = sheet->lastRow();
         for (const ValueRow& r : rows) {
-            const QString number = cellText(at(r, 2));
-            for (int row = 1; row <= last; ++row) {
-                if (cellText(sheet->cell(row, 3)) != number)
+            const QString key = invoiceKey(r);
+            for (int row = 2; row <= last; ++row) {
+                if (invoiceKey(sheet->row(row)) != key)
                     continue;
                 if (!sheet->setCell(row, settle + 1, at(r, settle)))
                     return failure();
@@ -395,7 +443,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
             }
         }
     }
-    return saved(*wb, filepath, success());
+    return saved(wb.value(), filepath, success());
 }
 
 WorkResult work_with_file(const DataList& datalist, const QString& filepath, const QStringList& wksheet,

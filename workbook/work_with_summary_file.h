@@ -50,11 +50,17 @@ struct WorkResult {
     };
     Status status = Status::Failure;
     QString text;
-    QStringList columns;         // "get_file_columns"
+    QStringList columns;         // "get_file_columns"; "write_updated_data": serials of rows already there
     std::vector<ValueRow> rows;  // "get_all_data"
     int count = 0;               // "write_to_contract_file_kaipiao"
     bool ok() const { return status == Status::Success; }
 };
+
+// What tells two booked invoices apart, for a row of a summary sheet (the
+// serial in column A): the invoice number; for rows whose number is no key
+// ("/" tickets, the "（默认）" numbers of manual entry, an empty number)
+// every field from 发票种类 to 发票代码.
+QString invoiceKey(const ValueRow& row);
 
 // The reporter shows the one message a task can raise ("序列号含有非数字信息",
 // when a serial cannot be continued); every other failure is silent.

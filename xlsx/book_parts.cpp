@@ -8,8 +8,69 @@
 
 namespace landuo::xlsx::detail {
 
+std::vector<int> forbiddenCharRefs(const QByteArray& xml)
+{
+    std::vector<int> out;
+    for (int p = xml.indexOf("&#"); p >= 0; p = xml.indexOf("&#", p + 2)) {
+        int i = p + 2;
+        const bool hex = i < xml.size() && (xml[i] == 'x' || xml[i] == 'X');
+        if (hex)
+            ++i;
+        unsigned long long code = 0;
+        int digits = 0;
+        for (; i < xml.size() && digits < 12; ++i, ++digits) {
+            const char c = xml[i];
+            int d = -1;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            if (d < 0)
+                break;
+            code = code * (hex ? 16 : 10) + unsigned(d);
+        }
+        if (digits == 0 || i >= xml.size() || xml[i] != ';')
+            continue;
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code < 0xD800) ||
+                             (code > 0xDFFF && code < 0xFFFE) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowed)
+            out.push_back(p);
+    }
+    return out;
+}
+
+int lastStartTagBefore(const QByteArray& xml, const char* local, int offset)
+{
+    const QByteArray name(local);
+    for (int p = xml.lastIndexOf('<', offset); p >= 0; p = p > 0 ? xml.lastIndexOf('<', p - 1) : -1) {
+        int e = p + 1;
+        while (e < xml.size() && xml[e] != ' ' && xml[e] != '>' && xml[e] != '/' && xml[e] != '\t' &&
+               xml[e] != '\n' && xml[e] != '\r')
+            ++e;
+        const QByteArray tag = xml.mid(p + 1, e - p - 1);
+        const int colon = tag.indexOf(':');
+        if ((colon < 0 ? tag : tag.mid(colon + 1)) == name)
+            return p;
+    }
+    return -1;
+}
+
 Status SharedStrings::load(QByteArray bytes, const QString& what, const QString& part)
 {
+    // Items holding "&#0;" and the like: found in the bytes, since the parser
+    // cuts a text at a NUL.
+    if (bytes.contains("&#")) {
+        for (int offset : forbiddenCharRefs(bytes)) {
+            int index = -1;
+            for (int p = lastStartTagBefore(bytes, "si", offset); p >= 0;
+                 p = p > 0 ? lastStartTagBefore(bytes, "si", p - 1) : -1)
+                ++index;
+            if (index >= 0)
+                damaged_.insert(index);
+        }
+    }
     auto parsed = parseXml(std::move(bytes), what, part);
     if (!parsed)
         return Status::failure(parsed.error());

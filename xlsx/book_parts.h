@@ -5,6 +5,7 @@
 #include "xlsx/xlsx.h"
 #include "ooxml/xml_util.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace landuo::xlsx {
@@ -26,6 +27,14 @@ struct SheetAccess {
 
 namespace detail {
 
+// Byte offsets in `xml` of the numeric character references to characters
+// XML does not allow (NUL and the other control characters but tab, line
+// feed and carriage return; surrogates; U+FFFE, U+FFFF; beyond U+10FFFF).
+std::vector<int> forbiddenCharRefs(const QByteArray& xml);
+// The offset of the last start tag `<prefix:local ` or `<local ` (any prefix)
+// before `offset`; -1 when there is none.
+int lastStartTagBefore(const QByteArray& xml, const char* local, int offset);
+
 // The package layer's helpers (XmlPart, parseXml, ZipWriter, ...) read as the
 // layer's own.
 using namespace landuo::ooxml;
@@ -37,12 +46,16 @@ public:
     int count() const { return int(items_.size()); }
     // Empty text for an index outside the table.
     QString at(int index) const;
+    // Whether the item holds a character reference XML does not allow
+    // ("&#0;", "&#1;" …): its text as read would be cut or wrong.
+    bool damaged(int index) const { return damaged_.count(index) > 0; }
 
 private:
     std::unique_ptr<XmlPart> xml_;
     std::vector<pugi::xml_node> items_;
     mutable std::vector<QString> cache_;
     mutable std::vector<bool> cached_;
+    std::unordered_set<int> damaged_;
 };
 
 // Cell formats (cellXfs): which are dates; adding a date format when needed.

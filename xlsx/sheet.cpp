@@ -20,6 +20,8 @@ Sheet::Sheet(std::unique_ptr<Data> data) : d(std::move(data)) { }
 Sheet::~Sheet() = default;
 
 QString Sheet::name() const { return d->name; }
+
+QString Sheet::damage() const { return d->damage; }
 bool Sheet::isModified() const { return d->modified; }
 
 int Sheet::lastRow() const
@@ -213,9 +215,21 @@ Status Sheet::replaceContent(const std::vector<std::vector<Cell>>& rows)
     for (const auto& r : rows) {
         if (r.size() > size_t(kMaxColumns))
             return Status::failure(QStringLiteral("列数超出范围"));
-        for (const Cell& c : r)
-            if ((c.isNumber() || c.type() == CellType::Date) && !std::isfinite(c.number()))
+        for (size_t c = 0; c < r.size(); ++c) {
+            const Cell& cell = r[c];
+            if ((cell.isNumber() || cell.type() == CellType::Date) && !std::isfinite(cell.number()))
                 return Status::failure(QStringLiteral("不能写入非有限数值"));
+            if (cell.text().size() > kMaxCellTextLength) {
+                const QString title =
+                    &r != &rows.front() && c < rows.front().size() ? rows.front()[c].toText() : QString();
+                return Status::failure(
+                    QStringLiteral("单元格 %1%2的文字有 %3 个字符，超过 Excel 单元格的上限 %4 个字符")
+                        .arg(cellRef(int(&r - rows.data()) + 1, int(c) + 1),
+                             title.isEmpty() ? QString() : QStringLiteral("（%1）").arg(title))
+                        .arg(cell.text().size())
+                        .arg(kMaxCellTextLength));
+            }
+        }
     }
     d->clearRows();
     for (const char* local :

@@ -65,6 +65,10 @@ struct Sheet::Data {
     mutable pugi::xml_document scratch;
     mutable int scratchRow = 0;
 
+    // The first damaged cell met while reading, as "B7：…" (empty: none).
+    mutable QString damage;
+    void noteDamage(int row, int column, const QString& why) const;
+
     // Reads the worksheet XML; fails for malformed XML and sheets beyond the limits.
     Status load(QByteArray xml);
     // The worksheet XML with its dimension brought up to date.

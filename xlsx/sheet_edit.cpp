@@ -85,6 +85,18 @@ Status Sheet::Data::writeCell(int row, int column, const Cell& value)
         return Status::failure(QStringLiteral("不能写入非有限数值"));
     if (value.type() == CellType::Date && !value.dateTime().isValid())
         return Status::failure(QStringLiteral("不能写入无效日期"));
+    if (value.text().size() > kMaxCellTextLength) {
+        // Named by its column's title: the user knows the field, not the cell.
+        QString title;
+        if (row > 1)
+            if (pugi::xml_node h = cellIn(readRow(1), column))
+                title = readCell(h, 1, column).toText();
+        return Status::failure(
+            QStringLiteral("单元格 %1%2的文字有 %3 个字符，超过 Excel 单元格的上限 %4 个字符")
+                .arg(cellRef(row, column), title.isEmpty() ? QString() : QStringLiteral("（%1）").arg(title))
+                .arg(value.text().size())
+                .arg(kMaxCellTextLength));
+    }
     // Formulas and error codes are written as they are (Excel's "_xHHHH_"
     // form is not read back alike everywhere): characters XML cannot carry
     // are refused instead.

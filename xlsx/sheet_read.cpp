@@ -146,9 +146,27 @@ struct CdataCollector : pugi::xml_tree_walker {
 // ---------------------------------------------------------------------------------
 // Sheet::Data: reading the worksheet
 
+void Sheet::Data::noteDamage(int row, int column, const QString& why) const
+{
+    if (damage.isEmpty())
+        damage = cellRef(row, column) + QStringLiteral("：") + why;
+}
+
 Status Sheet::Data::load(QByteArray xml)
 {
     raw = std::move(xml);
+    // A cell text holding "&#0;" or the like is cut or wrong when read.
+    if (raw.contains("&#")) {
+        for (int offset : detail::forbiddenCharRefs(raw)) {
+            const int c = detail::lastStartTagBefore(raw, "c", offset);
+            const int r = c < 0 ? -1 : raw.indexOf(" r=\"", c);
+            const int end = r < 0 ? -1 : raw.indexOf('"', r + 4);
+            damage = (end > r && r >= 0 && end < offset ? QString::fromUtf8(raw.mid(r + 4, end - r - 4))
+                                                        : QStringLiteral("?")) +
+                     QStringLiteral("：含有 XML 不允许的字符");
+            break;
+        }
+    }
     return splitRows(false);
 }
 
@@ -543,7 +561,13 @@ Cell Sheet::Data::readCell(const pugi::xml_node& c, int row, int column) const
         const char* raw = v.child_value();
         if (std::strcmp(t, "s") == 0) {
             *type = CellType::Text;
-            *text = book->strings.at(parseUnsigned(raw) > 0 || raw[0] == '0' ? parseUnsigned(raw) : -1);
+            const int index = parseUnsigned(raw) > 0 || raw[0] == '0' ? parseUnsigned(raw) : -1;
+            if (index < 0 || index >= book->strings.count())
+                noteDamage(row, column,
+                           QStringLiteral("共享字符串 %1 不存在").arg(QString::fromUtf8(raw).trimmed()));
+            else if (book->strings.damaged(index))
+                noteDamage(row, column, QStringLiteral("含有 XML 不允许的字符"));
+            *text = book->strings.at(index);
         } else if (std::strcmp(t, "str") == 0) {
             *type = CellType::Text;
             *text = unescapeOoxmlText(raw);

@@ -138,6 +138,9 @@ QString numberToText(double value);
 
 // "A" <-> 1, "Z" <-> 26, "AA" <-> 27. columnNumber gives 0 for anything that is not
 // 1-3 letters naming a column up to kMaxColumns (case-insensitive).
+// The most characters Excel holds in one cell; writing a longer text fails
+// with a message naming the cell and its column's title.
+inline constexpr int kMaxCellTextLength = 32767;
 QString columnName(int column);
 int columnNumber(const QString& letters);
 // "B7" <-> (7, 2). parseCellRef accepts "$" markers and lower case; false when the
@@ -179,6 +182,10 @@ public:
     std::vector<QStringList> textRows(Cell::FormulaAs formulas = Cell::FormulaAs::Formula) const;
     // Row 1 as text, columns 1..maxColumn().
     QStringList headers() const;
+    // The first damaged cell met so far, as "B7：共享字符串 17 不存在" or
+    // "B7：含有 XML 不允许的字符"; empty when none. Such a cell reads as empty
+    // or cut: a reader that must not miss a value checks this after reading.
+    QString damage() const;
 
     // Width of a column in character units as stored in <cols>; nullopt when the
     // sheet gives the column no width of its own (the default width applies).

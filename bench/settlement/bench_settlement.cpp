@@ -177,7 +177,7 @@ void BM_Save500Into50000(benchmark::State& state)
     auto month = ls::load_month_sheet(g_month, QStringLiteral("01_进项"));
     QStringList ticked;
     for (int i = 1; i <= 500; ++i)
-        ticked << ls::cellText(month.value()[i * 4 - 3][ls::kNumberColumn]);
+        ticked << ls::cellText(month.value()[i * 4 - 3][0]);
     const ls::Rows rows =
         ls::rows_to_save(month.value(), ticked, QStringLiteral("公账已付"), QDate(2024, 6, 10));
 

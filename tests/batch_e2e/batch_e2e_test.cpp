@@ -159,11 +159,20 @@ QStringList column(const QJsonArray& rows, int col)
     return out;
 }
 
+// The total row as text; its three sums must be number cells.
 QStringList totalRow(const QJsonArray& rows)
 {
     QStringList out;
-    for (const QJsonValue& c : rows.last().toArray())
-        out << c.toArray()[1].toString();
+    const QJsonArray cells = rows.last().toArray();
+    for (int col = 0; col < cells.size(); ++col) {
+        const QJsonArray c = cells[col].toArray();
+        if (col == 5 || col == 7 || col == 8) {
+            EXPECT_EQ(c[0].toString(), "number") << "total in column " << col;
+            out << QString::number(c[1].toDouble(), 'g', 15);
+        } else {
+            out << c[1].toString();
+        }
+    }
     return out;
 }
 
@@ -244,7 +253,7 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     EXPECT_EQ(output[0].toArray()[3].toArray()[1].toString(), "买方公司");
     EXPECT_EQ(column(output, 3), QStringList {"深圳丁客户有限公司"});
     EXPECT_EQ(column(output, 10), QStringList {kOwnName});
-    EXPECT_EQ(totalRow(output)[8], "10600.0");
+    EXPECT_EQ(totalRow(output)[8], "10600");
     const QJsonArray expenses = sheetRows(book, "03_费用");
     EXPECT_EQ(column(expenses, 1), QStringList({"专利发票", "数电普票", "电子普票"}));
     EXPECT_EQ(column(expenses, 0), serials(serialPrefix, 3));
@@ -285,8 +294,8 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
     EXPECT_EQ(report,
               QStringList({"原PDF数量：12", "实合并数量：0", "未识别数量：2", "与原记录重复票数量：8(未录入)",
                            "本批次重复票数量：1(未录入)", "原合并文件数量：1",
-                           QStringLiteral("保存路径：") + QDir::toNativeSeparators(folder + "/" + bookName),
-                           "新增合并文件数量：0"}));
+                           // nothing new was saved: no save path is shown
+                           QStringLiteral("保存路径：无（本次未写入汇总文件）"), "新增合并文件数量：0"}));
     EXPECT_EQ(digest(bookPath), bookBefore);
     EXPECT_EQ(digest(folder + "/" + mergedName), mergedBefore);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), filesBefore);

@@ -10,7 +10,7 @@
 #include "tests/state/state_sandbox.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/windows/window_checks.h"
+#include "tests/support/window_checks.h"
 #include "windows/LmsgBox.h"
 #include "windows/select_month_window.h"
 #include "xlsx/xlsx.h"

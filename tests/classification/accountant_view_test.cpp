@@ -3,7 +3,7 @@
 #include "tests/classification/editor_sandbox.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/windows/window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include "classification/accountant_viewing_editor.h"
 #include "classification/non_business_keywords.h"

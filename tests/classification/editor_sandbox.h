@@ -3,7 +3,7 @@
 // fresh editor (closing the one before), and the editor closes with the test.
 
 #include "tests/state/state_sandbox.h"
-#include "tests/windows/window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include <QPointer>
 #include <QString>

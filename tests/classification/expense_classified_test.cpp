@@ -2,7 +2,7 @@
 // confirmation windows, over a state file in a temporary folder.
 #include "tests/classification/editor_sandbox.h"
 #include "tests/support/gtest_qt_print.h"
-#include "tests/windows/window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include "state/expense_class_dict.h"
 #include "classification/expense_class_editing.h"

@@ -78,7 +78,11 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
     const QByteArray before = fileBytes(source);
     docx::Document doc = openOrDie(source);
     ASSERT_TRUE(doc.setParagraphRuns(2, {{"财务月份：", {14, true, false}}, {"2024-05", {14, true, true}}}));
-    ASSERT_TRUE(doc.setParagraphRuns(3, {{"  上海岚朵  科技 & <有限> 公司", {}}}));
+    // Document text is the text itself: a literal "_x0041_" stays, a
+    // character XML cannot hold is dropped.
+    ASSERT_TRUE(doc.setParagraphRuns(
+        3, {{QStringLiteral("  上海岚朵  科技 & <有限> 公司_x0041_") + QChar(0x01) + QStringLiteral("部"),
+             {}}}));
     ASSERT_TRUE(doc.appendTableRow(1, {"1", "交通费", "2", "份", "150.00", "无专票, 含费50.0元"},
                                    {11, false, false}));
     ASSERT_TRUE(doc.appendTableRow(1, {"", "合计", "2"}, {12, true, false}));
@@ -90,7 +94,7 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
 
     docx::Document back = openOrDie(out);
     EXPECT_EQ(back.paragraphText(2), QStringLiteral("财务月份：2024-05"));
-    EXPECT_EQ(back.paragraphText(3), QStringLiteral("  上海岚朵  科技 & <有限> 公司"));
+    EXPECT_EQ(back.paragraphText(3), QStringLiteral("  上海岚朵  科技 & <有限> 公司_x0041_部"));
     auto rows = back.tableText(1);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1], (QStringList {"1", "交通费", "2", "份", "150.00", "无专票, 含费50.0元"}));
@@ -114,7 +118,7 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
     const QString text = test::compactOfficePdfText(out, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     for (const char* expected :
-         {"财务月份：2024-05", "上海岚朵科技&<有限>公司", "交通费", "无专票,含费50.0元", "合计"})
+         {"财务月份：2024-05", "上海岚朵科技&<有限>公司_x0041_部", "交通费", "无专票,含费50.0元", "合计"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 

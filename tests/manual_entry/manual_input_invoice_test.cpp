@@ -1,12 +1,13 @@
 // The manual entry window driven through its real widgets, booking into
 // workbooks written by the batch run.
 #include "manual_entry/manual_input_invoice.h"
+#include "windows/msgwindow.h"
 
 #include "state/program_values.h"
 #include "tests/manual_entry/manual_fixture.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/windows/window_checks.h"
+#include "tests/support/window_checks.h"
 #include "windows/LmsgBox.h"
 #include "windows/input_single_line.h"
 
@@ -440,6 +441,40 @@ TEST_F(ManualInputWindow, SaveWaitsForTheNextEditAfterBooking)
     EXPECT_EQ(rows[rows.size() - 2][0], "2024050014");
 }
 
+TEST_F(ManualInputWindow, AnInvoiceBookedAlreadyIsBookedAgainOnlyWhenConfirmed)
+{
+    openOverBatch();
+    fillTrainTicket();
+    window->lineEdit_inv_serial_no->setText(QStringLiteral("24680135"));
+    click(window->pushButton_save);
+    ASSERT_EQ(onlyMessage().first, "保存成功");
+    closeMessages();
+    const QByteArray once = bytes(book);
+
+    // The same number again: the window names the row and asks.
+    type(window->lineEdit_amount, "553");
+    window->lineEdit_inv_serial_no->setText(QStringLiteral("24680135"));
+    click(window->pushButton_save);
+    ASSERT_TRUE(window->confirm_window());
+    const QString asked = window->confirm_window()->textBrowser_preview->toPlainText();
+    EXPECT_TRUE(asked.contains("已存在")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("参考序号 2024050013")) << asked.toStdString();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(bytes(book), once);
+    click(window->confirm_window()->pushButton_no);  // 取消: nothing booked
+    EXPECT_EQ(bytes(book), once);
+    EXPECT_TRUE(window->pushButton_save->isEnabled());
+
+    click(window->pushButton_save);
+    ASSERT_TRUE(window->confirm_window());
+    click(window->confirm_window()->pushButton_yes);  // 仍然录入
+    ASSERT_EQ(onlyMessage().first, "保存成功");
+    const auto rows = sheetTexts(open(book), "00_总表");
+    EXPECT_EQ(rows[rows.size() - 2][0], "2024050014");
+    EXPECT_EQ(rows[rows.size() - 3][5], "553");
+    EXPECT_EQ(rows[rows.size() - 2][5], "553");
+}
+
 TEST_F(ManualInputWindow, EmptyAmountCellInTheWorkbookBooksNothing)
 {
     book = batchWorkbook(3, 0);
@@ -468,7 +503,8 @@ TEST_F(ManualInputWindow, UnwritableWorkbookIsReportedAndKeptAsItWas)
     click(window->pushButton_save);
     const auto [title, text] = onlyMessage();
     EXPECT_EQ(title, "保存失败");
-    EXPECT_EQ(text, "文件保存失败：文件处于打开状态或出现损坏！");
+    EXPECT_TRUE(text.startsWith("文件保存失败：")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(values.curr_summary_file_path))) << text.toStdString();
     EXPECT_TRUE(window->pushButton_save->isEnabled());
     EXPECT_EQ(bytes(book), before);
 }

@@ -5,7 +5,11 @@
 #include "tests/manual_entry/manual_fixture.h"
 #include "tests/support/gtest_qt_print.h"
 
+#include "tests/support/small_disk.h"
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace me = landuo::manual_entry;
 namespace lw = landuo::workbook;
@@ -231,7 +235,26 @@ TEST_F(ManualBooking, AnswersWhatTheTaskGave)
 
     b = me::book_record(r.fields(), dir.filePath("missing.xlsx"), me::sheets_for_kind("铁路车票"), reporter);
     EXPECT_EQ(b.outcome, me::Booking::Outcome::Failed);
+    EXPECT_TRUE(b.message.text.startsWith("文件保存失败：")) << b.message.text.toStdString();
+    EXPECT_FALSE(b.message.text.contains("文件处于打开状态")) << b.message.text.toStdString();
     EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(ManualBooking, AFullDiskIsNamedAsTheCause)
+{
+    landuo::test::SmallDisk disk(1024 * 1024);
+    if (!disk.active())
+        GTEST_SKIP() << "no private small file system here (needs root on Linux)";
+    const QString book = disk.path() + "/2024-05_00_发票汇总_240606.xlsx";
+    ASSERT_TRUE(QFile::copy(batchWorkbook(2, 0), book));
+    const QByteArray before = bytes(book);
+    disk.fillUpTo(1024);
+    landuo::RecordingReporter reporter;
+    const me::Booking b = me::book_record(me::collect_all_input(goodInput()).fields(), book,
+                                          me::sheets_for_kind("铁路车票"), reporter);
+    EXPECT_EQ(b.outcome, me::Booking::Outcome::Failed);
+    EXPECT_TRUE(b.message.text.contains("磁盘空间不足")) << b.message.text.toStdString();
+    EXPECT_EQ(bytes(book), before);
 }
 
 }  // namespace

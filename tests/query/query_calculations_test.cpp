@@ -163,7 +163,7 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*专利咨询"),
          300.0},
-        {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("*其他*纪念品"), 20.5},
+        {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("*其他*纪念品"), 10.125},
         {QStringLiteral("2025010003"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*财务咨询"),
          -300.0},
         {QStringLiteral("2025010004"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*财务咨询"),
@@ -172,10 +172,10 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
     const CategorySums sums = classify_invoices(t, dict);
     ASSERT_EQ(sums.size(), 2);
     EXPECT_EQ(sums[0], qMakePair(QStringLiteral("咨询费"), 300.0));
-    EXPECT_EQ(sums[1], qMakePair(QStringLiteral("其它"), 20.5));
+    EXPECT_EQ(sums[1], qMakePair(QStringLiteral("其它"), 10.125));  // three decimals as typed
 
     const SummaryOutcome out = calculate_summary({{QStringLiteral("03_费用"), t}}, CONDITION_GENERAL, dict);
-    EXPECT_EQ(out.detailText, QStringLiteral("咨询费\t300.0\n其它\t20.5"));
+    EXPECT_EQ(out.detailText, QStringLiteral("咨询费\t300.0\n其它\t10.125"));
     EXPECT_EQ(output_window_text(out.mainText, out.detailText), out.mainText + "\n" + QString(50, '=') +
                                                                     QStringLiteral("\n【费用分类明细】\n") +
                                                                     out.detailText);

@@ -1,6 +1,7 @@
 // The query window, the total summary path window and the table viewer,
 // driven as a user drives them.
 #include "query/lookup_general_20250820.h"
+#include "query/financial_book.h"
 #include "query/lookup_general_form.h"
 #include "query/show_df_in_tablewidget_20251015.h"
 #include "query/specify_total_summary_file.h"
@@ -13,6 +14,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "windows/LmsgBox.h"
 #include "windows/specify_total_summary_fpath_form.h"
+#include "xlsx/xlsx.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -226,6 +228,28 @@ TEST_F(QueryWindows, KeywordSearchOpensTheViewer)
     EXPECT_EQ(viewer->tableWidget->rowCount(), 2);  // the row and the total row
 }
 
+TEST_F(QueryWindows, KeywordSearchWithoutAFinancialBookAsksForItOrSaysNotFound)
+{
+    // No FinancialBook where the setting points: the user is asked for it;
+    // cancelled, the keyword is simply not found (not a file error).
+    state::program_values().total_summary_file_path = book;
+    auto* w = new LookUpGeneral();
+    w->ui()->dateEdit_start->setDate(QDate(2025, 1, 20));
+    w->ui()->comboBox_conditions->setCurrentText(QStringLiteral("按照关键字查找"));
+    w->ui()->pushButton_ok->click();
+    auto* edit =
+        w->window_of(LookUpGeneral::RoleFile)->findChild<QLineEdit*>(QStringLiteral("lineEdit_input"));
+    edit->setText(QStringLiteral("不存在的关键字"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(dialogs.asked.contains(QStringLiteral("请选择【财务记录簿】")));
+    auto* notFound = qobject_cast<windows::Information*>(w->window_of(LookUpGeneral::RoleNotFound));
+    ASSERT_NE(notFound, nullptr);
+    EXPECT_EQ(notFound->textBrowser_preview->toPlainText(),
+              QStringLiteral("关键字(不存在的关键字)未找到任何匹配！"));
+    EXPECT_FALSE(state::last_record_value(kFinancialBookPrefix).has_value());
+}
+
 TEST_F(QueryWindows, PathWindowFreshStateFile)
 {
     auto* w = new SpecifyTotalSummaryFile();
@@ -264,15 +288,57 @@ TEST_F(QueryWindows, PathWindowStoresAChosenPathOnce)
     EXPECT_EQ(state::program_values().total_summary_file_path, book);
 }
 
-TEST_F(QueryWindows, PathWindowShowsThePathOfThisRun)
+TEST_F(QueryWindows, PathWindowStoresThePathOfThisRunWhenConfirmed)
 {
+    // Chosen earlier in this run but never stored: confirming it unchanged
+    // keeps it for the next start.
     state::program_values().total_summary_file_path = book;
     auto* w = new SpecifyTotalSummaryFile();
     EXPECT_EQ(w->ui()->lineEdit->text(), book);
     w->ui()->pushButton_confirm->click();
     settle();
-    EXPECT_TRUE(state_bytes().isEmpty());
-    EXPECT_TRUE(open_messages().isEmpty());
+    EXPECT_EQ(state::last_record_value(state::kTotalSummaryPrefix), book);
+    EXPECT_NE(message_titled(QStringLiteral("保存成功")), nullptr);
+}
+
+TEST_F(QueryWindows, PathWindowRefusesWhatIsNoCumulativeWorkbook)
+{
+    QFile text(dir.filePath("说明.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a workbook");
+    text.close();
+    const QString month = dir.filePath("2025-01_00_发票汇总_250116.xlsx");
+    test::write_total_summary(month, {});  // then the settlement columns taken away below
+    {
+        auto opened = xlsx::Workbook::open(month);
+        ASSERT_TRUE(opened.ok());
+        xlsx::Workbook wb = std::move(opened).value();
+        ASSERT_TRUE(wb.sheet(QStringLiteral("02_销项"))->setText(1, 17, QStringLiteral("备注")));
+        ASSERT_TRUE(wb.save(month).ok());
+    }
+    state::program_values().total_summary_file_path = book;
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {{dir.path(), QStringLiteral("不是文件")},
+                 {text.fileName(), QStringLiteral("无法读取")},
+                 {month, QStringLiteral("缺少【结算方式】和【结算日期】列")}};
+    for (const auto& c : cases) {
+        auto* w = new SpecifyTotalSummaryFile();
+        w->ui()->lineEdit->setText(c.path);
+        w->ui()->pushButton_confirm->click();
+        settle();
+        EXPECT_TRUE(w->isVisible()) << c.path;
+        windows::Information* warning = message_titled(QStringLiteral("Warning"));
+        ASSERT_NE(warning, nullptr) << c.path;
+        EXPECT_TRUE(warning->textBrowser_preview->toPlainText().contains(c.reason))
+            << warning->textBrowser_preview->toPlainText();
+        EXPECT_EQ(state::program_values().total_summary_file_path, book);
+        EXPECT_TRUE(state_bytes().isEmpty());
+        w->close();
+        warning->close();
+        settle();
+    }
 }
 
 Table three_rows()

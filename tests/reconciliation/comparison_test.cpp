@@ -6,6 +6,8 @@
 
 #include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
+#include "ooxml/limits.h"
+#include "ooxml/zip_io.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -252,6 +254,72 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
     EXPECT_EQ(lt::fileBytes(summary), summaryBefore);  // nothing is written
 }
 
+// The real export with one text of its "发票基础信息" sheet replaced in the
+// sheet's XML.
+QString damagedExport(const QString& folder, const QString& name, const QByteArray& from,
+                      const QByteArray& to)
+{
+    QFile in(lt::realExportPath());
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    landuo::ooxml::ZipReader zip;
+    EXPECT_TRUE(zip.open(in.readAll(), name, QStringLiteral("xlsx"), landuo::ooxml::Limits()).ok());
+    landuo::ooxml::ZipWriter out;
+    QByteArray sheet;
+    for (int i = 0; i < zip.count(); ++i) {
+        if (zip.name(i) != QStringLiteral("xl/worksheets/sheet2.xml")) {
+            EXPECT_TRUE(out.copy(zip, i).ok());
+            continue;
+        }
+        sheet = zip.read(i).value();
+        EXPECT_TRUE(sheet.contains(from));
+        sheet.replace(from, to);
+        EXPECT_TRUE(out.add(zip.name(i), sheet).ok());
+    }
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out.finish().value());
+    return path;
+}
+
+TEST_F(RealExportComparison, ADamagedExportIsRefusedNamingTheSheetAndCell)
+{
+    // A cell pointing at a shared string that does not exist would read as
+    // empty and its invoice drop out; "&#0;" would cut a number; "&#1;" is
+    // no XML character at all.
+    const QByteArray number = "<c r=\"D2\" s=\"2\" t=\"inlineStr\"><is><t>26537911970100111953</t></is></c>";
+    const struct {
+        const char* name;
+        QByteArray to;
+        const char* why;
+    } cases[] = {
+        {"全量发票查询导出结果-缺字符串.xlsx", "<c r=\"D2\" s=\"2\" t=\"s\"><v>7</v></c>",
+         "共享字符串 7 不存在"},
+        {"全量发票查询导出结果-空字符.xlsx",
+         "<c r=\"D2\" s=\"2\" t=\"inlineStr\"><is><t>2653791197&#0;0100111953</t></is></c>",
+         "XML 不允许的字符"},
+        {"全量发票查询导出结果-控制字符.xlsx",
+         "<c r=\"D2\" s=\"2\" t=\"inlineStr\"><is><t>2653791197&#x1;0100111953</t></is></c>",
+         "XML 不允许的字符"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = damagedExport(dir.path(), QString::fromUtf8(c.name), number, c.to);
+        RecordingReporter reporter;
+        EXPECT_FALSE(rc::start_to_compare(path, QString(), summary, reporter).has_value());
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        const QString text = reporter.messages[0].text;
+        for (const QString& part :
+             {QStringLiteral("发票基础信息"), QStringLiteral("D2"), QString::fromUtf8(c.why)})
+            EXPECT_TRUE(text.contains(part)) << text.toStdString();
+
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        landuo::cli::Io io {o, e};
+        EXPECT_EQ(landuo::cli::runCompareCommand({path, summary}, io), 1);
+    }
+}
+
 TEST(Comparison, KeysJoinBothNumbersAndDashesCountAsEmpty)
 {
     QTemporaryDir dir;
@@ -298,6 +366,40 @@ TEST(Comparison, EitherDigitizedTitleIsAcceptedAndBothPickOnePerOperation)
     EXPECT_FALSE(sheet.requireDigitalColumn(rc::DigitalPreference::OldTitle).ok());
     EXPECT_EQ(rc::cleaned(QStringLiteral("--")), QString());
     EXPECT_EQ(rc::cleaned(QStringLiteral("-")), QStringLiteral("-"));
+}
+
+TEST(Comparison, ARepeatedNumberShowsTheSellerOfItsFirstRowOnEitherSide)
+{
+    QTemporaryDir dir;
+    landuo::test::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
+    const QString summary =
+        lt::summaryByBatchRun(dir.path() + QStringLiteral("/f"),
+                              {lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("33333333"),
+                                                 QStringLiteral("先记公司"))});
+    {  // the same number booked again under another seller, above the total row
+        auto book = landuo::xlsx::Workbook::open(summary).value();
+        landuo::xlsx::Sheet* general = book.sheet(QStringLiteral("00_总表"));
+        ASSERT_TRUE(general->insertRows(3).ok());
+        ASSERT_TRUE(general->setText(3, 3, QStringLiteral("33333333")).ok());
+        ASSERT_TRUE(general->setText(3, 4, QStringLiteral("后记公司")).ok());
+        ASSERT_TRUE(book.save(summary).ok());
+    }
+    lt::PlatformInvoice first, second;  // one number on two platform rows
+    first.digital = QStringLiteral("26532000000000000044");
+    first.seller = QStringLiteral("先开公司");
+    second.digital = first.digital;
+    second.seller = QStringLiteral("后开公司");
+    const QString exportPath = dir.path() + QStringLiteral("/全量发票查询导出结果.xlsx");
+    lt::writeExport(exportPath, {first, second});
+
+    const auto result = rc::compare_with_platform({exportPath, summary, QString()});
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    ASSERT_EQ(result->platformOnly.size(), 2u);
+    for (const rc::DiffEntry& e : result->platformOnly)
+        EXPECT_EQ(e.seller, QStringLiteral("先开公司"));
+    ASSERT_EQ(result->summaryOnly.size(), 2u);
+    for (const rc::DiffEntry& e : result->summaryOnly)
+        EXPECT_EQ(e.seller, QStringLiteral("先记公司"));
 }
 
 }  // namespace

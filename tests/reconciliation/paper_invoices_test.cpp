@@ -1,6 +1,7 @@
 // Paper VAT invoices from the platform export into the month's summary.
 #include "reconciliation/paper_invoices.h"
 #include "tests/reconciliation/reconciliation_fixtures.h"
+#include "workbook/serials.h"
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixed_clock.h"
@@ -20,26 +21,37 @@ using landuo::xlsx::CellType;
 
 namespace {
 
-TEST(PaperRate, ShortestTextOfTheRoundedPercentage)
+TEST(PaperRate, TheRateInTheFormEveryWriterUses)
 {
     struct Case {
         double tax, amount;
         const char* rate;
     } cases[] = {
-        {13, 100, "13.0%"}, {6, 100, "6.0%"},    {16.98, 283.02, "6.0%"},
-        {1, 3, "33.33%"},   {0.125, 1, "12.5%"}, {0, 50, "0.0%"},
-        {5, 0, "0"},        {0, 0, "0"},
+        {13, 100, "13%"},    {6, 100, "6%"}, {16.98, 283.02, "6%"}, {1, 3, "33.33%"},
+        {0.125, 1, "12.5%"}, {0, 50, "0%"},  {5, 0, "0"},           {0, 0, "0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rc::paperRate(c.tax, c.amount), QString::fromUtf8(c.rate)) << c.tax << " / " << c.amount;
 }
 
-TEST(PaperSerials, EachSheetNumbersOnFromItsGreatestSerial)
+TEST(PaperSerials, TheFiscalMonthCountsOnFromItsOwnLastSerial)
 {
-    EXPECT_EQ(rc::resort_for_new_items(QStringLiteral("2024050012"), 1), QStringLiteral("2024050013"));
-    EXPECT_EQ(rc::resort_for_new_items(QStringLiteral("2024050012"), 2), QStringLiteral("2024050014"));
-    EXPECT_EQ(rc::resort_for_new_items(QStringLiteral("0000000000"), 1), QStringLiteral("0000000001"));
-    EXPECT_FALSE(rc::resort_for_new_items(QStringLiteral("20240500ab"), 1).has_value());
+    const landuo::workbook::FiscalMonth january {2026, 1};
+    const struct {
+        QStringList serials;
+        const char* last;
+    } cases[] = {
+        {{}, "0"},
+        {{"2026010002", "2026010009", "2026010003"}, "2026010009"},
+        // a later month booked first, an earlier one after: only January counts
+        {{"2026020004", "2026010002", "2025120011"}, "2026010002"},
+        {{"0000000001", "2026-01_0005"}, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(landuo::workbook::lastSerialOf(january, c.serials), QString::fromUtf8(c.last))
+            << c.serials.join(',').toStdString();
+    EXPECT_EQ(landuo::workbook::nextSerial(january, 0, QStringLiteral("0")).serial,
+              QStringLiteral("2026010001"));
 }
 
 class PaperImport : public ::testing::Test {
@@ -75,6 +87,15 @@ protected:
         return p;
     }
 
+    // Most paper invoices carry several item lines; 发票内容 takes the first.
+    static lt::PlatformInvoice twoItems(lt::PlatformInvoice p)
+    {
+        lt::PlatformItem freight;
+        freight.name = QStringLiteral("*运输服务*运费");
+        p.items.push_back(freight);
+        return p;
+    }
+
     QTemporaryDir dir;
     lt::FixedClock clock {QDateTime(QDate(2026, 1, 20), QTime(9, 0))};
     QString summary, exportPath;
@@ -90,8 +111,8 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     lt::writeExport(exportPath, {paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000101"),
                                        QStringLiteral("普票公司"), 200, 6),
                                  digital, oldElectronic,
-                                 paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000102"),
-                                       QStringLiteral("专票公司"), 1000, 130),
+                                 twoItems(paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000102"),
+                                                QStringLiteral("专票公司"), 1000, 130)),
                                  paper(QStringLiteral("增值税专用发票"), QStringLiteral("00000103"),
                                        QStringLiteral("作废公司"), 50, 6.5, QStringLiteral("作废")),
                                  paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000104"),
@@ -126,9 +147,9 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(special[1].text(), QStringLiteral("纸质专票"));
     EXPECT_EQ(special[2].text(), QStringLiteral("00000102"));
     EXPECT_EQ(special[3].text(), QStringLiteral("专票公司"));
-    EXPECT_EQ(special[4].text(), QStringLiteral("*钢材*螺纹钢02"));
+    EXPECT_EQ(special[4].text(), QStringLiteral("*钢材*螺纹钢02"));  // the first of two items
     EXPECT_EQ(special[5], Cell::fromNumber(1000));
-    EXPECT_EQ(special[6].text(), QStringLiteral("13.0%"));
+    EXPECT_EQ(special[6].text(), QStringLiteral("13%"));
     EXPECT_EQ(special[7], Cell::fromNumber(130));
     EXPECT_EQ(special[8], Cell::fromNumber(1130));
     EXPECT_EQ(special[9].text(), QStringLiteral("2026-01-09"));
@@ -143,9 +164,10 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
     EXPECT_EQ(general[5][6].text(), QStringLiteral("0"));  // amount 0
     const std::vector<Cell>& total = general[6];
     EXPECT_EQ(total[4].text(), QStringLiteral("合计："));
-    EXPECT_EQ(total[5].text(), QStringLiteral("8680.59"));
-    EXPECT_EQ(total[7].text(), QStringLiteral("577.41"));
-    EXPECT_EQ(total[8].text(), QStringLiteral("9258.0"));
+    // totals are number cells holding their two-decimal values
+    EXPECT_EQ(total[5], Cell::fromNumber(8680.59));
+    EXPECT_EQ(total[7], Cell::fromNumber(577.41));
+    EXPECT_EQ(total[8], Cell::fromNumber(9258));
 
     // a special invoice also in 01_进项, ordinary ones in 03_费用, each numbered on from its own serials
     const auto input = lt::sheetText(summary, QStringLiteral("01_进项"));
@@ -176,6 +198,26 @@ TEST_F(PaperImport, AddsValidPaperInvoicesToTheirSheetsWithSerialsAndTotals)
               QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
     EXPECT_EQ(again.messages[0].width, 300);
     EXPECT_EQ(lt::fileBytes(summary), after);
+}
+
+TEST_F(PaperImport, AnEmptySheetGetsTheSerialsOfTheFiscalMonth)
+{
+    // 03_费用 holds no row yet: the paper invoice gets 2026010001, a serial of
+    // the month the query's periods hold (not 0000000001).
+    const QString onlySpecial = lt::summaryByBatchRun(
+        dir.path() + QStringLiteral("/专票"),
+        {lt::invoiceRecord(QStringLiteral("数电专票"), QStringLiteral("26537000000000484922"),
+                           QStringLiteral("中招国际招标有限公司云南分公司"), QStringLiteral("7332.08"),
+                           QStringLiteral("439.92"), QStringLiteral("7772.00"))});
+    ASSERT_EQ(lt::sheetText(onlySpecial, QStringLiteral("03_费用")).size(), 1u);
+    lt::writeExport(exportPath, {paper(QStringLiteral("增值税普通发票"), QStringLiteral("00000101"),
+                                       QStringLiteral("普票公司"), 200, 6)});
+    RecordingReporter reporter;
+    ASSERT_TRUE(rc::add_paper_vat_to_sum_file({exportPath, onlySpecial, QString()}, reporter).has_value());
+    const auto expense = lt::sheetText(onlySpecial, QStringLiteral("03_费用"));
+    ASSERT_EQ(expense.size(), 3u);
+    EXPECT_EQ(expense[1][0], QStringLiteral("2026010001"));
+    EXPECT_EQ(lt::sheetText(onlySpecial, QStringLiteral("00_总表"))[2][0], QStringLiteral("2026010002"));
 }
 
 TEST_F(PaperImport, TheRealExportHoldsNoPaperInvoice)

@@ -19,23 +19,22 @@ using landuo::xlsx::Cell;
 
 namespace {
 
-TEST(RemarkMap, KeepsFirstPlaceAndLastRemarkAndFindsTheFirstKeyContainingAText)
+TEST(RemarkMap, KeepsFirstPlaceAndLastFilledRemarkAndFindsOnlyAnEqualKey)
 {
     rc::RemarkMap map;
     map.set(QStringLiteral("91234567"), QStringLiteral("a"));
     map.set(QStringLiteral("1234"), QStringLiteral("b"));
     map.set(QStringLiteral("91234567"), QStringLiteral("c"));
+    map.set(QStringLiteral("91234567"), QString());  // an empty remark keeps the filled one
     ASSERT_EQ(map.size(), 2);
     EXPECT_EQ(map.remark(0), QStringLiteral("c"));
     struct Case {
         const char* text;
         int index;
-    } cases[] = {{"1234", 0}, {"91234567", 0}, {"4567", 0}, {"12345", 0},
-                 {"1", 0},    {"x", -1},       {"", -1},    {"912345678", -1}};
+    } cases[] = {{"1234", 1}, {"91234567", 0}, {"4567", -1}, {"12345", -1},
+                 {"1", -1},   {"x", -1},       {"", -1},     {"912345678", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(map.lookup(QString::fromUtf8(c.text)), c.index) << c.text;
-    map.set(QStringLiteral("5555"), QString());
-    EXPECT_EQ(map.lookup(QStringLiteral("55")), 2);
 }
 
 class Books : public ::testing::Test {
@@ -89,7 +88,7 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
                                                                : reporter.messages[0].text.toStdString());
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_TRUE(out->clearFirst);
-    // 26532000000164714506 stands on two item rows; the short number 4714506 takes the first key holding it
+    // 26532000000164714506 stands on two item rows
     EXPECT_EQ(out->lines, QStringList({"========下列4份发票的备注信息已经添加======",
                                        "1    26537000000000484922 TC25970CS,[202601]记-743",
                                        "2    39668660 云南中油昊凯石化有限公司霖雨加油站",
@@ -105,8 +104,12 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
     const auto numberAt = [&](int r) { return general[size_t(r)][2]; };
     for (int r = 1; r < int(general.size()) - 1; ++r) {
         const QString n = numberAt(r);
-        if (n == QStringLiteral("4714506") || n == QStringLiteral("26532000000164714506")) {
+        if (n == QStringLiteral("26532000000164714506")) {
             EXPECT_EQ(general[size_t(r)][16], QStringLiteral("收款人:安雨超 复核人:韩昌勇"));
+        }
+        // 4714506 is part of that number but another invoice: no remark of its own
+        if (n == QStringLiteral("4714506")) {
+            EXPECT_EQ(general[size_t(r)][16], QString());
         }
     }
     EXPECT_EQ(general.back()[16], QString());
@@ -117,11 +120,14 @@ TEST_F(Books, RemarksGoIntoANewColumnOfEverySheet)
     // amounts stay number cells
     EXPECT_TRUE(lt::sheetCells(summary, QStringLiteral("00_总表"))[1][5].isNumber());
 
-    // with an empty issued path only the received export is used; running again rewrites the same remarks
+    // with an empty issued path only the received export is used; running
+    // again finds every remark in place and changes no byte
+    const QByteArray before = lt::fileBytes(summary);
     RecordingReporter again;
     const auto second = rc::add_remark_info_from_platform({received, summary, QString()}, again);
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(second->lines.first(), QStringLiteral("========下列3份发票的备注信息已经添加======"));
+    EXPECT_EQ(second->lines, QStringList({"========下列0份发票的备注信息已经添加======"}));
+    EXPECT_EQ(lt::fileBytes(summary), before);
     EXPECT_EQ(lt::sheetText(summary, QStringLiteral("00_总表"))[0].size(), 17);
     // the sale matches no key now: its remark stays as it was
     EXPECT_EQ(lt::sheetText(summary, QStringLiteral("02_销项"))[1][16], QStringLiteral("合同HT-01"));
@@ -160,6 +166,14 @@ TEST_F(Books, ItemLinesAreAppendedAndTheBooksFormulasSurvive)
     EXPECT_EQ(sales[3][8], Cell::fromNumber(50));
     const auto totals = lt::sheetCells(book, QStringLiteral("汇总"));
     EXPECT_EQ(totals[0][1].formula(), QStringLiteral("=SUM(VAT_Special_Buy!J:J)"));
+
+    // The same copy again appends nothing and leaves the book as it is.
+    const QByteArray before = lt::fileBytes(book);
+    const rc::BrowserText again =
+        rc::add_details_into_financial_book(book, {received, summary, issued}, reporter);
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(again.lines.last(), QStringLiteral("======== 复制完成！ ========"));
+    EXPECT_EQ(lt::fileBytes(book), before);
 }
 
 TEST_F(Books, DetailCopyStopsWithoutSaving)
@@ -219,3 +233,21 @@ TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
 }
 
 }  // namespace
+
+TEST_F(Books, OnlyInvoicesWhoseRemarkWasAddedAreListedAndCounted)
+{
+    lt::PlatformInvoice withRemark, without;
+    withRemark.digital = QStringLiteral("26537000000000484922");
+    withRemark.remark = QStringLiteral("TC25970CS");
+    without.digital = QStringLiteral("26532000000164714506");  // booked twice: in full and as 4714506
+    without.remark = QString();
+    const QString received = dir.path() + QStringLiteral("/取得发票.xlsx");
+    lt::writeExport(received, {withRemark, without});
+
+    RecordingReporter reporter;
+    const auto out = rc::add_remark_info_from_platform({received, summary, QString()}, reporter);
+    ASSERT_TRUE(out.has_value()) << (reporter.messages.empty() ? ""
+                                                               : reporter.messages[0].text.toStdString());
+    EXPECT_EQ(out->lines, QStringList({"========下列1份发票的备注信息已经添加======",
+                                       "1    26537000000000484922 TC25970CS"}));
+}

@@ -51,8 +51,9 @@ TEST(ClassifiedReports, MonthsOfTheGeneralSheet)
                            false);
     auto months = report_months(path);
     ASSERT_TRUE(months) << months.error().toStdString();
-    // The total row's blank serial adds a blank entry at the end.
-    EXPECT_EQ(months.value(), (QStringList {"202406", "202405", "2024-05", " "}));
+    // Both spellings of May are one month; the total row's blank serial adds
+    // a blank entry at the end.
+    EXPECT_EQ(months.value(), (QStringList {"202406", "202405", " "}));
     EXPECT_FALSE(report_months(dir.filePath("none.xlsx")));
 }
 
@@ -66,7 +67,9 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
           {invoice("2024050001", "A1", 100.005, 113.01, "公账已付"),
            invoice("2024050002", "A2", 200, 226, "账外结算"),
            invoice("2024050003", "A3", 0.1, 0.2, "现金已付", "卖方", "上海岚朵科技有限公司（总部）"),
-           invoice("2024060001", "A4", 999, 999, "现金已付")}},
+           invoice("2024060001", "A4", 999, 999, "现金已付"),
+           // as long as A3's spelling, half-width brackets, off the books so no sum changes
+           invoice("2024050004", "A5", 7, 7, "账外结算", "卖方", "上海岚朵科技有限公司(总部)")}},
          {"02_销项", {invoice("2024050001", "S1", 1000, 1130, "公账已收", "上海岚朵科技有限公司", "客户甲")}},
          {"03_费用", {invoice("2024040001", "E0", 5, 5, "现金已付")}}},
         true);
@@ -88,16 +91,30 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
     ASSERT_EQ(out.rows.size(), 1u);
     EXPECT_EQ(out.rows[0][3], QStringLiteral("客户甲"));  // the customer in the fourth column
     EXPECT_TRUE(data.value().sheets[2].none());
-    // The longest own-company text among the month's rows of the first sheet that has any.
+    // The longest own-company text among the month's rows of the first sheet that has any; of two
+    // spellings of one length the first.
     EXPECT_EQ(data.value().company, QStringLiteral("上海岚朵科技有限公司（总部）"));
 }
 
-TEST(ClassifiedReports, ReadFailures)
+TEST(ClassifiedReports, AHeaderOnlySheetIsAnEmptyClassAndAnAmountNoNumberFails)
 {
     QTemporaryDir dir;
     const QString emptyPurchases = dir.filePath("empty.xlsx");
     test::writeSummaryBook(emptyPurchases, {{"03_费用", {invoice("2024050001", "E1", 1, 1)}}}, true);
-    EXPECT_FALSE(read_data_first(emptyPurchases, kSheets, "202405")) << "01_进项 with only its header";
+    {
+        // 01_进项 with only its header is a class without rows, not a failure.
+        auto data = read_data_first(emptyPurchases, kSheets, "202405");
+        ASSERT_TRUE(data) << data.error().toStdString();
+        EXPECT_TRUE(data.value().sheets[0].none());
+        EXPECT_TRUE(data.value().sheets[1].none());
+        EXPECT_EQ(data.value().sheets[2].rows.size(), 1u);
+        QString prefix, error;
+        EXPECT_EQ(
+            write_to_template(data.value(), data.value().company, dir.path(), kTemplate, &prefix, &error),
+            ReportAnswer::Done)
+            << error.toStdString();
+        EXPECT_TRUE(QFile::exists(report_file_path(dir.path(), prefix, QStringLiteral("01_进项"))));
+    }
 
     // An amount that is no number after the currency sign is removed.
     const QString path = dir.filePath("text.xlsx");

@@ -139,21 +139,25 @@ TEST(ReimbursementList, MonthWithoutCashPaymentsGivesNothing)
     EXPECT_FALSE(sorted.value());
 }
 
-TEST(ReimbursementList, OldSerialsAreMonthsOfTheirOwn)
+TEST(ReimbursementList, EverySpellingOfAMonthIsOneMonthWithOneName)
 {
+    // The older serial forms "2024-05_0001" and "2024-5_2" are May 2024 as
+    // much as "2024050001": one entry in the list, one document, one name.
     Month month({{"01_进项", {cash("2024-05_0001", "OLD1", "*餐饮服务*餐费", 10)}},
                  {"03_费用",
-                  {cash("2024050001", "NEW1", "*餐饮服务*餐费", 20), cash("2024060001", "JUN1", "x", 1)}}});
+                  {cash("2024050001", "NEW1", "*餐饮服务*餐费", 20), cash("2024-5_2", "OLD2", "x", 2),
+                   cash("2024060001", "JUN1", "x", 1)}}});
     ASSERT_TRUE(month.input);
-    EXPECT_EQ(month.input->months, (QStringList {"202406", "202405", "2024-05"}));
-    auto old = month.rows("2024-05");
-    ASSERT_EQ(old.size(), 1u);
-    EXPECT_EQ(old[0][2].toText(), QStringLiteral("OLD1"));
-    auto fresh = month.rows("202405");
-    ASSERT_EQ(fresh.size(), 1u);
-    EXPECT_EQ(fresh[0][2].toText(), QStringLiteral("NEW1"));
-    EXPECT_EQ(reimbursement_file_path("/f", "202405"), QStringLiteral("/f/2024-05_00_04_报销清单.docx"));
-    EXPECT_EQ(reimbursement_file_path("/f", "2024-05"), QStringLiteral("/f/2024-05_00_04_报销清单.docx"));
+    EXPECT_EQ(month.input->months, (QStringList {"202406", "202405"}));
+    for (const char* spelling : {"202405", "2024-05", "2024-5"}) {
+        auto rows = month.rows(spelling);
+        QStringList numbers;
+        for (const auto& r : rows)
+            numbers << r[2].toText();
+        EXPECT_EQ(numbers, (QStringList {"OLD1", "NEW1", "OLD2"})) << spelling;
+        EXPECT_EQ(reimbursement_file_path("/f", QString::fromUtf8(spelling)),
+                  QStringLiteral("/f/2024-05_00_04_报销清单.docx"));
+    }
 }
 
 TEST(ReimbursementList, WrongWorkbooksAreRefusedAndForgotten)
@@ -197,7 +201,8 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     Month month({{"01_进项", {cash("2024050001", "A1", "*办公用品*打印纸", 120.4)}},
                  {"03_费用",
                   {cash("2024050002", "E1", "*航空运输*机票", 450, "手工输入", "非税费用50.0"),
-                   cash("2024050003", "E2", "*餐饮服务*餐费", 60.15)}}});
+                   cash("2024050003", "E2", "*餐饮服务*餐费", 60.15),
+                   cash("2024050004", "E3", "*餐饮服务*餐费", 20)}}});
     auto sorted = sorting_data(state::default_expense_class_dict(), month.rows("202405"),
                                month.input->settlementColumn);
     ASSERT_TRUE(sorted && sorted.value());
@@ -221,9 +226,10 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     auto table = doc.value().tableText(1);
     ASSERT_EQ(table.size(), 5u);  // header, 交通费, 餐饮费, 物料及其它, total
     EXPECT_EQ(table[1], (QStringList {"1", "交通费", "1", "份", "500.00", "无专票, 含费50.0元"}));
-    EXPECT_EQ(table[2], (QStringList {"2", "餐饮费", "1", "份", "60.15", "无"}));
+    EXPECT_EQ(table[2], (QStringList {"2", "餐饮费", "2", "份", "80.15", "无"}));
     EXPECT_EQ(table[3], (QStringList {"3", "物料及其它", "1", "份", "120.40", "无"}));
-    EXPECT_EQ(table[4], (QStringList {"", "合计", "3", "", "680.55", ""}));
+    // 合计 counts the invoices, not the categories
+    EXPECT_EQ(table[4], (QStringList {"", "合计", "4", "", "700.55", ""}));
     auto numbers = doc.value().tableText(2);
     ASSERT_EQ(numbers.size(), 4u);
     EXPECT_EQ(numbers[3], (QStringList {"3", "物料及其它", "A1"}));
@@ -232,7 +238,7 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     const QString text = test::compactOfficePdfText(out, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     for (const char* expected :
-         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "680.55"})
+         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "700.55"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
     // A missing template writes nothing.

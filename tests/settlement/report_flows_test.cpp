@@ -124,9 +124,7 @@ TEST_F(FlowTest, ClassifiedReportsThroughTheirWindows)
     ClassifiedReportFlow flow(values, reporter,
                               {[&](const QString& title) {
                                    titles << title;
-                                   values.summaryfilename = month;
-                                   values.pathandfile = QFileInfo(month).path();
-                                   return true;
+                                   return month;
                                },
                                QStringLiteral(LANDUO_MYLIB_DIR "/std_template_a.docx")});
     flow.menutool_action_report();
@@ -150,15 +148,22 @@ TEST_F(FlowTest, ClassifiedReportsThroughTheirWindows)
     EXPECT_EQ(reporter.messages[0].text,
               QStringLiteral(
                   "1）Word格式的三个汇总报告已完成，文件名以\"2024-05_00_0X\"开头；\n\n2）文件保存路径：") +
-                  QDir::toNativeSeparators(dir.path()).replace('/', '\\'));
+                  QDir::toNativeSeparators(dir.path()));
     for (const char* sheet : {"01_进项", "02_销项", "03_费用"})
         EXPECT_TRUE(QFile::exists(report_file_path(dir.path(), "2024-05", QString::fromUtf8(sheet))))
             << sheet;
 
-    // A cancelled month choice forgets the working summary file.
+    // The workbook picked for the reports is theirs only: the month's
+    // summary file, the tools' month file and the working folder stay.
+    EXPECT_TRUE(values.summaryfilename.isEmpty());
+    EXPECT_TRUE(values.curr_summary_file_path.isEmpty());
+    EXPECT_TRUE(values.pathandfile.isEmpty());
+
+    // A cancelled month choice makes nothing.
     flow.to_get_summary_file();
     auto* again = as<windows::MonthSelectionWindow>(flow.currentWindow());
     ASSERT_TRUE(again);
     again->pushButton_cancel->click();
-    EXPECT_TRUE(values.summaryfilename.isEmpty());
+    flow.make_report(QStringLiteral("202405"));
+    EXPECT_EQ(reporter.messages.size(), 1u);
 }

@@ -11,12 +11,15 @@
 #include "tests/settlement/settlement_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
+#include "tests/support/small_disk.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // Failure notes that carry texts.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
@@ -42,6 +45,18 @@ protected:
         total = lw::derivedTotalSummaryPath(month);
     }
     void TearDown() override { landuo::state::setStateFilePath(QString()); }
+
+    // The reference serials of the source rows holding these invoice numbers,
+    // as the window passes the ticked rows on.
+    static QStringList serialsOf(const ls::Rows& source, const QStringList& numbers)
+    {
+        QStringList out;
+        for (const QString& n : numbers)
+            for (size_t i = 1; i < source.size(); ++i)
+                if (ls::cellText(source[i][ls::kNumberColumn]) == n)
+                    out << ls::cellText(source[i][0]);
+        return out;
+    }
 
     ls::Rows loaded(const QString& sheet)
     {
@@ -103,8 +118,8 @@ TEST_F(SettlementCore, SavedRowsGoIntoTheSheetInSerialOrderAndRenumberedIntoTheG
 
     // ticked in reverse order: the month sheet still takes them by serial
     std::vector<int> used;
-    const ls::Rows rows =
-        ls::rows_to_save(source, {"24000003", "24000001"}, "公账已付", QDate(2024, 6, 10), &used);
+    const ls::Rows rows = ls::rows_to_save(source, serialsOf(source, {"24000003", "24000001"}), "公账已付",
+                                           QDate(2024, 6, 10), &used);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].size(), 18u);
     const ls::SaveOutcome saved = ls::save_rows(rows, total, "01_进项");
@@ -125,21 +140,124 @@ TEST_F(SettlementCore, SavedRowsGoIntoTheSheetInSerialOrderAndRenumberedIntoTheG
     EXPECT_EQ(general[1][0], QStringLiteral("2024050001"));
     EXPECT_EQ(general[2][0], QStringLiteral("2024050002"));
 
-    // the same invoice again: the whole batch is refused, nothing changes
+    // one invoice already there, one new: the new one is saved, the other
+    // named and not written again
+    const ls::Rows again =
+        ls::rows_to_save(source, serialsOf(source, {"24000002", "24000001"}), "公账已付", QDate(2024, 6, 11));
+    const ls::SaveOutcome partly = ls::save_rows(again, total, "01_进项");
+    EXPECT_EQ(partly.kind, ls::SaveOutcome::Kind::Saved);
+    EXPECT_EQ(partly.repeated, QStringList {ls::cellText(source[1][0])});
+    EXPECT_EQ(landuo::test::sheetText(total, "01_进项").size(), 4u);
+    EXPECT_EQ(landuo::test::sheetText(total, "00_总表").size(), 4u);
+
+    // all of them already there: refused, nothing changes
     const QByteArray before = landuo::test::fileDigest(total);
-    const ls::Rows again = ls::rows_to_save(source, {"24000002", "24000001"}, "公账已付", QDate(2024, 6, 11));
     const ls::SaveOutcome refused = ls::save_rows(again, total, "01_进项");
     EXPECT_EQ(refused.kind, ls::SaveOutcome::Kind::Repeated);
-    EXPECT_EQ(refused.serial, ls::cellText(source[1][0]));
+    EXPECT_EQ(refused.serial, ls::cellText(source[2][0]));
     EXPECT_EQ(ls::repeated_text(refused.serial),
               QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(refused.serial));
     EXPECT_EQ(landuo::test::fileDigest(total), before);
 }
 
+TEST_F(SettlementCore, AnInvoiceIsFoundAnywhereInTheSheetWhateverItsSerial)
+{
+    // The same invoice saved again from a later month's file (a greater
+    // serial) lands after the last row; the check must look at every row.
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    const ls::Rows source = loaded("01_进项");
+    ASSERT_EQ(ls::save_rows(ls::rows_to_save(source, serialsOf(source, {"24000001", "24000002"}), "公账已付",
+                                             QDate(2024, 6, 10)),
+                            total, "01_进项")
+                  .kind,
+              ls::SaveOutcome::Kind::Saved);
+    ls::Rows later = ls::rows_to_save(source, serialsOf(source, {"24000001"}), "公账已付", QDate(2024, 7, 2));
+    later[0][0] = lw::Value::fromText(QStringLiteral("2024060007"));
+    const QByteArray before = landuo::test::fileDigest(total);
+    const ls::SaveOutcome out = ls::save_rows(later, total, "01_进项");
+    EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Repeated);
+    EXPECT_EQ(out.serial, QStringLiteral("2024060007"));
+    EXPECT_EQ(landuo::test::fileDigest(total), before);
+
+    // An empty sheet: one invoice twice in one save stands once.
+    const QString fresh = dir.path() + QStringLiteral("/空综合.xlsx");
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, fresh).ok());
+    ls::Rows twice =
+        ls::rows_to_save(source, serialsOf(source, {"24000003"}), "公账已付", QDate(2024, 6, 10));
+    twice.push_back(twice.front());
+    twice.back()[0] = lw::Value::fromText(QStringLiteral("2024060008"));
+    const ls::SaveOutcome once = ls::save_rows(twice, fresh, "01_进项");
+    EXPECT_EQ(once.kind, ls::SaveOutcome::Kind::Saved);
+    EXPECT_EQ(once.repeated, QStringList {QStringLiteral("2024060008")});
+    EXPECT_EQ(landuo::test::sheetText(fresh, "01_进项").size(), 2u);
+}
+
+TEST_F(SettlementCore, GeneralSerialsCountPerFiscalMonth)
+{
+    // May, then June, then May again: the second May row continues May's
+    // count, not the count after the June row standing last.
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    const ls::Rows source = loaded("01_进项");
+    const auto save = [&](const char* number, const QString& serial) {
+        ls::Rows rows = ls::rows_to_save(source, serialsOf(source, {number}), "公账已付", QDate(2024, 6, 10));
+        rows[0][0] = lw::Value::fromText(serial);
+        ASSERT_EQ(ls::save_rows(rows, total, "01_进项").kind, ls::SaveOutcome::Kind::Saved);
+    };
+    save("24000001", QStringLiteral("2024050001"));
+    save("24000002", QStringLiteral("2024060001"));
+    save("24000003", QStringLiteral("2024050002"));
+    QStringList serials;
+    for (const QStringList& row : landuo::test::sheetText(total, "00_总表"))
+        serials << row[0];
+    EXPECT_EQ(serials, (QStringList {"参考序号", "2024050001", "2024060001", "2024050002"}));
+}
+
+TEST_F(SettlementCore, TwoRowsOfOneNumberAreTwoRowsFoundByTheirSerials)
+{
+    // Two "/" tickets: each ticked row is saved, neither twice.
+    ls::Rows source = loaded("03_费用");
+    ASSERT_GE(source.size(), 2u);
+    ls::Row second = source[1];
+    second[0] = lw::Value::fromText(ls::cellText(source[1][0]).left(6) + QStringLiteral("0099"));
+    second[4] = lw::Value::fromText(QStringLiteral("铁路：从北京到上海"));
+    source[1][ls::kNumberColumn] = lw::Value::fromText(QStringLiteral("/"));
+    second[ls::kNumberColumn] = lw::Value::fromText(QStringLiteral("/"));
+    source.push_back(second);
+    const QStringList ticked = {ls::cellText(source.back()[0]), ls::cellText(source[1][0])};
+    std::vector<int> used;
+    const ls::Rows rows = ls::rows_to_save(source, ticked, "现金已付", QDate(2024, 6, 10), &used);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(ls::cellText(rows[0][0]), ticked[0]);
+    EXPECT_EQ(ls::cellText(rows[1][0]), ticked[1]);
+    EXPECT_EQ(used, (std::vector<int> {int(source.size()) - 1, 1}));
+
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
+    const ls::SaveOutcome saved = ls::save_rows(rows, total, "03_费用");
+    EXPECT_EQ(saved.kind, ls::SaveOutcome::Kind::Saved) << saved.reason;
+    EXPECT_TRUE(saved.repeated.isEmpty());
+    EXPECT_EQ(landuo::test::sheetText(total, "03_费用").size(), 3u);
+}
+
+TEST_F(SettlementCore, ASheetOfOnlyItsHeaderAndTotalRowOffersNoRowToSettle)
+{
+    std::vector<FixtureInvoice> noSales = landuo::test::mayInvoices();
+    noSales.erase(std::remove_if(noSales.begin(), noSales.end(),
+                                 [](const FixtureInvoice& f) { return f.side == FixtureInvoice::Sale; }),
+                  noSales.end());
+    const QString quiet = landuo::test::bookMonthWorkbook(dir.path() + QStringLiteral("/无销项"), noSales);
+    ASSERT_FALSE(quiet.isEmpty());
+    ASSERT_EQ(landuo::test::sheetText(quiet, "02_销项").size(), 2u);  // header and total row
+
+    auto rows = ls::load_month_sheet(quiet, "02_销项");
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    EXPECT_EQ(rows.value().size(), 1u);  // the header alone
+}
+
 TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
 {
     const ls::Rows source = loaded("03_费用");
-    const ls::Rows rows = ls::rows_to_save(source, {"24000005"}, "现金已付", QDate(2024, 6, 10));
+    const ls::Rows rows =
+        ls::rows_to_save(source, serialsOf(source, {"24000005"}), "现金已付", QDate(2024, 6, 10));
     ASSERT_EQ(rows.size(), 1u);
 
     struct Case {
@@ -177,6 +295,25 @@ TEST_F(SettlementCore, BadTotalSummaryWorkbooksAreNamedAndLeftAsTheyWere)
     }
 }
 
+TEST_F(SettlementCore, AFullDiskIsNamedAsTheCause)
+{
+    landuo::test::SmallDisk disk(1024 * 1024);
+    if (!disk.active())
+        GTEST_SKIP() << "no private small file system here (needs root on Linux)";
+    const QString onDisk = disk.path() + QStringLiteral("/综合.xlsx");
+    ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, onDisk).ok());
+    const QByteArray before = landuo::test::fileDigest(onDisk);
+    disk.fillUpTo(1024);
+    const ls::SaveOutcome out =
+        ls::save_rows(ls::rows_to_save(loaded("03_费用"), serialsOf(loaded("03_费用"), {"24000005"}),
+                                       "现金已付", QDate(2024, 6, 10)),
+                      onDisk, "03_费用");
+    EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed);
+    EXPECT_TRUE(out.reason.contains(QStringLiteral("磁盘空间不足"))) << out.reason;
+    EXPECT_FALSE(out.reason.contains(QStringLiteral("文件处于打开状态"))) << out.reason;
+    EXPECT_EQ(landuo::test::fileDigest(onDisk), before);
+}
+
 TEST_F(SettlementCore, MethodAndDateLandInTheWorkbooksOwnSettlementColumns)
 {
     ASSERT_TRUE(lw::createTotalSummaryWorkbook(month, total).ok());
@@ -184,7 +321,8 @@ TEST_F(SettlementCore, MethodAndDateLandInTheWorkbooksOwnSettlementColumns)
     // a month file with a later column ("备注") whose cells are empty
     for (auto& r : source)
         r.push_back(lw::Value::fromText("无"));
-    const ls::Rows rows = ls::rows_to_save(source, {"24000004"}, "公账待收", QDate(2024, 6, 12));
+    const ls::Rows rows =
+        ls::rows_to_save(source, serialsOf(source, {"24000004"}), "公账待收", QDate(2024, 6, 12));
     ASSERT_EQ(ls::save_rows(rows, total, "02_销项").kind, ls::SaveOutcome::Kind::Saved);
     const auto sales = landuo::test::sheetText(total, "02_销项");
     ASSERT_EQ(sales.size(), 2u);
@@ -195,8 +333,9 @@ TEST_F(SettlementCore, MethodAndDateLandInTheWorkbooksOwnSettlementColumns)
     ls::Rows wider = loaded("01_进项");
     for (auto& r : wider)
         r.push_back(lw::Value::fromText("已核对"));
-    const ls::SaveOutcome out = ls::save_rows(
-        ls::rows_to_save(wider, {"24000001"}, "公账已付", QDate(2024, 6, 12)), total, "01_进项");
+    const ls::SaveOutcome out =
+        ls::save_rows(ls::rows_to_save(wider, serialsOf(wider, {"24000001"}), "公账已付", QDate(2024, 6, 12)),
+                      total, "01_进项");
     EXPECT_EQ(out.kind, ls::SaveOutcome::Kind::Failed);
     EXPECT_TRUE(out.reason.contains(QStringLiteral("列数多于"))) << out.reason;
 }

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ protected:
                                                 landuo::test::mayInvoices());
         ASSERT_FALSE(month.isEmpty());
         values.curr_summary_file_path = month;
+        landuo::state::setStateFilePath(dir.path() + QStringLiteral("/supdata.dat"));
     }
     void TearDown() override
     {
@@ -187,6 +189,64 @@ TEST_F(ShowFapiaoInTreeTest, CopyCreatesTheTotalWorkbookSavesAndRowsLeaveTheTree
                              QStringLiteral("记录重复，序号【%1】的发票已在综合汇总文件内！").arg(serial)));
     EXPECT_EQ(landuo::test::fileDigest(total), totalBefore);
     EXPECT_EQ(shownNumbers(w).size(), 3);
+}
+
+TEST_F(ShowFapiaoInTreeTest, TheCumulativeWorkbookMadeByCopyIsUsedAgainAfterARestart)
+{
+    {
+        ls::ShowFapiaoInTree w(values);
+        w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+        w.comboBox_settle_method->setCurrentText(QStringLiteral("公账待付"));
+        tick(w, {"24000001"});
+        w.pushButton_save->click();
+        qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())->pushButton_no->click();  // 复制
+    }
+    const QString total = landuo::workbook::derivedTotalSummaryPath(month);
+    EXPECT_EQ(landuo::state::last_record_value(landuo::state::kTotalSummaryPrefix), total);
+
+    // The next start: the stored workbook is this run's again, so the next
+    // save goes into it without asking and without a second copy.
+    landuo::state::program_values() = landuo::state::ProgramValues();
+    ASSERT_TRUE(landuo::workbook::loadStoredTotalSummaryPath().ok());
+    EXPECT_EQ(landuo::state::program_values().total_summary_file_path, total);
+    landuo::state::ProgramValues next = landuo::state::program_values();
+    next.curr_summary_file_path = month;
+    ls::ShowFapiaoInTree w(next);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    w.comboBox_settle_method->setCurrentText(QStringLiteral("公账待付"));
+    tick(w, {"24000002"});
+    w.pushButton_save->click();
+    EXPECT_EQ(message(w).second, QStringLiteral("数据已保存！"));
+    EXPECT_EQ(landuo::test::sheetText(total, "01_进项").size(), 3u);
+    landuo::state::program_values() = landuo::state::ProgramValues();
+}
+
+TEST_F(ShowFapiaoInTreeTest, AChosenFileThatIsNoCumulativeWorkbookIsRefused)
+{
+    const QString stored = dir.path() + "/总账.xlsx";
+    ASSERT_TRUE(landuo::workbook::createTotalSummaryWorkbook(month, stored).ok());
+    // a stored path that is no longer a workbook is not taken at start
+    QFile state(dir.path() + QStringLiteral("/supdata.dat"));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write(QTextCodec::codecForName("GBK")->fromUnicode(
+        QStringLiteral("010600020000\r\n综合汇总:%1").arg(dir.path())));
+    state.close();
+    landuo::state::program_values() = landuo::state::ProgramValues();
+    EXPECT_FALSE(landuo::workbook::loadStoredTotalSummaryPath().ok());
+    EXPECT_TRUE(landuo::state::program_values().total_summary_file_path.isEmpty());
+
+    ls::ShowFapiaoInTree w(values);
+    w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    tick(w, {"24000002"});
+    for (const QString& wrong : {dir.path(), month}) {  // a folder; a month workbook
+        w.pushButton_save->click();
+        dialogs.files.enqueue(wrong);
+        qobject_cast<landuo::windows::MessageWindow*>(w.msg_window.data())
+            ->pushButton_yes->click();  // 手动选择
+        EXPECT_EQ(message(w).first, QStringLiteral("Warning"));
+        EXPECT_TRUE(message(w).second.contains(QStringLiteral("未更改"))) << message(w).second;
+        EXPECT_TRUE(values.total_summary_file_path.isEmpty());
+    }
 }
 
 TEST_F(ShowFapiaoInTreeTest, AnExistingFileOfTheDerivedNameIsOfferedNotOverwritten)

@@ -1,5 +1,5 @@
 // The company window: its form, its entry check and the two records it writes.
-#include "window_checks.h"
+#include "tests/support/window_checks.h"
 #include "tests/state/state_sandbox.h"
 
 #include "state/own_company.h"

@@ -1,5 +1,5 @@
 // The standard message window.
-#include "window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include "windows/LmsgBox.h"
 

@@ -1,5 +1,5 @@
 // The GUI Reporter and the widget implementation of the modal dialogs.
-#include "window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include "windows/LmsgBox.h"
 #include "windows/widget_dialogs.h"

@@ -1,6 +1,6 @@
 // The confirmation, two-button message, preview, single-line input, month
 // selection and contact windows, and the form of the total summary path window.
-#include "window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include "windows/LmsgBoxPD.h"
 #include "windows/contactuswindow.h"
@@ -201,8 +201,7 @@ TEST(ContactWindow, ShowsTwoContactLinesAndTheQrImage)
     EXPECT_TRUE(w->label_conctact_2->text().startsWith(QStringLiteral("方法二、")));
     EXPECT_EQ(w->label_contact_1->font().family(), QStringLiteral("微软雅黑"));
     EXPECT_EQ(w->label_conctact_2->font().family(), QStringLiteral("微软雅黑"));
-    ASSERT_NE(w->label_qr_image->pixmap(), nullptr);
-    EXPECT_FALSE(w->label_qr_image->pixmap()->isNull());
+    EXPECT_FALSE(w->label_qr_image->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_TRUE(w->label_qr_image->hasScaledContents());
     EXPECT_EQ(w->label_qr_image->minimumSize(), w->label_qr_image->maximumSize());
     EXPECT_EQ(w->pushButton_cancel->text(), QStringLiteral("返回"));

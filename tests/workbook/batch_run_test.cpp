@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "pdf/pdf_text.h"
 #include "tests/support/pdf_fixture.h"
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "workbook/batch_run.h"
 #include "workbook/summary_format.h"
 
@@ -329,24 +329,41 @@ TEST_F(BatchRunTest, UnreadableWorkbookStopsBeforeRenaming)
     EXPECT_EQ(batch.lastSaveResult(), lw::SaveResult::Failure);
 }
 
-TEST_F(BatchRunTest, GeneralSheetWithoutSixteenColumnsIsRefused)
+TEST_F(BatchRunTest, TheRemarkColumnIsKeptAndAnyOtherSeventeenthColumnRefused)
 {
     setOwnCompany();
     addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
     run();
     const QString book = hooks.summaryFile;
-    {
+    const auto addColumn = [&](const QString& title, const QString& value) {
         auto wb = Workbook::open(book);
-        ASSERT_TRUE(wb.value().sheet(QStringLiteral("00_总表"))->setText(1, 17, QStringLiteral("备注")).ok());
+        auto* general = wb.value().sheet(QStringLiteral("00_总表"));
+        ASSERT_TRUE(general->setText(1, 17, title).ok());
+        ASSERT_TRUE(general->setText(2, 17, value).ok());
         ASSERT_TRUE(wb.value().save(book).ok());
-    }
+    };
+    // "复制备注" added its column: the next run books on and keeps the remark.
+    addColumn(QStringLiteral("备注"), QStringLiteral("合同HT-01"));
     addPdf("2.pdf", recognised(record("数电普票", "002", "乙公司")));
+    reporter.messages.clear();
+    run();
+    EXPECT_TRUE(reporter.messages.empty()) << reporter.messages[0].text.toStdString();
+    EXPECT_EQ(generalColumn(3), QStringList({"001", "002", " "}));
+    EXPECT_EQ(generalColumn(17).first(), QStringLiteral("合同HT-01"));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("保存路径：") + QDir::toNativeSeparators(book)));
+
+    // Any other seventeenth column stops the run, and the report shows no
+    // save path for a run that saved nothing.
+    addColumn(QStringLiteral("其他"), QStringLiteral("x"));
+    addPdf("3.pdf", recognised(record("数电普票", "003", "丙公司")));
     reporter.messages.clear();
     run();
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_TRUE(reporter.messages[0].text.endsWith(QStringLiteral("Error Occurred in L1044!")));
-    EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));
-    EXPECT_EQ(generalColumn(3), QStringList({"001", " "}));
+    EXPECT_TRUE(QFile::exists(folder + "/3.pdf"));
+    EXPECT_EQ(generalColumn(3), QStringList({"001", "002", " "}));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("保存路径：无（本次未写入汇总文件）")))
+        << hooks.report.toStdString();
 }
 
 TEST_F(BatchRunTest, HeldWorkbookLeavesFilesAndBookAsTheyWere)
@@ -373,7 +390,8 @@ TEST_F(BatchRunTest, EmptyFolderReportsZeros)
     EXPECT_EQ(
         hooks.report,
         QStringLiteral("原PDF数量：0\n实合并数量：0\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
-                       "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：\n新增合并文件数量：0"));
+                       "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：无（本次未写入汇总文件）\n"
+                       "新增合并文件数量：0"));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 

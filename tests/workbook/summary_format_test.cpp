@@ -70,13 +70,14 @@ TEST(TotalRow, LayoutOfTheRow)
     const lw::Row row = lw::totalRow({"1.5", "0.2", "1.7"});
     ASSERT_EQ(row.size(), 16u);
     for (int col = 0; col < 16; ++col) {
-        ASSERT_TRUE(row[col].isText()) << col;
+        const bool sum = col == lw::ColAmount || col == lw::ColTax || col == lw::ColTotal;
+        ASSERT_EQ(row[col].isNumber(), sum) << col;  // the sums are number cells
         const QString expected = col == lw::ColContent  ? QStringLiteral("合计：")
                                  : col == lw::ColAmount ? QStringLiteral("1.5")
                                  : col == lw::ColTax    ? QStringLiteral("0.2")
                                  : col == lw::ColTotal  ? QStringLiteral("1.7")
                                                         : QStringLiteral(" ");
-        EXPECT_EQ(row[col].text(), expected) << col;
+        EXPECT_EQ(row[col].toText(), expected) << col;
     }
     EXPECT_TRUE(lw::isTotalRow(row));
 }

@@ -148,12 +148,13 @@ TEST_F(WriterTest, NewWorkbookWithOnlyExpenses)
     EXPECT_EQ(expenses->cell(3, 6).number(), 234.5);
     EXPECT_TRUE(expenses->cell(2, 10).isText());
     EXPECT_EQ(expenses->cell(4, 5).text(), "合计：");
-    EXPECT_TRUE(expenses->cell(4, 6).isText());
-    EXPECT_EQ(expenses->cell(4, 6).text(), "1234.5");
-    EXPECT_EQ(expenses->cell(4, 8).text(), "0.0");
+    EXPECT_TRUE(expenses->cell(4, 6).isNumber());  // totals are number cells
+    EXPECT_EQ(expenses->cell(4, 6).number(), 1234.5);
+    EXPECT_TRUE(expenses->cell(4, 8).isNumber());
+    EXPECT_EQ(expenses->cell(4, 8).number(), 0.0);
     const auto* general = wb.sheet(QStringLiteral("00_总表"));
     EXPECT_EQ(general->lastRow(), 4);
-    EXPECT_EQ(general->cell(4, 9).text(), "1234.5");
+    EXPECT_EQ(general->cell(4, 9).number(), 1234.5);
 }
 
 TEST_F(WriterTest, SubSheetsCountOnTheirOwn)
@@ -200,11 +201,11 @@ TEST_F(WriterTest, AppendingContinuesEverySheetAndRecomputesTotals)
     const auto* general = wb.sheet(QStringLiteral("00_总表"));
     ASSERT_EQ(general->lastRow(), 6);
     EXPECT_EQ(general->cell(5, 1).text(), "2024050004");
-    EXPECT_EQ(general->cell(6, 6).text(), "1200.3");
+    EXPECT_EQ(general->cell(6, 6).number(), 1200.3);
     const auto* in = wb.sheet(QStringLiteral("01_进项"));
     ASSERT_EQ(in->lastRow(), 3);
     EXPECT_EQ(in->cell(2, 1).text(), "2024050001");
-    EXPECT_EQ(in->cell(3, 9).text(), "226.0");
+    EXPECT_EQ(in->cell(3, 9).number(), 226.0);
     const auto* out = wb.sheet(QStringLiteral("02_销项"));
     ASSERT_EQ(out->lastRow(), 3);
     EXPECT_EQ(out->cell(1, 4).text(), "买方公司");
@@ -243,7 +244,7 @@ TEST_F(WriterTest, LaterColumnsFurtherSheetsAndHandEditedRowsStay)
     EXPECT_TRUE(ex->cell(3, 17).isEmpty());
     EXPECT_EQ(ex->cell(3, 1).text(), "2024050002");
     EXPECT_EQ(ex->cell(4, 5).text(), "合计：");
-    EXPECT_EQ(ex->cell(4, 6).text(), "200.0");
+    EXPECT_EQ(ex->cell(4, 6).number(), 200.0);
 }
 
 TEST_F(WriterTest, NonNumberAmountStopsTheWriteAndKeepsTheFile)

@@ -209,22 +209,52 @@ TEST_F(WorkWithFileTest, UpdatedDataLandsInSerialOrderAndContinuesTheGeneralShee
 {
     make({{"01_进项", {totalHeader(), settled("2024050002", "A2"), settled("2024050005", "A5")}},
           {"00_总表", {totalHeader(), settled("2024050007", "Z7")}}});
+    // B5 shares A5's serial: it lands after it
     const std::vector<lw::ValueRow> rows {settled("2024050009", "A9"), settled("2024050001", "A1"),
-                                          settled("2024050003", "A3")};
+                                          settled("2024050003", "A3"), settled("2024050005", "B5")};
     const auto r = lw::work_with_file(rows, path, {"01_进项", "00_总表"}, "write_updated_data", reporter);
     ASSERT_TRUE(r.ok());
     Workbook wb = reopen();
     const auto* s = wb.sheet("01_进项");
-    QStringList serials;
-    for (int i = 2; i <= s->lastRow(); ++i)
+    QStringList serials, numbers;
+    for (int i = 2; i <= s->lastRow(); ++i) {
         serials << s->cell(i, 1).text();
-    EXPECT_EQ(serials, QStringList({"2024050001", "2024050002", "2024050003", "2024050005", "2024050009"}));
+        numbers << s->cell(i, 3).text();
+    }
+    EXPECT_EQ(serials, QStringList({"2024050001", "2024050002", "2024050003", "2024050005", "2024050005",
+                                    "2024050009"}));
+    EXPECT_EQ(numbers, QStringList({"A1", "A2", "A3", "A5", "B5", "A9"}));
     const auto* g = wb.sheet("00_总表");
-    ASSERT_EQ(g->lastRow(), 5);
+    ASSERT_EQ(g->lastRow(), 6);
     EXPECT_EQ(g->cell(3, 1).text(), "2024050008");
     EXPECT_EQ(g->cell(3, 3).text(), "A9");
     EXPECT_EQ(g->cell(5, 1).text(), "2024050010");
     EXPECT_EQ(g->cell(5, 17).text(), "公账已付");
+}
+
+TEST_F(WorkWithFileTest, TheGeneralCounterRunsOnPastNineHundredNinetyNine)
+{
+    struct Case {
+        const char* last;
+        QStringList next;
+    };
+    const Case cases[] = {
+        {"2024050999", {"2024051000", "2024051001"}},
+        {"2024051199", {"2024051200"}},  // a month of 1,200 rows: never back to …0200
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        make({{"05", {totalHeader()}}, {"00_总表", {totalHeader(), settled(c.last, "Z")}}});
+        std::vector<lw::ValueRow> rows;
+        for (int k = 0; k < c.next.size(); ++k)
+            rows.push_back(settled("2024050001", QByteArray::number(k).constData()));
+        ASSERT_TRUE(lw::work_with_file(rows, path, {"05", "00_总表"}, "write_updated_data", reporter).ok());
+        Workbook wb = reopen();
+        QStringList serials;
+        for (int r = 3; r <= wb.sheet("00_总表")->lastRow(); ++r)
+            serials << wb.sheet("00_总表")->cell(r, 1).text();
+        EXPECT_EQ(serials, c.next);
+    }
 }
 
 TEST_F(WorkWithFileTest, UpdatedDataOfANewMonthRestartsTheGeneralCounter)

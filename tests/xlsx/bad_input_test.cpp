@@ -1,9 +1,10 @@
 // Files that are not workbooks, broken workbooks and hostile ones: a clear error,
 // never a crash, and bounded work.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,41 @@ TEST(XlsxBadInput, DamagedSheetsNeverCrash)
         EXPECT_TRUE(back.ok()) << "round " << round << ": " << back.error().toStdString();
     }
     EXPECT_GT(opened, 0);
+}
+
+TEST(XlsxBadInput, CellsThatCannotBeReadTrulyAreNamed)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* sheet;
+        const char* strings;
+        const char* damage;
+    } cases[] = {
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>3</v></c>"
+         "</row></sheetData>",
+         "<si><t>a</t></si>", "B1：共享字符串 3 不存在"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c>"
+         "</row></sheetData>",
+         "<si><t>a</t></si><si><t>12&#0;34</t></si>", "C1：含有 XML 不允许的字符"},
+        {"<sheetData><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>x&#x1;y</t></is></c></row></sheetData>",
+         "", "B2：含有 XML 不允许的字符"},
+        {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>1.5</v></c>"
+         "<c r=\"C1\" t=\"inlineStr\"><is><t>&#9;&#x4E2D;</t></is></c></row></sheetData>",
+         "<si><t>a&#10;b</t></si>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        PackageParts parts = oneSheet(QString::fromUtf8(c.sheet));
+        parts.sharedStrings = QString::fromUtf8(c.strings);
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        writePackage(path, parts);
+        auto wb = Workbook::open(path);
+        ASSERT_TRUE(wb.ok()) << wb.error().toStdString();
+        const Sheet* sheet = wb.value().sheet(QStringLiteral("S"));
+        ASSERT_NE(sheet, nullptr);
+        sheet->textRows();
+        EXPECT_EQ(sheet->damage(), QString::fromUtf8(c.damage));
+    }
 }
 
 TEST(XlsxBadInput, ZipBombsAreRefusedByTheirSize)

@@ -1,6 +1,6 @@
 // Workbooks written by the layer open in LibreOffice and openpyxl with the same
 // values, and read back the same through the layer.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <QRegularExpression>

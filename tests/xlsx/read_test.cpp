@@ -1,6 +1,6 @@
 // Reading cells of every kind: hand-written packages (exact XML as other programs
 // write it), workbooks written by openpyxl, and the tax platform's real export.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // Saving: atomic replacement, and the cases where the target cannot be written.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/small_disk.h"
@@ -132,10 +132,12 @@ TEST(XlsxSave, AFullDiskIsNamedWithTheWorkbook)
     const QByteArray before = contents(path);
     Workbook wb = edited(path);
     // text that does not compress: the new file needs far more than is left
+    // (in two cells: one cell holds at most 32,767 characters)
     QString noise;
     for (int i = 0; i < 40000; ++i)
         noise += QChar(0x4E00 + (i * 7919) % 20000);
-    ASSERT_TRUE(wb.sheet("S")->setText("B1", noise).ok());
+    ASSERT_TRUE(wb.sheet("S")->setText("B1", noise.left(20000)).ok());
+    ASSERT_TRUE(wb.sheet("S")->setText("C1", noise.mid(20000)).ok());
     disk.fillUpTo(16 * 1024);
     const Status s = wb.save(path);
     ASSERT_FALSE(s.ok());

@@ -1,5 +1,5 @@
 // Editing workbooks: cell writes, rows, sheets, widths, and what stays untouched.
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 #include "xlsx/xlsx.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +119,28 @@ for ref in ('A1', 'B1', 'A2', 'A3', 'C1', 'D1'):
     EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
               (QStringList {"A1 s '=SUM(A2:A3)'", "B1 s '+1'", "A2 n 2", "A3 n 0.1", "C1 f '=SUM(A2:A3)'",
                             "D1 s ' '"}));
+}
+
+TEST(XlsxWrite, TextLongerThanExcelHoldsIsRefusedNamingTheField)
+{
+    Workbook wb = Workbook::create();
+    Sheet* sheet = wb.addSheet(QStringLiteral("00_总表")).value();
+    ASSERT_TRUE(sheet->setRow(
+        1, {Cell::fromText(QStringLiteral("参考序号")), Cell::fromText(QStringLiteral("发票内容"))}));
+    const QString most(kMaxCellTextLength, QChar(0x6599));
+    ASSERT_TRUE(sheet->setText(2, 2, most).ok());
+    const Status cell = sheet->setText(3, 2, most + QLatin1Char('x'));
+    ASSERT_FALSE(cell.ok());
+    EXPECT_TRUE(cell.error().contains(QStringLiteral("B3（发票内容）"))) << cell.error().toStdString();
+    EXPECT_TRUE(cell.error().contains(QStringLiteral("32768"))) << cell.error().toStdString();
+    EXPECT_TRUE(sheet->cell(3, 2).isEmpty());
+
+    const Status whole = sheet->replaceContent(
+        {{Cell::fromText(QStringLiteral("参考序号")), Cell::fromText(QStringLiteral("发票内容"))},
+         {Cell::fromText(QStringLiteral("2024050001")), Cell::fromText(most + most)}});
+    ASSERT_FALSE(whole.ok());
+    EXPECT_TRUE(whole.error().contains(QStringLiteral("B2（发票内容）"))) << whole.error().toStdString();
+    EXPECT_EQ(sheet->cell(2, 2).text(), most);  // the sheet as it was
 }
 
 TEST(XlsxWrite, UntouchedPartsAndSheetsAreKeptByteForByte)

@@ -1,4 +1,4 @@
-#include "window_checks.h"
+#include "tests/support/window_checks.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tests/xlsx/xlsx_fixtures.h"
+#include "tests/support/xlsx_fixtures.h"
 
 #include <zip.h>
 

@@ -1,0 +1,2 @@
+// -Wextra: a parameter never used.
+int answer(int unused) { return 42; }
