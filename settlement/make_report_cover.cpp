@@ -108,7 +108,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
             QString longest;
             bool any = false;
             for (size_t r = 1; r < rows.size(); ++r)
-                if (serial_of_month(rows[r].value(0), month)) {
+                if (workbook::serial_of_month(rows[r].value(0), month)) {
                     any = true;
                     const QString own = rows[r].value(ownColumn);
                     if (own.size() > longest.size())
@@ -125,7 +125,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         double sums[3] = {0, 0, 0};
         for (size_t r = 1; r < rows.size(); ++r) {
             const QStringList& row = rows[r];
-            if (!serial_of_month(row.value(0), month))
+            if (!workbook::serial_of_month(row.value(0), month))
                 continue;
             if (settled && row.value(settlementColumn) == QStringLiteral("账外结算"))
                 continue;
