@@ -8,6 +8,7 @@
 
 using namespace landuo;
 using namespace landuo::state;
+using namespace landuo::classification;
 
 namespace {
 
