@@ -43,14 +43,13 @@ JobResult run_settle_job(const SettleJob& job)
                                .arg(e.serial, e.method, job.sheet, methods.join(QStringLiteral("、"))));
         if (!e.date.isValid())
             return refusal(QStringLiteral("序号【%1】的结算日期不正确").arg(e.serial));
-        QString number;
-        for (size_t i = 1; i < source->size() && number.isNull(); ++i)
-            if (cellText(source.value()[i][kSerialColumn]) == e.serial)
-                number = cellText(source.value()[i][kNumberColumn]);
-        if (number.isNull())
+        bool found = false;
+        for (size_t i = 1; i < source->size() && !found; ++i)
+            found = cellText(source.value()[i][kSerialColumn]) == e.serial;
+        if (!found)
             return refusal(
                 QStringLiteral("序号【%1】不在【%2】的%3中").arg(e.serial, job.monthFile, job.sheet));
-        const Rows one = rows_to_save(source.value(), {number}, e.method, e.date);
+        const Rows one = rows_to_save(source.value(), {e.serial}, e.method, e.date);
         rows.insert(rows.end(), one.begin(), one.end());
     }
     const SaveOutcome outcome = save_rows(rows, job.totalFile, job.sheet);
@@ -58,7 +57,8 @@ JobResult run_settle_job(const SettleJob& job)
     case SaveOutcome::Kind::Saved:
         break;
     case SaveOutcome::Kind::Repeated:
-        return refusal(repeated_text(outcome.serial));
+        return refusal(repeated_text(outcome.serial.isEmpty() ? outcome.repeated.join(QStringLiteral("、"))
+                                                              : outcome.serial));
     case SaveOutcome::Kind::Failed:
         return refusal(QStringLiteral("数据保存失败!\n") + outcome.reason);
     }

@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkdir(QStringLiteral("window"));
+        QDir(dir.path()).mkdir(QStringLiteral("cli"));
         landuo::state::setStateFilePath(path(QStringLiteral("supdata.dat")));
         cli({QStringLiteral("company"), QStringLiteral("云南溯源科技有限公司"),
              QStringLiteral("915300007194052520")});
@@ -96,8 +98,9 @@ protected:
 
     QTemporaryDir dir;
     QString lastErr;
-    QString byWindow = path(QStringLiteral("window.xlsx"));
-    QString byCli = path(QStringLiteral("cli.xlsx"));
+    // The names the reconciliation's path check asks for, one folder each.
+    QString byWindow = path(QStringLiteral("window/2026-01_00_发票汇总_260120.xlsx"));
+    QString byCli = path(QStringLiteral("cli/2026-01_00_发票汇总_260120.xlsx"));
 };
 
 TEST_F(WindowAndCli, ManualEntryBooksTheSameRow)
