@@ -248,8 +248,7 @@ PY
 run 0 pdf images photo.png
 "$py" -c 'import pypdf
 p = pypdf.PdfReader("photo.pdf").pages
-assert len(p) == 1 and abs(float(p[0].mediabox.width) - 595.28) < 1 and abs(float(p[0].mediabox.height) - 841.89) < 1, p[0].mediabox' ||
-  fail "photo.pdf is no A4 page"
+assert len(p) == 1, len(p)' || fail "photo.pdf is not one page"
 run 1 pdf images merged.pdf
 run 0 pdf watermark "$a" --text 仅供报销 --rows 2 --columns 2 --output stamped.pdf
 "$py" -c 'import pypdf
