@@ -1,8 +1,8 @@
 #include "query/query_flow.h"
 
 #include "query/keyword_search.h"
-#include "query/serials.h"
 #include "query/sorted_by_cities_250823.h"
+#include "records/reference_serial.h"
 
 #include <QHash>
 
@@ -41,6 +41,52 @@ Message no_total_summary_file_message()
     return standardMessage(800, 300, QStringLiteral("Warning"),
                            QStringLiteral("1)【综合汇总文件】不存在或未指定，请先指定文件路径！\n\n"
                                           "2)点击【OK】指定【综合汇总文件】，右上角【X】取消！"));
+}
+
+Table unify_reference_number(const Table& table, int* missing)
+{
+    Table out = table;
+    int n = 0;
+    const int col = out.column(QStringLiteral("参考序号"));
+    for (Row& r : out.rows) {
+        QString unified;
+        if (col >= 0 && size_t(col) < r.size())
+            if (const auto serial = records::ReferenceSerial::parse(r[size_t(col)].toText()))
+                unified = serial->text();
+        if (unified.isEmpty())
+            ++n;
+        if (col >= 0) {
+            if (size_t(col) >= r.size())
+                r.resize(size_t(out.columns.size()));
+            r[size_t(col)] = unified.isEmpty() ? Value() : Value::text(unified);
+        }
+    }
+    if (missing)
+        *missing = n;
+    return out;
+}
+
+Table filter_reference_numbers(const Table& table, const QString& start, const QString& end)
+{
+    Table out;
+    out.columns = table.columns;
+    out.columns.append(QStringLiteral("prefix"));
+    const int col = table.column(QStringLiteral("参考序号"));
+    const QString from = start.left(6);
+    const QString to = end.left(6);
+    for (const Row& r : table.rows) {
+        const QString serial = col >= 0 ? table.at(size_t(&r - table.rows.data()), col).toText() : QString();
+        if (serial.isEmpty())
+            continue;
+        const QString prefix = serial.left(6);
+        if (from <= prefix && prefix <= to) {
+            Row kept = r;
+            kept.resize(size_t(out.columns.size()));
+            kept.back() = Value::text(prefix);
+            out.rows.push_back(std::move(kept));
+        }
+    }
+    return out;
 }
 
 Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end)

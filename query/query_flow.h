@@ -51,6 +51,16 @@ struct Prepared {
     QStringList outputLines;  // diagnostic lines for standard output
 };
 
+// The table with every "参考序号" written in the ten-digit form
+// (records::ReferenceSerial); a cell that holds no serial becomes empty.
+// `missing` receives the number of such cells.
+Table unify_reference_number(const Table& table, int* missing = nullptr);
+
+// The rows whose serial month (its first six characters, the new column
+// "prefix") lies between the months of start and end (YYYYMMDD texts),
+// compared as texts; rows without a serial drop out. The days do not count.
+Table filter_reference_numbers(const Table& table, const QString& start, const QString& end);
+
 // Serials unified, the period's rows kept (with "prefix"), "开票城市" added;
 // a sheet without rows in the period or that fails is left out with a note.
 Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end);

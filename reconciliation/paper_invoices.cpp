@@ -5,7 +5,7 @@
 #include "workbook/summary_writer.h"
 #include "core/clock.h"
 #include "records/amount.h"
-#include "workbook/serials.h"
+#include "records/reference_serial.h"
 
 #include <QHash>
 #include <QSet>
@@ -222,19 +222,19 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     // The serials the batch run would give: the current fiscal month,
     // counted on from that month's last serial in the sheet (an empty sheet
     // starts at 0001 of the month, which the query's periods hold).
-    const wb::FiscalMonth month = wb::currentFiscalMonth();
+    const records::AccountingMonth month = records::currentFiscalMonth();
     for (int k = 0; k < 3; ++k) {
         QStringList serials;
         for (const wb::SheetSummary::Invoice& r : before[k].rows)
             serials << wb::cellText(r.serial);
-        const QString last = wb::lastSerialOf(month, serials);
+        const QString last = records::ReferenceSerial::lastOfMonth(month, serials);
         for (int j = 0; j < int(rows[k].size()); ++j) {
-            const wb::SerialResult serial = wb::nextSerial(month, j, last);
-            if (!serial.ok()) {
-                reporter.message(workbook::warning(500, 100, QString::fromUtf8(wb::kSerialNotNumeric)));
+            const auto serial = records::ReferenceSerial::next(month, j, last);
+            if (!serial) {
+                reporter.message(workbook::warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
                 return std::nullopt;
             }
-            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(serial.serial);
+            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(serial->text());
         }
         wb::TotalAccumulator sums;
         for (const wb::SheetSummary::Invoice& r : before[k].rows)

@@ -2,11 +2,11 @@
 
 #include "core/atomic_file.h"
 #include "pdf/pdf_render.h"
+#include "records/reference_serial.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "workbook/invoice_forms.h"
 #include "workbook/naming.h"
-#include "workbook/serials.h"
 #include "workbook/summary_writer.h"
 
 #include <QDateTime>
@@ -214,8 +214,7 @@ void BatchRun::generalFailure(const QString& description)
 
 QString BatchRun::summaryPathFor(const FolderListing& listing)
 {
-    const SerialResult first = get_year_and_month();
-    filePrefix_ = first.serial.left(4) + QLatin1Char('-') + first.serial.mid(4, 2) + QLatin1Char('_');
+    filePrefix_ = records::fiscalPrefix(records::currentFiscalMonth());
     if (!listing.workbooks.isEmpty())
         return listing.folder + QLatin1Char('/') + listing.workbooks.first();
     return listing.folder + QLatin1Char('/') + filePrefix_ + QStringLiteral("00_发票汇总_") +
@@ -254,20 +253,21 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
     }
     // Counted on within the fiscal month: a later month's serial standing in
     // the sheet does not restart the count of this one.
-    const QString last = lastSerialOf(currentFiscalMonth(), serials);
+    const records::AccountingMonth month = records::currentFiscalMonth();
+    const QString last = records::ReferenceSerial::lastOfMonth(month, serials);
     Table newRows;
     newRows.reserve(records.size());
     for (int i = 0; i < int(records.size()); ++i) {
-        const SerialResult s = get_year_and_month(i, last);
-        if (s.error == SerialError::NonNumericCounter) {
-            reporter_.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
+        const auto s = records::ReferenceSerial::next(month, i, last);
+        if (!s && s.error() == records::SerialError::NonNumericCounter) {
+            reporter_.message(warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
             return std::nullopt;
         }
-        if (!s.ok()) {
+        if (!s) {
             generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(last));
             return std::nullopt;
         }
-        newRows.push_back(bookedRow(s.serial, records[i].record));
+        newRows.push_back(bookedRow(s->text(), records[i].record));
     }
     return newRows;
 }

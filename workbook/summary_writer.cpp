@@ -1,6 +1,6 @@
 #include "workbook/summary_writer.h"
 
-#include "workbook/serials.h"
+#include "records/reference_serial.h"
 
 #include <QFileInfo>
 
@@ -69,7 +69,8 @@ WriteResult failedWithError(std::vector<Message> notices, const QString& error)
 
 // The serial the fiscal month's new rows of a sheet continue (its greatest
 // serial of that month, "0" for none); nothing when a serial cell is not text.
-std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows, const FiscalMonth& fm)
+std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows,
+                                  const records::AccountingMonth& fm)
 {
     QStringList serials;
     for (const SheetSummary::Invoice& row : rows) {
@@ -77,7 +78,7 @@ std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows
             return std::nullopt;
         serials << row.serial.text();
     }
-    return lastSerialOf(fm, serials);
+    return records::ReferenceSerial::lastOfMonth(fm, serials);
 }
 
 // Why no serial could be made: the counter is not a number (the user is
@@ -88,13 +89,14 @@ struct SerialFailure {
 };
 
 // Gives the j-th row its serial continuing `last`.
-Result<bool, SerialFailure> giveSerials(Table& rows, const FiscalMonth& fm, const QString& last)
+Result<bool, SerialFailure> giveSerials(Table& rows, const records::AccountingMonth& fm, const QString& last)
 {
     for (int j = 0; j < int(rows.size()); ++j) {
-        const SerialResult s = nextSerial(fm, j, last);
-        if (!s.ok())
-            return Result<bool, SerialFailure>::failure({s.error == SerialError::NonNumericCounter, last});
-        rows[j][ColSerial] = Cell::fromText(s.serial);
+        const auto s = records::ReferenceSerial::next(fm, j, last);
+        if (!s)
+            return Result<bool, SerialFailure>::failure(
+                {s.error() == records::SerialError::NonNumericCounter, last});
+        rows[j][ColSerial] = Cell::fromText(s->text());
     }
     return Result<bool, SerialFailure>::success(true);
 }
@@ -102,7 +104,8 @@ Result<bool, SerialFailure> giveSerials(Table& rows, const FiscalMonth& fm, cons
 WriteResult serialFailure(std::vector<Message> notices, const SerialFailure& f)
 {
     if (f.nonNumeric)
-        return failedWith(std::move(notices), warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
+        return failedWith(std::move(notices),
+                          warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
     return failedWithError(std::move(notices), QStringLiteral("参考序号（%1）无法续编").arg(f.last));
 }
 
@@ -205,7 +208,7 @@ SubSheetRows splitNewRows(const Table& newRows, const OwnCompany& own)
 // its own serials and a recomputed total row, and saves it in one go.
 WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRows& split, Written written)
 {
-    const FiscalMonth fm = currentFiscalMonth();
+    const records::AccountingMonth fm = records::currentFiscalMonth();
     std::vector<Message>& notices = written.notices;
     xlsx::Workbook& book = *file.book;
     xlsx::Sheet* sheets[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -254,7 +257,7 @@ WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRo
 WriteResult createWorkbook(const SummaryFile& file, const Table& newRows, SubSheetRows& split,
                            Written written)
 {
-    const FiscalMonth fm = currentFiscalMonth();
+    const records::AccountingMonth fm = records::currentFiscalMonth();
     std::vector<Message>& notices = written.notices;
     auto totals = summarizing_data_frame({&newRows, &split.rows[0], &split.rows[1], &split.rows[2]});
     if (!totals)

@@ -1,7 +1,7 @@
 #include "workbook/work_with_summary_file.h"
 
 #include "records/amount.h"
-#include "workbook/serials.h"
+#include "records/reference_serial.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 
@@ -113,15 +113,16 @@ std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow&
     QStringList serials;
     for (int r = 2; r <= last; ++r)
         serials << cellText(sheet.cell(r, 1));
-    const FiscalMonth month = currentFiscalMonth();
-    const SerialResult serial = nextSerial(month, 0, lastSerialOf(month, serials));
-    if (serial.error == SerialError::NonNumericCounter)
-        reporter.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
-    if (!serial.ok())
+    const records::AccountingMonth month = records::currentFiscalMonth();
+    const auto serial =
+        records::ReferenceSerial::next(month, 0, records::ReferenceSerial::lastOfMonth(month, serials));
+    if (!serial && serial.error() == records::SerialError::NonNumericCounter)
+        reporter.message(warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
+    if (!serial)
         return std::nullopt;
     ValueRow row;
     row.reserve(fields.size() + 1);
-    row.push_back(Value::fromText(serial.serial));
+    row.push_back(Value::fromText(serial->text()));
     row.insert(row.end(), fields.begin(), fields.end());
     return row;
 }
@@ -307,7 +308,7 @@ bool continueGeneralSerials(Sheet& g, const std::vector<ValueRow>& rows)
     for (const ValueRow& row : rows) {
         ValueRow r = row;
         const QString ym = serialOf(row).left(6);
-        r[0] = Value::fromText(ym + last_digit_deco(int(++counters[ym])));
+        r[0] = Value::fromText(ym + records::ReferenceSerial::counterDigits(++counters[ym]));
         if (!g.appendRow(r))
             return false;
     }

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "pdf/pdf_text.h"
 #include "tests/recognition/invoice_pages.h"
-#include "workbook/serials.h"
+#include "records/reference_serial.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -187,8 +187,8 @@ QStringList serials(const QString& prefix, int n)
 TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
 {
     const QDate today = QDate::currentDate();
-    const landuo::workbook::FiscalMonth fm = landuo::workbook::fiscalMonth(today);
-    const QString prefix = landuo::workbook::fiscalPrefix(fm);             // "2024-05_"
+    const landuo::records::AccountingMonth fm = landuo::records::fiscalMonth(today);
+    const QString prefix = landuo::records::fiscalPrefix(fm);              // "2024-05_"
     const QString serialPrefix = QString(prefix).remove('-').remove('_');  // "202405"
     const QString bookName = prefix + QStringLiteral("00_发票汇总_") + today.toString("yyMMdd") + ".xlsx";
     const QString mergedName = prefix + QStringLiteral("00_发票合并_") + today.toString("yyMMdd") + ".pdf";

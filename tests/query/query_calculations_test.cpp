@@ -5,7 +5,6 @@
 #include "query/financial_book.h"
 #include "query/keyword_search.h"
 #include "query/query_flow.h"
-#include "query/serials.h"
 #include "query/sorted_by_cities_250823.h"
 #include "query/summary.h"
 #include "tests/query/query_fixtures.h"
@@ -37,24 +36,6 @@ Table prepared(const std::vector<InvoiceRow>& rows, const QString& start = QStri
     Prepared p = preprocess_data({{QStringLiteral("03_费用"), sheet_table(rows)}}, start, end);
     EXPECT_EQ(p.tables.size(), 1u);
     return p.tables.empty() ? Table() : p.tables.front().table;
-}
-
-TEST(Serials, UnifiedForms)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"2024-4_12", "2024040012"},
-        {"2024-04_0012", "2024040012"},
-        {" 2025010003 ", "2025010003"},
-        {"202401001", "0202401001"},
-        {"20240100012", "20240100012"},
-        {"2024-4", ""},
-        {"2024_04-3", ""},
-        {"abc", ""},
-        {"", ""},
-        {"2024-12_12345", "20241212345"},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(unify_serial(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 TEST(Serials, PeriodCoversWholeMonths)

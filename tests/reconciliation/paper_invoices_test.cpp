@@ -1,7 +1,7 @@
 // Paper VAT invoices from the platform export into the month's summary.
 #include "reconciliation/paper_invoices.h"
 #include "tests/reconciliation/reconciliation_fixtures.h"
-#include "workbook/serials.h"
+#include "records/reference_serial.h"
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixed_clock.h"
@@ -40,7 +40,7 @@ TEST(PaperRate, TheRateInTheFormEveryWriterUses)
 
 TEST(PaperSerials, TheFiscalMonthCountsOnFromItsOwnLastSerial)
 {
-    const landuo::workbook::FiscalMonth january {2026, 1};
+    const landuo::records::AccountingMonth january {2026, 1};
     const struct {
         QStringList serials;
         const char* last;
@@ -52,9 +52,10 @@ TEST(PaperSerials, TheFiscalMonthCountsOnFromItsOwnLastSerial)
         {{"0000000001", "2026-01_0005"}, "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(landuo::workbook::lastSerialOf(january, c.serials), QString::fromUtf8(c.last))
+        EXPECT_EQ(landuo::records::ReferenceSerial::lastOfMonth(january, c.serials),
+                  QString::fromUtf8(c.last))
             << c.serials.join(',').toStdString();
-    EXPECT_EQ(landuo::workbook::nextSerial(january, 0, QStringLiteral("0")).serial,
+    EXPECT_EQ(landuo::records::ReferenceSerial::next(january, 0, QStringLiteral("0"))->text(),
               QStringLiteral("2026010001"));
 }
 
