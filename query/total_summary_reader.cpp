@@ -2,7 +2,7 @@
 
 #include "records/amount.h"
 #include "records/sheet_names.h"
-#include "xlsx/xlsx.h"
+#include "workbook/summary_table.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -45,36 +45,29 @@ Value valueOf(const xlsx::LeanCell& c, bool date1904)
     }
 }
 
-// The sheet read as a stream: row 1 gives the column titles, every later row
-// with a value one row, all as wide as the sheet's widest row.
-Result<Table> tableOf(xlsx::Workbook& book, const QString& sheet)
+// The query's table of a sheet: its titles, and every later row with a value
+// one row, all as wide as the sheet's widest row. The lean rows are let go
+// as they are taken.
+Table tableOf(workbook::SummaryTable& sheet)
 {
     Table t;
-    const bool date1904 = book.uses1904Dates();
-    size_t width = 0;
-    const Status read = book.readRows(sheet, [&](int r, xlsx::LeanRow& cells) {
-        width = std::max(width, cells.size());
-        if (r == 1) {
-            for (const xlsx::LeanCell& c : cells)
-                t.columns.append(c.toText(date1904));
-            return true;
-        }
-        Row row {};
-        row.reserve(cells.size());
-        for (const xlsx::LeanCell& c : cells)
-            row.push_back(valueOf(c, date1904));
-        t.rows.push_back(std::move(row));
-        return true;
-    });
-    if (!read)
-        return Result<Table>::failure(read.error());
+    const size_t width = size_t(sheet.width());
     if (width == 0)
-        return Result<Table>::success(Table());
+        return t;
+    t.columns = sheet.titles;
     while (t.columns.size() < int(width))
         t.columns.append(QString());
-    for (Row& row : t.rows)
+    t.rows.reserve(sheet.rows.size());
+    for (xlsx::LeanRow& cells : sheet.rows) {
+        Row row;
+        row.reserve(width);
+        for (const xlsx::LeanCell& c : cells)
+            row.push_back(valueOf(c, sheet.date1904));
         row.resize(width);
-    return Result<Table>::success(std::move(t));
+        t.rows.push_back(std::move(row));
+        xlsx::LeanRow().swap(cells);
+    }
+    return t;
 }
 
 struct Kept {
@@ -116,28 +109,20 @@ Result<const Kept*> load(const QString& path, const QStringList& wanted)
 
     k = Kept();
     ++reads();
-    // Only the sheets' rows are read, as a stream; the other sheets are not parsed.
-    auto book = xlsx::Workbook::openSheets(path, {});
+    QStringList toRead = query_sheet_names();
+    for (const QString& s : wanted)
+        if (!toRead.contains(s))
+            toRead.append(s);
+    auto book = workbook::readSummaryBook(path, toRead);
     if (!book)
         return Result<const Kept*>::failure(QStringLiteral("错误：读取 Excel 失败 - %1").arg(book.error()));
     Kept next;
     next.path = key;
     next.size = info.size();
     next.modified = info.lastModified();
-    next.sheetNames = book->sheetNames();
-    QStringList toRead = query_sheet_names();
-    for (const QString& s : wanted)
-        if (!toRead.contains(s))
-            toRead.append(s);
-    for (const QString& s : toRead) {
-        if (!next.sheetNames.contains(s))
-            continue;
-        auto table = tableOf(book.value(), s);
-        if (!table)
-            return Result<const Kept*>::failure(
-                QStringLiteral("错误：读取 Excel 失败 - %1").arg(table.error()));
-        next.sheets.insert(s, std::move(table).value());
-    }
+    next.sheetNames = book->sheetNames;
+    for (workbook::SummaryTable& sheet : book->tables)
+        next.sheets.insert(sheet.name, tableOf(sheet));
     // A file changed while it was read is not kept.
     const QFileInfo after(path);
     k = std::move(next);

@@ -4,7 +4,8 @@
 #include "docx/docx.h"
 #include "records/accounting_month.h"
 #include "workbook/total_summary_months.h"
-#include "xlsx/xlsx.h"
+#include "records/sheet_names.h"
+#include "workbook/summary_table.h"
 
 #include <QFileInfo>
 
@@ -36,21 +37,17 @@ QString ownCompanyColumn(const QString& sheet)
 
 Result<QStringList> report_months(const QString& summaryPath)
 {
-    auto wb = xlsx::Workbook::openSheets(summaryPath, {QStringLiteral("00_总表")});
-    if (!wb)
-        return Result<QStringList>::failure(wb.error());
-    const xlsx::Sheet* sheet = wb.value().sheet(QStringLiteral("00_总表"));
-    if (!sheet)
-        return Result<QStringList>::failure(QStringLiteral("缺少工作表 00_总表"));
-    std::vector<QStringList> rows = sheet->textRows();
-    if (rows.empty())
+    auto read = workbook::readSummaryTables(summaryPath, {records::kGeneralSheet});
+    if (!read)
+        return Result<QStringList>::failure(read.error());
+    const workbook::SummaryTable& sheet = read->front();
+    if (sheet.titles.isEmpty() && sheet.rows.empty())
         return Result<QStringList>::failure(QStringLiteral("00_总表 是空表"));
-    const int column = rows.front().indexOf(QStringLiteral("参考序号"));
-    if (column < 0)
+    if (sheet.serialColumn() < 0)
         return Result<QStringList>::failure(QStringLiteral("00_总表 缺少 参考序号 列"));
     QStringList months;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const QString serial = rows[r].value(column);
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const QString serial = sheet.serialText(r);
         const auto parsed = records::accountingMonth(serial);
         QString month = parsed ? parsed->compact() : serial.left(7);
         if (!parsed && !month.contains(QLatin1Char('-')))
@@ -65,22 +62,19 @@ Result<QStringList> report_months(const QString& summaryPath)
 Result<ReportData> read_data_first(const QString& sourcePath, const QStringList& sheets, const QString& month)
 {
     using R = Result<ReportData>;
-    auto wb = xlsx::Workbook::openSheets(sourcePath, sheets);
-    if (!wb)
-        return R::failure(wb.error());
+    auto read = workbook::readSummaryTables(sourcePath, sheets);
+    if (!read)
+        return R::failure(read.error());
     ReportData data;
     bool companyFound = false;
-    for (const QString& name : sheets) {
-        const xlsx::Sheet* sheet = wb.value().sheet(name);
-        if (!sheet)
-            return R::failure(QStringLiteral("缺少工作表 %1").arg(name));
-        std::vector<QStringList> rows = sheet->textRows();
-        if (rows.empty())
+    for (const workbook::SummaryTable& sheet : read.value()) {
+        const QString& name = sheet.name;
+        if (sheet.titles.isEmpty() && sheet.rows.empty())
             return R::failure(QStringLiteral("工作表 %1 没有表头").arg(name));
         // A sheet with its header only (a month without sales, a new
         // cumulative workbook) is a class without rows: its report shows the
         // placeholder row, and the other classes are still reported.
-        const QStringList header = rows.front();
+        const QStringList& header = sheet.titles;
         QStringList wanted = reportColumns(name);
         const bool settled = header.contains(kSettlement);
         if (settled)
@@ -98,10 +92,10 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         if (!companyFound) {
             QString longest;
             bool any = false;
-            for (size_t r = 1; r < rows.size(); ++r)
-                if (workbook::serial_of_month(rows[r].value(0), month)) {
+            for (size_t r = 0; r < sheet.rows.size(); ++r)
+                if (workbook::serial_of_month(sheet.text(r, 0), month)) {
                     any = true;
-                    const QString own = rows[r].value(ownColumn);
+                    const QString own = sheet.text(r, ownColumn);
                     if (own.size() > longest.size())
                         longest = own;
                 }
@@ -114,25 +108,24 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         SheetResult result;
         result.sheet = name;
         Decimal sums[3];
-        for (size_t r = 1; r < rows.size(); ++r) {
-            const QStringList& row = rows[r];
-            if (!workbook::serial_of_month(row.value(0), month))
+        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+            if (!workbook::serial_of_month(sheet.text(r, 0), month))
                 continue;
-            if (settled && row.value(settlementColumn) == QStringLiteral("账外结算"))
+            if (settled && sheet.text(r, settlementColumn) == QStringLiteral("账外结算"))
                 continue;
             QStringList out;
             for (int c : columns) {
-                QString text = row.value(c);
+                QString text = sheet.text(r, c);
                 out.append(text.isEmpty() ? QStringLiteral(" ") : text);
             }
             const int amountColumns[3] = {5, 7, 8};
             for (int i = 0; i < 3; ++i) {
                 auto v = records::readAmount(
-                    records::withoutCurrencySign(row.value(columns[size_t(amountColumns[i])])));
+                    records::withoutCurrencySign(sheet.text(r, columns[size_t(amountColumns[i])])));
                 if (!v)
                     return R::failure(QStringLiteral("工作表 %1 第 %2 行的 %3 不是数字")
                                           .arg(name)
-                                          .arg(r + 1)
+                                          .arg(sheet.rowNumbers[r])
                                           .arg(wanted[amountColumns[i]]));
                 sums[i] += *v;
             }

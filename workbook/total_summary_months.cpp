@@ -1,6 +1,8 @@
 #include "workbook/total_summary_months.h"
 
 #include "records/accounting_month.h"
+#include "records/sheet_names.h"
+#include "workbook/summary_table.h"
 #include "workbook/summary_writer.h"
 
 #include <QDir>
@@ -10,6 +12,40 @@
 namespace landuo::workbook {
 
 namespace {
+
+// A cell as the month's rows hold it: empty as "无", dates as YYYY-MM-DD,
+// "(" and ")" of texts as "（" and "）", formulas by their cached value.
+workbook::Value displayCell(const xlsx::LeanCell& c, bool date1904)
+{
+    using Kind = xlsx::LeanCell::Kind;
+    switch (c.kind) {
+    case Kind::Empty:
+        return workbook::Value::fromText(QStringLiteral("无"));
+    case Kind::Date:
+        return workbook::Value::fromText(c.dateTime(date1904).date().toString(QStringLiteral("yyyy-MM-dd")));
+    case Kind::Number:
+        return workbook::Value::fromNumber(c.number.toDouble());
+    case Kind::Bool:
+        return workbook::Value::fromBool(!c.number.isZero());
+    case Kind::Text:
+    case Kind::Error:
+        break;
+    }
+    QString t = c.toText(date1904);
+    t.replace(QLatin1Char('('), QChar(0xFF08)).replace(QLatin1Char(')'), QChar(0xFF09));
+    return workbook::Value::fromText(t);
+}
+
+// A row as wide as its sheet.
+workbook::ValueRow displayRow(const xlsx::LeanRow& cells, size_t width, bool date1904)
+{
+    workbook::ValueRow row;
+    row.reserve(width);
+    for (const xlsx::LeanCell& c : cells)
+        row.push_back(displayCell(c, date1904));
+    row.resize(width, workbook::Value::fromText(QStringLiteral("无")));
+    return row;
+}
 
 QString cellText(const workbook::ValueRow& row, int column)
 {
@@ -46,32 +82,34 @@ fisical_month_frm_total_summary(const QString& path, state::ProgramValues& value
             500, 200, QStringLiteral("所选择的【综合汇总文件】不正确，发票系列号不存在！")));
         return std::nullopt;
     };
-    workbook::WorkResult read =
-        workbook::get_all_data(path, {QStringLiteral("01_进项"), QStringLiteral("03_费用")});
-    if (!read.ok())
+    auto read = readSummaryTables(path, {records::kInputSheet, records::kExpenseSheet});
+    if (!read)
         return fail(QStringLiteral("打开失败，无法统计！"));
     TotalSummaryInput input;
     input.path = path;
-    if (!read.rows.empty()) {
-        const workbook::ValueRow& first = read.rows.front();
-        for (size_t i = 0; i < first.size(); ++i)
-            if (first[i].toText() == QStringLiteral("结算方式")) {
-                input.settlementColumn = int(i);
-                break;
-            }
-    }
+    // The settlement column as row 1 of "01_进项" places it (of "03_费用" when
+    // "01_进项" is blank); the rows of both sheets are read at that place.
+    for (const SummaryTable& sheet : read.value())
+        if (!sheet.titles.isEmpty()) {
+            input.settlementColumn = sheet.settlementColumn();
+            break;
+        }
     if (input.settlementColumn < 0)
         return fail(QStringLiteral("缺少【结算方式】属性记录，无法统计！"));
-    for (workbook::ValueRow& row : read.rows) {
-        bool header = std::any_of(row.begin(), row.end(), [](const workbook::Value& v) {
-            return v.toText() == QStringLiteral("发票号码");
-        });
-        if (header)
-            continue;
-        QString month = accounting_month(cellText(row, 0));
-        if (!input.months.contains(month))
-            input.months.append(month);
-        input.rows.push_back(std::move(row));
+    for (const SummaryTable& sheet : read.value()) {
+        const size_t width = size_t(sheet.width());
+        for (const xlsx::LeanRow& cells : sheet.rows) {
+            workbook::ValueRow row = displayRow(cells, width, sheet.date1904);
+            bool header = std::any_of(row.begin(), row.end(), [](const workbook::Value& v) {
+                return v.toText() == QStringLiteral("发票号码");
+            });
+            if (header)
+                continue;
+            QString month = accounting_month(cellText(row, 0));
+            if (!input.months.contains(month))
+                input.months.append(month);
+            input.rows.push_back(std::move(row));
+        }
     }
     std::sort(input.months.begin(), input.months.end(), std::greater<QString>());
     return input;

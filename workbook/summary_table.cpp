@@ -1,0 +1,123 @@
+#include "workbook/summary_table.h"
+
+#include "records/settlement_values.h"
+#include "xlsx/xlsx.h"
+
+#include <algorithm>
+
+namespace landuo::workbook {
+
+namespace {
+
+const QString kSerialTitle = QStringLiteral("参考序号");
+const QString kTotalText = QStringLiteral("合计：");
+
+const xlsx::LeanCell& emptyCell()
+{
+    static const xlsx::LeanCell empty;
+    return empty;
+}
+
+}  // namespace
+
+int SummaryTable::column(const QString& title) const { return titles.indexOf(title); }
+
+int SummaryTable::serialColumn() const { return column(kSerialTitle); }
+
+int SummaryTable::settlementColumn() const { return column(records::kSettlementColumn); }
+
+int SummaryTable::width() const
+{
+    size_t w = titleRow.size();
+    for (const xlsx::LeanRow& r : rows)
+        w = std::max(w, r.size());
+    return int(w);
+}
+
+bool SummaryTable::endsWithTotal() const
+{
+    if (rows.empty())
+        return false;
+    const xlsx::LeanRow& last = rows.back();
+    return std::any_of(last.begin(), last.end(), [](const xlsx::LeanCell& c) {
+        return c.kind == xlsx::LeanCell::Kind::Text && c.text == kTotalText;
+    });
+}
+
+size_t SummaryTable::invoiceRowCount() const { return rows.size() - (endsWithTotal() ? 1 : 0); }
+
+const xlsx::LeanCell& SummaryTable::cell(size_t row, int column) const
+{
+    if (row >= rows.size() || column < 0 || size_t(column) >= rows[row].size())
+        return emptyCell();
+    return rows[row][size_t(column)];
+}
+
+QString SummaryTable::text(size_t row, int column) const { return cell(row, column).toText(date1904); }
+
+QString SummaryTable::serialText(size_t row) const { return text(row, serialColumn()); }
+
+std::optional<records::ReferenceSerial> SummaryTable::serial(size_t row) const
+{
+    return records::ReferenceSerial::parse(serialText(row));
+}
+
+const SummaryTable* SummaryBook::table(const QString& sheet) const
+{
+    for (const SummaryTable& t : tables)
+        if (t.name == sheet)
+            return &t;
+    return nullptr;
+}
+
+Result<SummaryBook> readSummaryBook(const QString& path, const QStringList& sheets)
+{
+    // No sheet is opened into memory: each is read as a stream.
+    auto book = xlsx::Workbook::openSheets(path, {});
+    if (!book)
+        return Result<SummaryBook>::failure(book.error());
+    SummaryBook out;
+    out.sheetNames = book->sheetNames();
+    const bool date1904 = book->uses1904Dates();
+    for (const QString& name : sheets) {
+        if (!out.sheetNames.contains(name) || out.table(name))
+            continue;
+        SummaryTable t;
+        t.name = name;
+        t.date1904 = date1904;
+        const Status read = book->readRows(name, [&](int r, xlsx::LeanRow& cells) {
+            if (r == 1) {
+                for (const xlsx::LeanCell& c : cells)
+                    t.titles.append(c.toText(date1904));
+                t.titleRow = std::move(cells);
+            } else {
+                t.rows.push_back(std::move(cells));
+                t.rowNumbers.push_back(r);
+            }
+            return true;
+        });
+        if (!read)
+            return Result<SummaryBook>::failure(read.error());
+        out.tables.push_back(std::move(t));
+    }
+    return Result<SummaryBook>::success(std::move(out));
+}
+
+Result<std::vector<SummaryTable>> readSummaryTables(const QString& path, const QStringList& sheets)
+{
+    using R = Result<std::vector<SummaryTable>>;
+    auto book = readSummaryBook(path, sheets);
+    if (!book)
+        return R::failure(book.error());
+    std::vector<SummaryTable> out;
+    for (const QString& name : sheets) {
+        auto t = std::find_if(book->tables.begin(), book->tables.end(),
+                              [&](const SummaryTable& table) { return table.name == name; });
+        if (t == book->tables.end())
+            return R::failure(QStringLiteral("缺少工作表 %1").arg(name));
+        out.push_back(std::move(*t));
+    }
+    return R::success(std::move(out));
+}
+
+}  // namespace landuo::workbook
