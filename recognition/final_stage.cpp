@@ -4,7 +4,6 @@
 #include "core/decimal.h"
 #include "recognition/line_text.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 #include <QRegularExpression>
@@ -50,53 +49,78 @@ void remove_space(InvoiceRecord& record)
     }
 }
 
-std::optional<double> readFloat(const QString& text)
+namespace {
+
+// Python's float() form: blanks around, a sign, digits grouped by "_", a
+// point, an exponent; or "inf", "infinity", "nan".
+const QRegularExpression& numberForm()
 {
     static const QRegularExpression number(
         QStringLiteral("^[+-]?(?:(?:[0-9]+(?:_[0-9]+)*)(?:\\.(?:[0-9]+(?:_[0-9]+)*)?)?|\\.[0-9]+(?:_[0-9]+)*)"
                        "(?:[eE][+-]?[0-9]+(?:_[0-9]+)*)?$"));
-    static const QRegularExpression special(QStringLiteral("^[+-]?(?:inf|infinity|nan)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QString t = text.trimmed();
-    if (special.match(t).hasMatch()) {
-        const bool negative = t.startsWith(u'-');
-        if (t.contains(QStringLiteral("nan"), Qt::CaseInsensitive))
-            return std::numeric_limits<double>::quiet_NaN();
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(QString(t).remove(u'_'), &ok);
-    if (!ok) {
-        // A number beyond the range of a double: too large is infinite, too small is zero.
-        const bool tiny = t.contains(QStringLiteral("e-"), Qt::CaseInsensitive);
-        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        return t.startsWith(u'-') ? -magnitude : magnitude;
-    }
-    return v;
+    return number;
 }
 
-std::optional<double> readFloat(const FieldValue& value)
+bool isSpecialNumber(const QString& t)
 {
-    if (value.isNumber())
-        return value.asNumber().toDouble();
-    if (value.isText())
-        return readFloat(value.asText());
-    return std::nullopt;
+    static const QRegularExpression special(QStringLiteral("^[+-]?(?:inf|infinity|nan)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return special.match(t).hasMatch();
+}
+
+// Ten to the power `exponent`, exactly.
+Decimal powerOfTen(int exponent)
+{
+    const QString zeros(std::abs(exponent) - (exponent < 0 ? 1 : 0), QLatin1Char('0'));
+    return *Decimal::parse(exponent < 0 ? QStringLiteral("0.") + zeros + QLatin1Char('1')
+                                        : QLatin1Char('1') + zeros);
+}
+
+// The exact value of a text of the number form; nothing for infinities, NaN
+// and magnitudes beyond what a number cell holds. Magnitudes too small for
+// it count as zero.
+std::optional<Decimal> exactNumberText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (!numberForm().match(t).hasMatch())
+        return std::nullopt;
+    const QString plain = QString(t).remove(u'_');
+    const int e = plain.indexOf(QRegularExpression(QStringLiteral("[eE]")));
+    const auto mantissa = Decimal::parse(e < 0 ? plain : plain.left(e));
+    if (!mantissa)
+        return std::nullopt;
+    if (e < 0)
+        return mantissa;
+    bool ok = false;
+    const long long exponent = plain.mid(e + 1).toLongLong(&ok);
+    if (mantissa->isZero())
+        return Decimal();
+    if (!ok || exponent > 308)
+        return std::nullopt;
+    if (exponent < -340)
+        return Decimal();
+    return *mantissa * powerOfTen(int(exponent));
+}
+
+}  // namespace
+
+bool readsAsNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    return isSpecialNumber(t) || numberForm().match(t).hasMatch();
+}
+
+bool readsAsNumber(const FieldValue& value)
+{
+    return value.isNumber() || (value.isText() && readsAsNumber(value.asText()));
 }
 
 std::optional<Decimal> exactValue(const FieldValue& v)
 {
     if (v.isNumber())
         return v.asNumber();
-    if (v.isText()) {
-        if (auto d = Decimal::parse(v.asText()))
-            return d;
-        // Texts in exponent form are still numbers.
-        if (auto f = readFloat(v.asText()); f && std::isfinite(*f))
-            return Decimal::fromDouble(*f);
-    }
+    if (v.isText())
+        return exactNumberText(v.asText());
     return std::nullopt;
 }
 
@@ -116,13 +140,13 @@ QString stripPercent(QString rate)
 std::pair<FieldValue, FieldValue> recheck_tax_amount(const FieldValue& amount, const FieldValue& tax,
                                                      const QString& rate, const FieldValue& total)
 {
-    if (readFloat(remove_currency_prefix(amount)) && readFloat(remove_currency_prefix(tax)))
+    if (readsAsNumber(remove_currency_prefix(amount)) && readsAsNumber(remove_currency_prefix(tax)))
         return {amount, tax};
 
-    const auto percent = readFloat(stripPercent(rate));
-    if (!percent || !std::isfinite(*percent))
+    const auto percent = exactNumberText(stripPercent(rate));
+    if (!percent)
         throw RuleError {QStringLiteral("税率“%1”不是数").arg(rate)};
-    const Decimal r = Decimal::fromDouble(*percent / 100.0);
+    const Decimal r = *percent * powerOfTen(-2);
     const auto t = exactValue(remove_currency_prefix(total));
     if (!t)
         throw RuleError {QStringLiteral("价税合计“%1”不是数").arg(total.display())};

@@ -23,13 +23,13 @@ FieldValue remove_currency_prefix(const FieldValue& value);
 // signs from every field.
 void remove_space(InvoiceRecord& record);
 
-// A value read as a binary floating-point number the way amount texts are
-// read: blanks around allowed, plain or exponent notation, "inf"/"nan".
-// Nothing for an absent value or a text that is no number.
-std::optional<double> readFloat(const QString& text);
-std::optional<double> readFloat(const FieldValue& value);
-// The exact value of a number, or of a numeric text (exponent forms too);
-// nothing for anything else.
+// Whether a value reads as a number the way amount texts are read: blanks
+// around allowed, plain or exponent notation, digits grouped by "_",
+// "inf"/"nan". False for an absent value or a text that is no number.
+bool readsAsNumber(const QString& text);
+bool readsAsNumber(const FieldValue& value);
+// The exact value of a number, or of a numeric text (exponent forms too, as
+// exact decimals); nothing for anything else, infinities and NaN included.
 std::optional<Decimal> exactValue(const FieldValue& v);
 
 // (amount, tax) tested against the total. When amount and tax (currency signs

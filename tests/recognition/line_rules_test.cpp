@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace landuo::recognition;
+using landuo::Decimal;
 using landuo::Message;
 using landuo::RecordingReporter;
 
@@ -121,15 +122,26 @@ TEST(TaxCheckErrors, RateOrTotalNotANumber)
     EXPECT_THROW(recheck_tax_amount(T("x"), T("x"), "-100%", T("100")), RuleError);
 }
 
-TEST(ReadFloat, AsAmountTextsAreRead)
+TEST(NumberTexts, AsAmountTextsAreReadExactly)
 {
-    EXPECT_EQ(readFloat(QStringLiteral(" 1.5 ")), 1.5);
-    EXPECT_EQ(readFloat(QStringLiteral("1e2")), 100.0);
-    EXPECT_EQ(readFloat(QStringLiteral(".5")), 0.5);
-    EXPECT_FALSE(readFloat(QStringLiteral("***")));
-    EXPECT_FALSE(readFloat(QStringLiteral("1,000")));
-    EXPECT_FALSE(readFloat(QStringLiteral("")));
-    EXPECT_FALSE(readFloat(FieldValue()));
+    const std::pair<const char*, const char*> exact[] = {
+        {" 1.5 ", "1.5"},    {"1e2", "100"},    {".5", "0.5"},   {"1_000.5", "1000.5"},
+        {"1.1E-2", "0.011"}, {"-2.5e1", "-25"}, {"1e-400", "0"}, {"0.1", "0.1"},
+    };
+    for (const auto& [text, value] : exact) {
+        EXPECT_TRUE(readsAsNumber(QString::fromUtf8(text))) << text;
+        const auto v = exactValue(T(text));
+        ASSERT_TRUE(v) << text;
+        EXPECT_EQ(*v, *Decimal::parse(QString::fromUtf8(value))) << text;
+    }
+    // Numbers of a kind, but no exact value.
+    for (const char* text : {"inf", "-Infinity", "nan", "1e400"}) {
+        EXPECT_TRUE(readsAsNumber(QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(exactValue(T(text))) << text;
+    }
+    for (const char* text : {"***", "1,000", "", "1__0", "e5"})
+        EXPECT_FALSE(readsAsNumber(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(readsAsNumber(FieldValue()));
 }
 
 // ------------------------------------------------------- breakdown of line pages
