@@ -113,16 +113,24 @@ Result<const Kept*> load(const QString& path, const QStringList& wanted)
     for (const QString& s : wanted)
         if (!toRead.contains(s))
             toRead.append(s);
-    auto book = workbook::readSummaryBook(path, toRead);
+    auto book = workbook::SummaryReader::open(path);
     if (!book)
         return Result<const Kept*>::failure(QStringLiteral("错误：读取 Excel 失败 - %1").arg(book.error()));
     Kept next;
     next.path = key;
     next.size = info.size();
     next.modified = info.lastModified();
-    next.sheetNames = book->sheetNames;
-    for (workbook::SummaryTable& sheet : book->tables)
-        next.sheets.insert(sheet.name, tableOf(sheet));
+    next.sheetNames = book->sheetNames();
+    // One sheet at a time, each made into the query's table before the next is read.
+    for (const QString& s : toRead) {
+        if (!next.sheetNames.contains(s))
+            continue;
+        auto sheet = book->read(s);
+        if (!sheet)
+            return Result<const Kept*>::failure(
+                QStringLiteral("错误：读取 Excel 失败 - %1").arg(sheet.error()));
+        next.sheets.insert(s, tableOf(sheet.value()));
+    }
     // A file changed while it was read is not kept.
     const QFileInfo after(path);
     k = std::move(next);

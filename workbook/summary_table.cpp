@@ -70,35 +70,59 @@ const SummaryTable* SummaryBook::table(const QString& sheet) const
     return nullptr;
 }
 
-Result<SummaryBook> readSummaryBook(const QString& path, const QStringList& sheets)
+SummaryReader::SummaryReader() = default;
+SummaryReader::SummaryReader(SummaryReader&&) noexcept = default;
+SummaryReader& SummaryReader::operator=(SummaryReader&&) noexcept = default;
+SummaryReader::~SummaryReader() = default;
+
+Result<SummaryReader> SummaryReader::open(const QString& path)
 {
     // No sheet is opened into memory: each is read as a stream.
     auto book = xlsx::Workbook::openSheets(path, {});
     if (!book)
-        return Result<SummaryBook>::failure(book.error());
+        return Result<SummaryReader>::failure(book.error());
+    SummaryReader reader;
+    reader.book_ = std::make_unique<xlsx::Workbook>(std::move(book).value());
+    return Result<SummaryReader>::success(std::move(reader));
+}
+
+QStringList SummaryReader::sheetNames() const { return book_->sheetNames(); }
+
+Result<SummaryTable> SummaryReader::read(const QString& sheet)
+{
+    SummaryTable t;
+    t.name = sheet;
+    t.date1904 = book_->uses1904Dates();
+    const Status read = book_->readRows(sheet, [&](int r, xlsx::LeanRow& cells) {
+        if (r == 1) {
+            for (const xlsx::LeanCell& c : cells)
+                t.titles.append(c.toText(t.date1904));
+            t.titleRow = std::move(cells);
+        } else {
+            t.rows.push_back(std::move(cells));
+            t.rowNumbers.push_back(r);
+        }
+        return true;
+    });
+    if (!read)
+        return Result<SummaryTable>::failure(read.error());
+    return Result<SummaryTable>::success(std::move(t));
+}
+
+Result<SummaryBook> readSummaryBook(const QString& path, const QStringList& sheets)
+{
+    auto reader = SummaryReader::open(path);
+    if (!reader)
+        return Result<SummaryBook>::failure(reader.error());
     SummaryBook out;
-    out.sheetNames = book->sheetNames();
-    const bool date1904 = book->uses1904Dates();
+    out.sheetNames = reader->sheetNames();
     for (const QString& name : sheets) {
         if (!out.sheetNames.contains(name) || out.table(name))
             continue;
-        SummaryTable t;
-        t.name = name;
-        t.date1904 = date1904;
-        const Status read = book->readRows(name, [&](int r, xlsx::LeanRow& cells) {
-            if (r == 1) {
-                for (const xlsx::LeanCell& c : cells)
-                    t.titles.append(c.toText(date1904));
-                t.titleRow = std::move(cells);
-            } else {
-                t.rows.push_back(std::move(cells));
-                t.rowNumbers.push_back(r);
-            }
-            return true;
-        });
-        if (!read)
-            return Result<SummaryBook>::failure(read.error());
-        out.tables.push_back(std::move(t));
+        auto table = reader->read(name);
+        if (!table)
+            return Result<SummaryBook>::failure(table.error());
+        out.tables.push_back(std::move(table).value());
     }
     return Result<SummaryBook>::success(std::move(out));
 }

@@ -15,9 +15,14 @@
 #include "records/reference_serial.h"
 #include "xlsx/lean_row.h"
 
+namespace landuo::xlsx {
+class Workbook;
+}
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,6 +59,29 @@ public:
     // The text of the row's serial cell, and the serial it names.
     QString serialText(size_t row) const;
     std::optional<records::ReferenceSerial> serial(size_t row) const;
+};
+
+// A workbook opened for reading its sheets one at a time: only the workbook's
+// own parts are read on opening, each sheet when it is asked for.
+class SummaryReader {
+public:
+    // Fails with the xlsx layer's description for a file that is no readable
+    // workbook.
+    static Result<SummaryReader> open(const QString& path);
+
+    // Every sheet of the workbook, in order.
+    QStringList sheetNames() const;
+    // The sheet as a table; fails for a sheet the workbook lacks and for
+    // damaged XML.
+    Result<SummaryTable> read(const QString& sheet);
+
+    SummaryReader(SummaryReader&&) noexcept;
+    SummaryReader& operator=(SummaryReader&&) noexcept;
+    ~SummaryReader();
+
+private:
+    SummaryReader();
+    std::unique_ptr<xlsx::Workbook> book_;
 };
 
 // The sheets of a workbook that were read, and the names of all its sheets.

@@ -14,6 +14,11 @@
 //                              and saving it. Counter "ratio".
 //  BM_SaveEarlierMonth/N       the same with rows of months the sheet holds
 //                              already, placed among its rows.
+//  BM_MonthSelection/N         the month selection of the reimbursement list
+//                              and the screening over a TotalSummaryWorkbook
+//                              of N rows in "01_进项" (its rows and months),
+//                              against the xlsx layer opening "01_进项" and
+//                              "03_费用" into memory and taking their rows.
 //
 // Each iteration times both sides on the same files. The ratios are given for
 // wall time ("ratio") and for the CPU time of the thread ("cpu_ratio"), the
@@ -22,6 +27,7 @@
 #include "settlement/show_fapiao_in_tree_20240408.h"
 #include "workbook/summary_format.h"
 #include "workbook/total_summary_format.h"
+#include "workbook/total_summary_months.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -252,6 +258,48 @@ void saveInto(benchmark::State& state, bool earlier)
 void BM_SaveLaterMonth(benchmark::State& state) { saveInto(state, false); }
 void BM_SaveEarlierMonth(benchmark::State& state) { saveInto(state, true); }
 
+// The month selection streams the two sheets it reads; the layer's side opens
+// them into memory, which is what the selection did before.
+void BM_MonthSelection(benchmark::State& state)
+{
+    const QString total = totalOf(int(state.range(0)));
+    if (total.isEmpty()) {
+        state.SkipWithError("cannot write the cumulative workbook");
+        return;
+    }
+    double layerMs = 0, readMs = 0, layerCpu = 0, readCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        double c0 = threadCpuMs();
+        t.start();
+        {
+            auto wb = Workbook::openSheets(total, {QStringLiteral("01_进项"), QStringLiteral("03_费用")});
+            size_t rows = 0;
+            for (const char* name : {"01_进项", "03_费用"})
+                rows += wb.value().sheet(QString::fromUtf8(name))->rows().size();
+            benchmark::DoNotOptimize(rows);
+        }
+        const qint64 a = t.nsecsElapsed();
+        layerCpu += threadCpuMs() - c0;
+        c0 = threadCpuMs();
+        t.restart();
+        landuo::state::ProgramValues values;
+        landuo::RecordingReporter reporter;
+        const auto input = lw::fisical_month_frm_total_summary(total, values, reporter);
+        const qint64 b = t.nsecsElapsed();
+        readCpu += threadCpuMs() - c0;
+        if (!input || input->rows.empty())
+            state.SkipWithError("the rows were not read");
+        layerMs += a / 1e6;
+        readMs += b / 1e6;
+        state.SetIterationTime(b / 1e9);
+    }
+    state.counters["xlsx_open_ms"] = layerMs / state.iterations();
+    state.counters["select_ms"] = readMs / state.iterations();
+    state.counters["ratio"] = readMs / layerMs;
+    state.counters["cpu_ratio"] = readCpu / layerCpu;
+}
+
 // 10,000 and 100,000 rows; a million when LANDUO_BENCH_MILLION is set (minutes).
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -259,6 +307,7 @@ void sizes(benchmark::internal::Benchmark* b)
     if (qEnvironmentVariableIsSet("LANDUO_BENCH_MILLION"))
         b->Arg(1000000);
 }
+BENCHMARK(BM_MonthSelection)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveLaterMonth)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveEarlierMonth)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
