@@ -89,35 +89,21 @@ void dropFinder(fz_context* ctx, fz_device* dev)
     finder->found = nullptr;
 }
 
-// The grey picture of the square image in the corner (black modules on white,
-// with a quiet zone; a small image enlarged by whole pixels to about
-// kCodePixels); a null image when there is none.
-QImage cornerImage(fz_context* ctx, detail::Handles& handles, fz_rect corner)
+// The grey picture of a code image (black modules on white, with a quiet
+// zone; a small image enlarged by whole pixels to about kCodePixels, a large
+// one thinned). Its pixmap is kept in `*keep` for the caller to drop. Runs
+// inside MuPDF's error handling.
+QImage codePicture(fz_context* ctx, fz_image* image, fz_pixmap** keep)
 {
-    fz_drop_device(ctx, handles.device);
-    handles.device = nullptr;
-    fz_drop_pixmap(ctx, handles.pixmap);
-    handles.pixmap = nullptr;
-
-    auto* finder = reinterpret_cast<ImageFinder*>(fz_new_device_of_size(ctx, sizeof(ImageFinder)));
-    handles.device = &finder->super;
-    finder->corner = corner;
-    finder->super.fill_image = findImage;
-    finder->super.fill_image_mask = findImageMask;
-    finder->super.drop_device = dropFinder;
-    fz_run_page(ctx, handles.page, handles.device, fz_identity, nullptr);
-    fz_close_device(ctx, handles.device);
-    if (!finder->found)
-        return QImage();
-    const bool mask = finder->found->imagemask;
-    handles.pixmap = fz_get_pixmap_from_image(ctx, finder->found, nullptr, nullptr, nullptr, nullptr);
-    if (!mask && fz_pixmap_colorspace(ctx, handles.pixmap) != fz_device_gray(ctx)) {
-        fz_pixmap* grey = fz_convert_pixmap(ctx, handles.pixmap, fz_device_gray(ctx), nullptr, nullptr,
-                                            fz_default_color_params, 0);
-        fz_drop_pixmap(ctx, handles.pixmap);
-        handles.pixmap = grey;
+    const bool mask = image->imagemask;
+    *keep = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+    if (!mask && fz_pixmap_colorspace(ctx, *keep) != fz_device_gray(ctx)) {
+        fz_pixmap* grey =
+            fz_convert_pixmap(ctx, *keep, fz_device_gray(ctx), nullptr, nullptr, fz_default_color_params, 0);
+        fz_drop_pixmap(ctx, *keep);
+        *keep = grey;
     }
-    fz_pixmap* pix = handles.pixmap;
+    fz_pixmap* pix = *keep;
     const int w = fz_pixmap_width(ctx, pix), h = fz_pixmap_height(ctx, pix),
               n = fz_pixmap_components(ctx, pix);
     const unsigned char* samples = fz_pixmap_samples(ctx, pix);
@@ -139,6 +125,27 @@ QImage cornerImage(fz_context* ctx, detail::Handles& handles, fz_rect corner)
                 std::fill_n(out.scanLine((y + quiet) * scale + dy) + (x + quiet) * scale, scale, grey);
         }
     return out;
+}
+
+// The picture of the square image in the corner; a null image when there is none.
+QImage cornerImage(fz_context* ctx, detail::Handles& handles, fz_rect corner)
+{
+    fz_drop_device(ctx, handles.device);
+    handles.device = nullptr;
+    fz_drop_pixmap(ctx, handles.pixmap);
+    handles.pixmap = nullptr;
+
+    auto* finder = reinterpret_cast<ImageFinder*>(fz_new_device_of_size(ctx, sizeof(ImageFinder)));
+    handles.device = &finder->super;
+    finder->corner = corner;
+    finder->super.fill_image = findImage;
+    finder->super.fill_image_mask = findImageMask;
+    finder->super.drop_device = dropFinder;
+    fz_run_page(ctx, handles.page, handles.device, fz_identity, nullptr);
+    fz_close_device(ctx, handles.device);
+    if (!finder->found)
+        return QImage();
+    return codePicture(ctx, finder->found, &handles.pixmap);
 }
 
 }  // namespace
@@ -175,6 +182,38 @@ QString decodeQrCode(const QImage& image, bool thorough)
     if (!result.isValid())
         return QString();
     return QString::fromStdString(result.text());
+}
+
+QString decodeQrImageData(const QByteArray& bytes)
+{
+    fz_context* ctx = detail::threadContext();
+    if (!ctx || bytes.isEmpty())
+        return QString();
+    fz_buffer* buffer = nullptr;
+    fz_image* image = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    QImage picture;
+    fz_var(buffer);
+    fz_var(image);
+    fz_var(pixmap);
+    fz_try(ctx)
+    {
+        buffer = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+        image = fz_new_image_from_buffer(ctx, buffer);
+        picture = codePicture(ctx, image, &pixmap);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixmap);
+        fz_drop_image(ctx, image);
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) { return QString(); }
+    // The code fills the image upright: the quick search reads it; a scan or
+    // photo placed as the code's image gets the thorough one.
+    QString text = decodeQrCode(picture, false);
+    return text.isEmpty() ? decodeQrCode(picture, true) : text;
 }
 
 Result<QString> readPageQrCode(const QString& path, int pageIndex)

@@ -10,6 +10,7 @@
 
 #include "core/result.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -30,5 +31,11 @@ Result<QString> readPageQrCode(const QString& path, int pageIndex = 0);
 // The text of the first QR code in `image`; empty when there is none.
 // `thorough` also tries harder, turned and shrunk (photos and scans).
 QString decodeQrCode(const QImage& image, bool thorough = true);
+
+// The text of the QR code that fills the image file held in `bytes` (PNG,
+// JPEG, JBIG2 and the other formats MuPDF reads), as a document format keeps
+// the code of an invoice; empty when the bytes are no image or carry no
+// readable code.
+QString decodeQrImageData(const QByteArray& bytes);
 
 }  // namespace landuo::pdf
