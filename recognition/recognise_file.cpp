@@ -124,8 +124,8 @@ FileRecognition recognise_file(const QString& path, const RecognitionEnv& env)
         return recogniseWithoutText(path, env);
 
     r = recognise_lines(lines, fileName, env);
-    // The code in the corner came with the text; elsewhere the page is searched.
-    witnessQrCode(r, cornerCode.isEmpty() ? qrTextOf(path) : cornerCode);
+    // The code came with the text, from the same reading of the page.
+    witnessQrCode(r, cornerCode);
     return r;
 }
 
