@@ -73,6 +73,10 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
         fz_drop_display_list(ctx, handles.list);
         fz_drop_page(ctx, handles.page);
         fz_drop_document(ctx, handles.doc);
+        // What MuPDF keeps of a document (fonts, decoded images) is never
+        // used again once it is closed, and kept it slows every document
+        // after it.
+        fz_empty_store(ctx);
         handles.pixmap = nullptr;
         handles.device = nullptr;
         handles.page = nullptr;

@@ -58,17 +58,24 @@ QImage renderGreyArea(fz_context* ctx, detail::Handles& handles, fz_rect area, b
         .copy();
 }
 
+// A filled shape no side of which is longer than this (points) can be a
+// dark module of a code, or a short run of them...
+constexpr float kPieceSide = 10;
+// ...and a code drawn as shapes has at least this many of them, as shapes of
+// their own or as the rectangles of one shape.
+constexpr int kMinCodePieces = 50;
+
 // A device that only looks at images and shapes: it keeps the largest
 // square image (or image mask) whose middle lies in `corner`, the way the QR
-// code of most e-invoices is placed, and notes whether any filled shape
-// reaches into the corner (a code drawn as shapes). Everything else on the
-// page costs nothing.
+// code of most e-invoices is placed, and counts the filled shapes in the
+// corner that can be pieces of a code drawn as shapes (table cells, rules
+// and bands are none). Everything else on the page costs nothing.
 struct ImageFinder {
     fz_device super;
     fz_rect corner;
     fz_image* found;
     float side;
-    bool shapes;
+    int pieces;
 };
 
 void consider(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm)
@@ -85,13 +92,35 @@ void consider(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm)
     finder->side = w;
 }
 
+// Counts the subpaths of a path.
+void countMove(fz_context*, void* count, float, float) { ++*static_cast<int*>(count); }
+void countRect(fz_context*, void* count, float, float, float, float) { ++*static_cast<int*>(count); }
+void skipLine(fz_context*, void*, float, float) { }
+void skipCurve(fz_context*, void*, float, float, float, float, float, float) { }
+void skipClose(fz_context*, void*) { }
+
 void findShape(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_colorspace*,
                const float*, float, fz_color_params)
 {
     auto* finder = reinterpret_cast<ImageFinder*>(dev);
-    if (!finder->shapes)
-        finder->shapes =
-            !fz_is_empty_rect(fz_intersect_rect(fz_bound_path(ctx, path, nullptr, ctm), finder->corner));
+    const fz_rect box = fz_bound_path(ctx, path, nullptr, ctm);
+    if (finder->pieces >= kMinCodePieces || fz_is_empty_rect(fz_intersect_rect(box, finder->corner)))
+        return;
+    const float w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (w <= kPieceSide && h <= kPieceSide) {
+        ++finder->pieces;
+        return;
+    }
+    // One shape holding the whole code: square, of a code's size, made of
+    // many rectangles.
+    if (w < kMinCodeSide || h < kMinCodeSide || std::abs(w - h) > 0.1f * std::max(w, h))
+        return;
+    static const fz_path_walker counter {countMove, skipLine, skipCurve, skipClose,
+                                         nullptr,   nullptr,  nullptr,   countRect};
+    int subpaths = 0;
+    fz_walk_path(ctx, path, &counter, &subpaths);
+    if (subpaths >= kMinCodePieces)
+        finder->pieces = subpaths;
 }
 
 void findImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float, fz_color_params)
@@ -157,7 +186,8 @@ QImage codePicture(fz_context* ctx, fz_image* image, fz_pixmap** keep)
 }
 
 // The picture of the square image in the corner; a null image when there is
-// none. `*shapes` tells whether filled shapes reach into the corner.
+// none. `*shapes` tells whether the corner holds what can be a code drawn as
+// shapes.
 QImage cornerImage(fz_context* ctx, detail::Handles& handles, fz_rect corner, bool* shapes)
 {
     fz_drop_device(ctx, handles.device);
@@ -174,7 +204,7 @@ QImage cornerImage(fz_context* ctx, detail::Handles& handles, fz_rect corner, bo
     finder->super.drop_device = dropFinder;
     detail::runLoadedPage(ctx, handles, handles.device, fz_identity, corner);
     fz_close_device(ctx, handles.device);
-    *shapes = finder->shapes;
+    *shapes = finder->pieces >= kMinCodePieces;
     if (!finder->found)
         return QImage();
     return codePicture(ctx, finder->found, &handles.pixmap);
@@ -209,7 +239,7 @@ QString detail::cornerQrCode(fz_context* ctx, detail::Handles& handles)
     // The decoding returns before MuPDF is called again, so no MuPDF error
     // can jump past the objects it makes. The code's own image first (no
     // rendering); the corner's shapes rendered only when that gives nothing
-    // and there are shapes to render.
+    // and they can be a code.
     bool shapes = false;
     QString text = decodeCodePicture(cornerImage(ctx, handles, corner, &shapes));
     if (text.isEmpty() && shapes)
