@@ -1,5 +1,6 @@
 #include "classification/accountant_eyeing.h"
 
+#include "classification/classification_jobs.h"
 #include "classification/editor_window.h"
 #include "classification/non_business_screening.h"
 #include "resources/resources.h"
@@ -139,5 +140,5 @@ std::vector<QStringList> AccountantEyeing::read_data_from_tale() const
 
 void AccountantEyeing::save_irrelevant_confirmation()
 {
-    cls::save_irrelevant_confirmation(read_data_from_tale(), path_, *reporter_);
+    landuo::showJobResult(cls::save_review(read_data_from_tale(), path_), *reporter_);
 }

@@ -5,10 +5,12 @@
 // Category names stay unique; a keyword text stands at most once in the whole
 // mapping (equality, not containment). Widget-free.
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "core/result.h"
 
 namespace landuo::classification {
+
+using state::ExpenseClassDict;
 
 // Index of the category with exactly this name, or -1.
 int category_index(const ExpenseClassDict& dict, const QString& name);

@@ -27,11 +27,11 @@ ExpenseClassied::~ExpenseClassied()
         confirmationWindow_->close();
 }
 
-cls::ExpenseClassDict ExpenseClassied::read_the_dct() { return cls::read_the_dct(); }
+cls::ExpenseClassDict ExpenseClassied::read_the_dct() { return landuo::state::read_the_dct(); }
 
 void ExpenseClassied::start_initialization()
 {
-    dict_ = cls::read_the_dct();
+    dict_ = landuo::state::read_the_dct();
     refresh(0);
 }
 
@@ -188,7 +188,7 @@ void ExpenseClassied::remove_keyword()
                      });
 }
 
-void ExpenseClassied::save_the_dct() { cls::save_the_dct(dict_, *reporter_); }
+void ExpenseClassied::save_the_dct() { landuo::state::save_the_dct(dict_, *reporter_); }
 
 void ExpenseClassied::ask_text(const QString& title, const QString& prompt, const QString& initial,
                                std::function<landuo::Status(const QString&)> apply)

@@ -10,7 +10,7 @@
 // shows the mapping and talks to the user. Parentless, non-modal, shown at
 // once, deleted once closed.
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "windows/LmsgBoxPD.h"
 #include "windows/input_single_line.h"
 
@@ -34,9 +34,9 @@ public:
     ~ExpenseClassied() override;
 
     // The stored ExpenseClassDict (or the built-in one); needs no window.
-    static landuo::classification::ExpenseClassDict read_the_dct();
+    static landuo::state::ExpenseClassDict read_the_dct();
 
-    const landuo::classification::ExpenseClassDict& working_mapping() const { return dict_; }
+    const landuo::state::ExpenseClassDict& working_mapping() const { return dict_; }
 
     // The input or confirmation window opened last (null once closed).
     landuo::windows::SingleLineInputWindow* input_window() const { return inputWindow_; }
@@ -74,7 +74,7 @@ private:
                           std::function<bool()> confirmed);
     void warn(const QString& text);
 
-    landuo::classification::ExpenseClassDict dict_;
+    landuo::state::ExpenseClassDict dict_;
     std::unique_ptr<landuo::Reporter> ownReporter_;  // before reporter_, which may point to it
     landuo::Reporter* reporter_;
     QPointer<landuo::windows::SingleLineInputWindow> inputWindow_;

@@ -1,6 +1,6 @@
 #include "classification/non_business_keywords.h"
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "state/literal_records.h"
 #include "state/state_file.h"
 
@@ -66,7 +66,7 @@ Status save_irrevelant_keywords_list(const NonBusinessKeywordList& list, Reporte
         return stored;
     if (saved)
         *saved = true;
-    reporter.message(setting_saved_message());
+    reporter.message(state::setting_saved_message());
     return Status::success();
 }
 

@@ -18,7 +18,7 @@ ScreeningFlow::ScreeningFlow(state::ProgramValues& values, Reporter& reporter,
       showInMessageArea_(std::move(showInMessageArea)),
       selection_(
           values, reporter,
-          [this] { return settlement::specify_total_summary_file(values_, showInMessageArea_); }, this)
+          [this] { return windows::specify_total_summary_file(values_, showInMessageArea_); }, this)
 {
 }
 
@@ -26,12 +26,12 @@ void ScreeningFlow::pre_irrevelat_checking()
 {
     selection_.start(
         [this](const QString& month, const std::vector<workbook::ValueRow>& rows,
-               const settlement::TotalSummaryInput& input) { irrelevant_checking(month, rows, input); });
+               const workbook::TotalSummaryInput& input) { irrelevant_checking(month, rows, input); });
 }
 
 void ScreeningFlow::irrelevant_checking(const QString& month,
                                         const std::vector<workbook::ValueRow>& monthRows,
-                                        const settlement::TotalSummaryInput& input)
+                                        const workbook::TotalSummaryInput& input)
 {
     std::optional<std::vector<workbook::ValueRow>> found =
         classification::irrelevant_checking(reading_keywords(), monthRows, reporter_);

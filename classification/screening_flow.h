@@ -5,7 +5,7 @@
 
 #include "classification/accountant_eyeing.h"
 #include "core/reporter.h"
-#include "settlement/month_selection_flow.h"
+#include "windows/month_selection_flow.h"
 #include "state/program_values.h"
 
 #include <QObject>
@@ -30,9 +30,9 @@ public:
     // irrelevant_checking: screens the chosen month; opens the review window when
     // something is found.
     void irrelevant_checking(const QString& month, const std::vector<workbook::ValueRow>& monthRows,
-                             const settlement::TotalSummaryInput& input);
+                             const workbook::TotalSummaryInput& input);
 
-    settlement::TotalSummaryMonthSelection& monthSelection() { return selection_; }
+    windows::TotalSummaryMonthSelection& monthSelection() { return selection_; }
     // The review window opened last (null once closed).
     AccountantEyeing* reviewWindow() const { return review_; }
 
@@ -41,7 +41,7 @@ private:
     Reporter& reporter_;
     Reporter* reviewReporter_;
     std::function<void(const QString&)> showInMessageArea_;
-    settlement::TotalSummaryMonthSelection selection_;
+    windows::TotalSummaryMonthSelection selection_;
     QPointer<AccountantEyeing> review_;
 };
 

@@ -3,6 +3,7 @@
 #include "cli/cmd_batch.h"
 #include "cli/cmd_compare.h"
 #include "cli/data_command.h"
+#include "cli/job_command.h"
 #include "cli/lines_command.h"
 #include "cli/query_command.h"
 #include "cli/recognise_command.h"
@@ -37,10 +38,13 @@ const std::vector<Command>& commands()
 
 void printUsage(QTextStream& err)
 {
-    err << "usage: landuo-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
+    err << QStringLiteral("用法：landuo-cli 命令 [选项] [参数]\n"
+                          "      landuo-cli help 命令     显示一个命令的选项\n\n命令：\n");
+    for (const JobCommand& c : jobCommands())
+        err << "  " << c.name.leftJustified(20) << ' ' << c.summary << '\n';
     for (const Command& c : commands())
-        err << "  " << c.name << ' ' << QString::fromUtf8(c.usage) << "\n      "
-            << QString::fromUtf8(c.summary) << '\n';
+        err << "  " << QString::fromUtf8(c.name).leftJustified(20) << ' ' << QString::fromUtf8(c.usage)
+            << "\n      " << QString::fromUtf8(c.summary) << '\n';
 }
 
 }  // namespace landuo::cli

@@ -1,6 +1,6 @@
 #include "cli/query_command.h"
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "query/financial_book.h"
 #include "query/query_flow.h"
 
@@ -109,10 +109,10 @@ int runQueryCommand(const QStringList& args, Io& io)
             return 1;
         }
     }
-    classification::ExpenseClassDict dict;
+    state::ExpenseClassDict dict;
     for (const query::SheetTable& s : prepared.tables)
         if (s.name == query::query_sheet_names()[2])
-            dict = classification::read_the_dct();
+            dict = state::read_the_dct();
     const query::SummaryOutcome outcome = query::calculate_summary(prepared.tables, condition, dict);
     for (const QString& line : outcome.diagnostics)
         io.err << line << '\n';

@@ -24,14 +24,14 @@ set(LANDUO_LAYER_TABLE
   "engine       -               landuo_workbook"
   "tool_cores   manual_entry    landuo_manual_entry_core"
   "tool_cores   reconciliation  landuo_reconciliation"
-  "tool_cores   settlement      landuo_settlement_core landuo_reports landuo_chart_data"
+  "tool_cores   settlement      landuo_settlement_core landuo_reports"
   "tool_cores   classification  landuo_classification landuo_screening"
   "tool_cores   query           landuo_query"
   "tool_cores   pdf_editor      landuo_pdfedit_core"
-  "windows      -               landuo_resources landuo_windows"
+  "windows      -               landuo_resources landuo_windows landuo_chart"
   "tool_windows manual_entry    landuo_manual_entry"
   "tool_windows reconciliation  landuo_reconciliation_gui"
-  "tool_windows settlement      landuo_settlement_window landuo_report_flows landuo_chart"
+  "tool_windows settlement      landuo_settlement_window landuo_report_flows"
   "tool_windows classification  landuo_classification_windows landuo_screening_windows"
   "tool_windows query           landuo_query_windows"
   "tool_windows pdf_editor      landuo_pdf_editor"
@@ -39,18 +39,7 @@ set(LANDUO_LAYER_TABLE
 )
 
 # Links that break the rules today, each with what has to move to end it.
-set(LANDUO_LAYER_EXCEPTIONS
-  # The expense classes (ExpenseClassDict) are a setting kept in the state
-  # file, read by the query's category sums and the reimbursement list; they
-  # belong beside the other settings in state/, leaving classification/ only
-  # their editing and the screening.
-  "landuo_query -> landuo_classification"
-  "landuo_reports -> landuo_classification"
-  # The screening's flow reuses the month selection over the cumulative
-  # workbook, which lives among settlement's report windows
-  # (settlement/month_selection_flow.*); it belongs in windows/.
-  "landuo_screening_windows -> landuo_report_flows"
-)
+set(LANDUO_LAYER_EXCEPTIONS)
 
 # Every library a target links, directly or through others.
 function(_landuo_link_closure target out)

@@ -1,5 +1,7 @@
 #include "manual_entry/manual_input_invoice.h"
 
+#include "manual_entry/manual_job.h"
+
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "records/sheet_names.h"
@@ -247,6 +249,11 @@ void ManualInputInvoice::specify_summary_file()
 ManualRecord ManualInputInvoice::collect_all_input()
 {
     pushButton_save->setEnabled(false);
+    return manual_entry::collect_all_input(manual_input());
+}
+
+ManualInput ManualInputInvoice::manual_input() const
+{
     ManualInput in;
     in.kind = comboBox_invoice_type->currentText();
     in.number = lineEdit_inv_serial_no->text();
@@ -263,7 +270,7 @@ ManualRecord ManualInputInvoice::collect_all_input()
     in.sellerId = lineEdit_seller_id->text();
     in.code = lineEdit_inv_code->text();
     in.recordingDate = dateEdit_recording->date();
-    return manual_entry::collect_all_input(in);
+    return in;
 }
 
 void ManualInputInvoice::preview_content()
@@ -283,19 +290,17 @@ void ManualInputInvoice::preview_content()
 
 void ManualInputInvoice::save_all_input()
 {
-    const ManualRecord record = collect_all_input();
-    if (!record.valid) {
-        tell(500, 300, QStringLiteral("Warning"), QString::fromUtf8(kInvalidInput));
-        pushButton_save->setEnabled(true);
-        return;
-    }
-    const QStringList sheets = sheets_for_kind(comboBox_invoice_type->currentText());
-    if (!check_file_and_path())
+    ManualJob job;
+    job.input = manual_input();
+    job.workbook = values_.curr_summary_file_path;
+    pushButton_save->setEnabled(false);
+    const ManualRecord record = manual_entry::collect_all_input(job.input);
+    // Without a summary file the warning offers the file choice.
+    if (record.valid && !check_file_and_path())
         return;
     // An invoice the workbook holds already is booked again only when the
     // bookkeeper says so, as the batch never books it twice unasked.
-    const workbook::ValueRow fields = record.fields();
-    if (const auto existing = already_booked(fields, values_.curr_summary_file_path)) {
+    if (const auto existing = record.valid ? already_booked(record.fields(), job.workbook) : std::nullopt) {
         auto* ask = new windows::MessageWindow(500, 200);
         ask->setWindowTitle(QStringLiteral("Warning"));
         ask->textBrowser_preview->setFont(QFont(QStringLiteral("宋体"), 11));
@@ -307,20 +312,22 @@ void ManualInputInvoice::save_all_input()
             ask->close();
             pushButton_save->setEnabled(true);
         });
-        connect(ask->pushButton_yes, &QPushButton::clicked, this, [this, ask, fields, sheets] {
+        connect(ask->pushButton_yes, &QPushButton::clicked, this, [this, ask, job]() mutable {
             ask->close();
-            book(fields, sheets);
+            job.bookAgain = true;
+            book(job);
         });
         return;
     }
-    book(fields, sheets);
+    book(job);
 }
 
-void ManualInputInvoice::book(const workbook::ValueRow& fields, const QStringList& sheets)
+void ManualInputInvoice::book(const ManualJob& job)
 {
-    const Booking booking = book_record(fields, values_.curr_summary_file_path, sheets, reporter_);
-    tell(booking.message);
-    if (booking.outcome != Booking::Outcome::Saved)
+    const JobResult result = run_manual_job(job);
+    for (const Message& m : result.messages())
+        tell(m);
+    if (!result.isDone())
         pushButton_save->setEnabled(true);
 }
 

@@ -17,6 +17,7 @@
 #include "state/program_values.h"
 #include "windows/window_reporter.h"
 
+#include "manual_entry/manual_job.h"
 #include "ui_ui_manual_input_20240405.h"
 
 #include <QMainWindow>
@@ -66,6 +67,8 @@ private:
     void slot_functions();
 
     ManualRecord collect_all_input();
+    // The fields as typed.
+    ManualInput manual_input() const;
     // True when a current summary file is set; otherwise says so and lets
     // the user choose one once the message is closed.
     bool check_file_and_path();
@@ -75,7 +78,7 @@ private:
     void updating_buyer_id();
     void default_buyer_name_restore();
 
-    void book(const workbook::ValueRow& fields, const QStringList& sheets);
+    void book(const ManualJob& job);
     void tell(const Message& m);
     void tell(int width, int height, const QString& title, const QString& text);
 

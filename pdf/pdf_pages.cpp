@@ -85,6 +85,10 @@ void save(QPDF& pdf, const QString& outPath)
     try {
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
+        // The same pages give the same bytes, whoever asks and whenever. qpdf
+        // keeps an encrypted file's encryption, which needs a random ID.
+        if (!pdf.isEncrypted())
+            writer.setDeterministicID(true);
         writer.write();
         buffer = writer.getBufferSharedPointer();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "pdf_editor/pdf_merger.h"
 
 #include "windows/window_icon.h"
+#include "pdf_editor/pdf_jobs.h"
 #include "windows/window_reporter.h"
 #include "core/dialogs.h"
 #include "core/reporter.h"
@@ -61,10 +62,7 @@ PDFMergerApp::PDFMergerApp(landuo::Reporter* reporter) : reporter_(reporter)
 
 PDFMergerApp::~PDFMergerApp() = default;
 
-bool PDFMergerApp::is_pdf_path(const QString& path)
-{
-    return path.contains(QLatin1String(".pdf"), Qt::CaseInsensitive);
-}
+bool PDFMergerApp::is_pdf_path(const QString& path) { return landuo::pdfedit::is_pdf_path(path); }
 
 void PDFMergerApp::initUI()
 {
@@ -361,12 +359,8 @@ void PDFMergerApp::delete_current_page()
                                    {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
     if (answer != 0)
         return;
-    const landuo::Status deleted = landuo::pdf::deletePage(currentFile_, currentPage_);
-    if (!deleted) {
-        warn(QStringLiteral("无法删除【%1】的当前页，文件未作改动：\n%2")
-                 .arg(QFileInfo(currentFile_).fileName(), deleted.error()));
+    if (!show_result(landuo::pdfedit::run_delete_page({currentFile_, currentPage_})))
         return;
-    }
     currentPage_ = std::min(currentPage_, pageCount_ - 2);
     render_page();
 }
@@ -385,12 +379,8 @@ void PDFMergerApp::insert_pdf_file()
         landuo::dialogs().openFileName(QStringLiteral("选择要插入的 PDF 文件"), QString(), kPdfFilter);
     if (inserted.isEmpty())
         return;
-    const landuo::Status done = landuo::pdf::insertPdfBefore(currentFile_, currentPage_, inserted);
-    if (!done) {
-        warn(QStringLiteral("无法把【%1】插入【%2】，文件未作改动：\n%3")
-                 .arg(QFileInfo(inserted).fileName(), QFileInfo(currentFile_).fileName(), done.error()));
+    if (!show_result(landuo::pdfedit::run_insert({currentFile_, currentPage_, inserted})))
         return;
-    }
     render_page();
 }
 
@@ -412,18 +402,12 @@ void PDFMergerApp::merge_pdf_files()
                                QStringLiteral(".pdf"));
     if (target.isEmpty())
         return;
-    // OFD entries are drawn into PDFs of their own first, outside the folder.
-    QTemporaryDir scratch;
-    const auto pages = scratch.isValid()
-                           ? landuo::ofd::withOfdAsPdf(files_, scratch.path())
-                           : landuo::Result<QStringList>::failure(QStringLiteral("无法创建临时文件夹"));
-    const landuo::Status merged =
-        pages ? landuo::pdf::concatenate(pages.value(), target,
-                                         twoPerPage_->isChecked() ? landuo::pdf::MergeLayout::TwoPerPage
-                                                                  : landuo::pdf::MergeLayout::AsTheyAre)
-              : landuo::Status::failure(pages.error());
-    if (!merged) {
-        warn(QStringLiteral("无法合并到【%1】：\n%2").arg(QFileInfo(target).fileName(), merged.error()));
+    const landuo::JobResult merged =
+        landuo::pdfedit::run_merge({files_, target,
+                                    twoPerPage_->isChecked() ? landuo::pdf::MergeLayout::TwoPerPage
+                                                             : landuo::pdf::MergeLayout::AsTheyAre});
+    if (!merged.isDone()) {
+        show_result(merged);
         return;
     }
     // The preview no longer shows a listed file: no page, no paging, and no
@@ -449,51 +433,10 @@ void PDFMergerApp::convert_png_to_pdf()
         warn(QStringLiteral("请去除文件清单内的PDF文件！"));
         return;
     }
-    QString report;
-    for (const QString& image : files_) {
-        const QString pdf = landuo::pdf::imagePdfPath(image);
-        const landuo::Result<qint64> written = landuo::pdf::convertImageToPdf(image, pdf);
-        if (written.ok())
-            report += landuo::pdfedit::conversionReportLine(pdf, written.value());
-        else
-            report += QFileInfo(image).fileName() + QStringLiteral(": 转换失败（") + written.error() +
-                      QStringLiteral("）\n");
-    }
-    tell(QStringLiteral("转换结果"), report, 500,
-         landuo::pdfedit::conversionReportHeight(int(files_.size())));
+    show_result(landuo::pdfedit::run_images({files_}));
 }
 
-void PDFMergerApp::convert_ofd_to_pdf()
-{
-    QStringList ofds;
-    std::copy_if(files_.cbegin(), files_.cend(), std::back_inserter(ofds), landuo::ofd::isOfdPath);
-    if (ofds.isEmpty()) {
-        warn(QStringLiteral("文件清单内没有OFD文件！"));
-        return;
-    }
-    QString report;
-    for (const QString& ofd : ofds) {
-        const QString pdf = ofdPdfPath(ofd);
-        const landuo::Status written = landuo::ofd::writePdf(ofd, pdf);
-        if (written)
-            report += QFileInfo(ofd).fileName() + QStringLiteral(" → ") + QDir::toNativeSeparators(pdf) +
-                      QLatin1Char('\n');
-        else
-            report += QFileInfo(ofd).fileName() + QStringLiteral(": 转换失败（") + written.error() +
-                      QStringLiteral("）\n");
-    }
-    tell(QStringLiteral("转换结果"), report, 500, landuo::pdfedit::conversionReportHeight(int(ofds.size())));
-}
-
-QString PDFMergerApp::ofdPdfPath(const QString& ofd)
-{
-    // Beside the OFD with its name; an existing file is never replaced.
-    const QString base = ofd.left(ofd.size() - 4);
-    QString pdf = base + QStringLiteral(".pdf");
-    for (int n = 1; QFileInfo::exists(pdf); ++n)
-        pdf = base + QStringLiteral("_%1.pdf").arg(n);
-    return pdf;
-}
+void PDFMergerApp::convert_ofd_to_pdf() { show_result(landuo::pdfedit::run_ofd_to_pdf({files_})); }
 
 void PDFMergerApp::input_for_watermark_to_pdf()
 {
@@ -519,17 +462,16 @@ void PDFMergerApp::add_watermark()
     if (row < 0 || row >= files_.size())
         return;
     const QString input = files_.at(row);
-    const QString output = landuo::pdfedit::watermarkedOutputPath(input);
-    const landuo::Status done = landuo::pdfedit::addWatermark(input, settings, output, QDir::currentPath());
-    if (!done) {
-        warn(QStringLiteral("无法给【%1】添加水印：\n%2").arg(QFileInfo(input).fileName(), done.error()));
-        return;
-    }
-    tell(QStringLiteral("消息框"), QStringLiteral("成功添加水印到: ") + QDir::toNativeSeparators(output), 500,
-         200);
+    show_result(landuo::pdfedit::run_watermark({input, settings, QString(), QDir::currentPath()}));
 }
 
 // ---- messages ---------------------------------------------------------------
+
+bool PDFMergerApp::show_result(const landuo::JobResult& result)
+{
+    landuo::showJobResult(result, *reporter_);
+    return result.isDone();
+}
 
 void PDFMergerApp::warn(const QString& text) { tell(QStringLiteral("Warning"), text, 500, 200); }
 

@@ -10,6 +10,7 @@
 // rewrite of a listed file is atomic: a failure leaves the file as it was and
 // is shown in the standard message window.
 
+#include "core/job.h"
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -39,7 +40,6 @@ public:
     static bool is_pdf_path(const QString& path);
     // The PDF an OFD is converted to: its name with ".pdf", or "_1.pdf", "_2.pdf"
     // ... when that is taken.
-    static QString ofdPdfPath(const QString& ofd);
 
     const QStringList& files() const { return files_; }
     const QString& current_file() const { return currentFile_; }
@@ -80,6 +80,8 @@ private:
     void render_page();
     void show_preview_failure(const QString& error);
     void add_watermark();
+    // Shows a job's messages; true when it was done.
+    bool show_result(const landuo::JobResult& result);
     void warn(const QString& text);
     void tell(const QString& title, const QString& text, int width, int height);
 

@@ -1,6 +1,6 @@
 #include "query/lookup_general_20250820.h"
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "query/diagnostics.h"
@@ -196,10 +196,10 @@ void LookUpGeneral::confirm_button_clicked()
         ask_for_keyword(prepared.tables, p);
         return;
     }
-    classification::ExpenseClassDict dict;
+    state::ExpenseClassDict dict;
     for (const SheetTable& s : prepared.tables)
         if (s.name == query_sheet_names()[2])
-            dict = classification::read_the_dct();
+            dict = state::read_the_dct();
     const SummaryOutcome outcome = calculate_summary(prepared.tables, p.condition, dict);
     for (const QString& line : outcome.diagnostics)
         diagnostic_err(line);

@@ -45,12 +45,9 @@ Message no_total_summary_file_message()
 
 Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end)
 {
-    // One pass per sheet: the serial unified, the period's rows kept with
-    // their "prefix", the seller's place appended (as unify_reference_number,
-    // filter_reference_numbers and add_city_column do one after the other).
+    // Per sheet: the serial unified, the period's rows kept with their
+    // "prefix", the seller's place appended.
     Prepared out;
-    const QString from = start.left(6), to = end.left(6);
-    QHash<QString, QString> places;
     for (const SheetTable& sheet : sheets) {
         const auto fail = [&](const QString& reason) {
             out.notes.push_back(
@@ -63,62 +60,27 @@ Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& s
             fail(QStringLiteral("%1表单：统一序列号后无数据").arg(sheet.name));
             continue;
         }
-        const int serialColumn = in.column(QStringLiteral("参考序号"));
-        if (serialColumn < 0) {
+        if (in.column(QStringLiteral("参考序号")) < 0) {
             fail(QStringLiteral("缺少必要的列“参考序号”"));
             continue;
         }
-        const int seller = in.column(QStringLiteral("卖方公司"));
-        Table t;
-        t.columns = in.columns;
-        t.columns << QStringLiteral("prefix") << QStringLiteral("开票城市");
-        const size_t width = size_t(t.columns.size());
         int missing = 0;
-        QString failure;
-        for (size_t i = 0; i < in.rows.size(); ++i) {
-            const QString serial = unify_serial(in.at(i, serialColumn).toText());
-            if (serial.isEmpty()) {
-                ++missing;
-                continue;
-            }
-            const QString prefix = serial.left(6);
-            if (prefix < from || prefix > to)
-                continue;
-            Row row;
-            row.reserve(width);
-            row = in.rows[i];
-            row.resize(width);
-            row[size_t(serialColumn)] = Value::text(serial);
-            row[width - 2] = Value::text(prefix);
-            if (failure.isEmpty()) {
-                const QString name = seller >= 0 ? in.at(i, seller).toText() : QString();
-                if (seller < 0)
-                    failure = QStringLiteral("缺少必要的列“卖方公司”");
-                else if (name.isEmpty())
-                    failure = QStringLiteral("参考序号为%1的发票“卖方公司”为空").arg(serial);
-                else {
-                    auto it = places.constFind(name);
-                    if (it == places.constEnd())
-                        it = places.insert(name, extract_city(name));
-                    row[width - 1] = Value::text(it.value());
-                }
-            }
-            t.rows.push_back(std::move(row));
-        }
+        const Table period = filter_reference_numbers(unify_reference_number(in, &missing), start, end);
         if (missing > 0)
             out.outputLines.append(
                 QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
-        if (t.rows.empty()) {
+        if (period.rows.empty()) {
             out.notes.push_back({standardMessage(500, 200, QStringLiteral("提示"),
                                                  QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
                                  QString()});
             continue;
         }
-        if (!failure.isEmpty()) {
-            fail(failure);
+        Result<Table> placed = add_city_column(period);
+        if (!placed) {
+            fail(placed.error());
             continue;
         }
-        out.tables.push_back({sheet.name, std::move(t)});
+        out.tables.push_back({sheet.name, std::move(placed.value())});
     }
     return out;
 }

@@ -127,13 +127,13 @@ struct Group {
 
 // The category of a content: the first of the mapping with a keyword in it,
 // else "其它".
-QString category(const classification::ExpenseClassDict& dict, const QString& content)
+QString category(const state::ExpenseClassDict& dict, const QString& content)
 {
-    const QString c = classification::category_of(dict, content);
+    const QString c = state::category_of(dict, content);
     return c.isEmpty() ? QStringLiteral("其它") : c;
 }
 
-QStringList category_order(const classification::ExpenseClassDict& dict)
+QStringList category_order(const state::ExpenseClassDict& dict)
 {
     QStringList order;
     for (const auto& entry : dict)
@@ -175,7 +175,7 @@ QString monthly_table_text(const QVector<QPair<QString, Decimal>>& months)
     return lines.join(QLatin1Char('\n'));
 }
 
-CategorySums classify_invoices(const Table& table, const classification::ExpenseClassDict& dict)
+CategorySums classify_invoices(const Table& table, const state::ExpenseClassDict& dict)
 {
     const QStringList order = category_order(dict);
     std::vector<Decimal> sums(size_t(order.size()));
@@ -192,7 +192,7 @@ CategorySums classify_invoices(const Table& table, const classification::Expense
     return out;
 }
 
-CitySums classify_by_content_and_city(const Table& table, const classification::ExpenseClassDict& dict)
+CitySums classify_by_content_and_city(const Table& table, const state::ExpenseClassDict& dict)
 {
     const QStringList order = category_order(dict);
     std::vector<QVector<QPair<QString, Decimal>>> perCategory(size_t(order.size()));
@@ -270,7 +270,7 @@ Result<Table> classified_by_id_and_summarization(const Table& table, const QStri
 }
 
 SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const QString& condition,
-                                 const classification::ExpenseClassDict& dict)
+                                 const state::ExpenseClassDict& dict)
 {
     SummaryOutcome result;
     const QString expenses = query_sheet_names()[2];

@@ -3,7 +3,7 @@
 // sheet totals, expense categories (also by city), rankings and detailed
 // lists, and the texts of the output window. Widget-free.
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "core/result.h"
 #include "query/query_table.h"
 #include "query/total_summary_reader.h"
@@ -43,8 +43,8 @@ QString monthly_table_text(const QVector<QPair<QString, Decimal>>& months);
 using CategorySums = QVector<QPair<QString, Decimal>>;
 using CitySums = QVector<QPair<QString, CategorySums>>;  // category -> city -> sum
 
-CategorySums classify_invoices(const Table& table, const classification::ExpenseClassDict& dict);
-CitySums classify_by_content_and_city(const Table& table, const classification::ExpenseClassDict& dict);
+CategorySums classify_invoices(const Table& table, const state::ExpenseClassDict& dict);
+CitySums classify_by_content_and_city(const Table& table, const state::ExpenseClassDict& dict);
 CategorySums sort_dict_with_unknown_last(const CategorySums& sums);
 
 // The N companies with the greatest "金额" sums (equal sums keep their first-seen
@@ -60,7 +60,7 @@ struct SummaryOutcome {
 };
 
 SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const QString& condition,
-                                 const classification::ExpenseClassDict& dict);
+                                 const state::ExpenseClassDict& dict);
 
 // The text of the output window: the main text, and below it, when there is a
 // detail text, 50 "=", "【费用分类明细】" and the detail text, one per line.

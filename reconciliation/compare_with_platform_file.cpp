@@ -2,9 +2,6 @@
 
 #include "core/dialogs.h"
 #include "reconciliation/comparison.h"
-#include "reconciliation/financial_book.h"
-#include "reconciliation/paper_invoices.h"
-#include "reconciliation/remarks.h"
 #include "state/program_values.h"
 #include "windows/window_icon.h"
 #include "windows/window_reporter.h"
@@ -80,35 +77,45 @@ void Compare_with_platform::start_to_compare()
         show_output(*out);
 }
 
+PlatformJob Compare_with_platform::platform_job() const
+{
+    PlatformJob job;
+    job.received = lineEdit_folder->text();
+    job.issued = lineEdit_pltfm_out->text();
+    job.summary = lineEdit->text();
+    return job;
+}
+
+void Compare_with_platform::show_result(const JobResult& result, bool clearFirst)
+{
+    for (const Message& m : result.messages())
+        reporter_->message(m);
+    if (result.lines().isEmpty())
+        return;
+    if (clearFirst)
+        textBrowser->clear();
+    for (const QString& line : result.lines())
+        textBrowser->append(line);
+}
+
 void Compare_with_platform::add_paper_vat_to_sum_file()
 {
-    const auto paths = check_path_if_right();
-    if (!paths)
-        return;
-    if (const auto out = reconciliation::add_paper_vat_to_sum_file(*paths, *reporter_))
-        show_output(*out);
+    show_result(run_paper_import(platform_job()), true);
 }
 
 void Compare_with_platform::add_remark_info_from_platform()
 {
-    const auto paths = check_path_if_right();
-    if (!paths)
-        return;
-    if (const auto out = reconciliation::add_remark_info_from_platform(*paths, *reporter_))
-        show_output(*out);
+    show_result(run_remark_copy(platform_job()), true);
 }
 
 void Compare_with_platform::add_details_into_financial_book()
 {
-    const QString book =
-        dialogs().openFileName(QStringLiteral("请选择【Financial Book Detailed】"),
-                               state::program_values().pathandfile, QStringLiteral("*.xlsx"));
-    if (book.isEmpty())
+    PlatformJob job = platform_job();
+    job.financialBook = dialogs().openFileName(QStringLiteral("请选择【Financial Book Detailed】"),
+                                               state::program_values().pathandfile, QStringLiteral("*.xlsx"));
+    if (job.financialBook.isEmpty())
         return;
-    const auto paths = check_path_if_right();
-    if (!paths)
-        return;
-    show_output(reconciliation::add_details_into_financial_book(book, *paths, *reporter_));
+    show_result(run_detail_copy(job), false);
 }
 
 }  // namespace landuo::reconciliation

@@ -6,6 +6,7 @@
 // widget-free operations return; it keeps no invoice data between presses.
 
 #include "reconciliation/platform_export.h"
+#include "reconciliation/platform_jobs.h"
 
 #include "ui_ui_compare_with_platform.h"
 
@@ -40,6 +41,10 @@ private:
     void choose_into(QLineEdit* field, const QString& title);
     std::optional<PlatformPaths> check_path_if_right();
     void show_output(const BrowserText& text);
+    // The job's inputs from the three path fields.
+    PlatformJob platform_job() const;
+    // The job's messages, then its output lines (after clearing the browser when asked).
+    void show_result(const JobResult& result, bool clearFirst);
 
     Reporter* reporter_;
     std::unique_ptr<Reporter> ownReporter_;

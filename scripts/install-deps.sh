@@ -27,7 +27,7 @@ PACKAGES=(
   # images (Lanczos shrink for the PDF editor)
   libgraphicsmagick++1-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl
+  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-openpyxl python3-pypdf
   libreoffice-calc-nogui libreoffice-writer-nogui
   # fonts with Chinese glyphs, and a display for the desktop program on a headless machine
   fonts-noto-cjk fonts-dejavu-core xvfb xauth

@@ -3,7 +3,7 @@
 #include "records/amount.h"
 #include "docx/docx.h"
 #include "records/accounting_month.h"
-#include "settlement/total_summary_months.h"
+#include "workbook/total_summary_months.h"
 #include "xlsx/xlsx.h"
 
 #include <QFileInfo>
@@ -99,7 +99,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
             QString longest;
             bool any = false;
             for (size_t r = 1; r < rows.size(); ++r)
-                if (serial_of_month(rows[r].value(0), month)) {
+                if (workbook::serial_of_month(rows[r].value(0), month)) {
                     any = true;
                     const QString own = rows[r].value(ownColumn);
                     if (own.size() > longest.size())
@@ -116,7 +116,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         Decimal sums[3];
         for (size_t r = 1; r < rows.size(); ++r) {
             const QStringList& row = rows[r];
-            if (!serial_of_month(row.value(0), month))
+            if (!workbook::serial_of_month(row.value(0), month))
                 continue;
             if (settled && row.value(settlementColumn) == QStringLiteral("账外结算"))
                 continue;

@@ -59,7 +59,7 @@ QString remarkOf(const Category& c)
 
 }  // namespace
 
-Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClassDict& dict,
+Result<std::optional<SortedData>> sorting_data(const state::ExpenseClassDict& dict,
                                                const std::vector<workbook::ValueRow>& monthRows,
                                                int settlementColumn)
 {
@@ -79,7 +79,7 @@ Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClas
         if (!amount)
             return R::failure(QStringLiteral("发票【%1】的价税合计“%2”不是数字，无法统计！")
                                   .arg(cell(row, kNumber), cell(row, kTotal)));
-        QString name = classification::category_of(dict, cell(row, kContent));
+        QString name = state::category_of(dict, cell(row, kContent));
         Category* target = &other;
         if (!name.isEmpty()) {
             auto it = std::find_if(categories.begin(), categories.end(),

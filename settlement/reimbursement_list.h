@@ -2,7 +2,7 @@
 // The reimbursement list: the cash-paid ("现金已付") invoices of one month grouped by
 // expense category, written into a copy of mylib/std_template_b.docx. Widget-free.
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "core/result.h"
 #include "workbook/work_with_summary_file.h"
 
@@ -28,7 +28,7 @@ struct SortedData {
 // sorting_data over the month rows (serial, kind, number, …; the settlement at
 // `settlementColumn`). Nothing when no row was paid in cash; a failure naming the
 // invoice when a 价税合计 is not a number.
-Result<std::optional<SortedData>> sorting_data(const classification::ExpenseClassDict& dict,
+Result<std::optional<SortedData>> sorting_data(const state::ExpenseClassDict& dict,
                                                const std::vector<workbook::ValueRow>& monthRows,
                                                int settlementColumn);
 

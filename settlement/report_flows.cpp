@@ -1,14 +1,12 @@
 #include "settlement/report_flows.h"
 
-#include "classification/expense_class_dict.h"
-#include "core/data_files.h"
 #include "core/dialogs.h"
-#include "settlement/reimbursement_list.h"
+#include "settlement/make_report_cover.h"
+#include "settlement/report_jobs.h"
 #include "windows/LmsgBoxPD.h"
 #include "windows/msgwindow.h"
 #include "windows/select_month_window.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -21,18 +19,7 @@ namespace {
 
 void diagnose(const QString& what) { std::fprintf(stderr, "%s\n", what.toLocal8Bit().constData()); }
 
-const QStringList kReportSheets = {QStringLiteral("01_进项"), QStringLiteral("02_销项"),
-                                   QStringLiteral("03_费用")};
-
 }  // namespace
-
-QString template_path(const QString& fileName)
-{
-    const QString relative = QStringLiteral("mylib/") + fileName;
-    const QString found = find_data_file(relative);
-    // When no folder holds it, the path beside the program names the file missing.
-    return found.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(relative) : found;
-}
 
 // ---- Reimbursement list ----------------------------------------------------------
 
@@ -50,50 +37,30 @@ ReimbursementFlow::ReimbursementFlow(state::ProgramValues& values, Reporter& rep
 void ReimbursementFlow::pre_reimbursement_report()
 {
     selection_.start([this](const QString& month, const std::vector<workbook::ValueRow>& rows,
-                            const TotalSummaryInput& input) { make_list(month, rows, input); });
+                            const workbook::TotalSummaryInput& input) { make_list(month, rows, input); });
 }
 
 bool ReimbursementFlow::specify_total_summary_file()
 {
-    return settlement::specify_total_summary_file(values_, hooks_.showInMessageArea);
+    return windows::specify_total_summary_file(values_, hooks_.showInMessageArea);
 }
 
 void ReimbursementFlow::make_list(const QString& month, const std::vector<workbook::ValueRow>& rows,
-                                  const TotalSummaryInput& input)
+                                  const workbook::TotalSummaryInput& input)
 {
-    const QString date =
-        recording_date_text(hooks_.recordingDate ? hooks_.recordingDate() : QDate::currentDate());
-    const classification::ExpenseClassDict dict = classification::read_the_dct();
-    if (dict.isEmpty()) {
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
-                                          QStringLiteral("分类字典读取失败，统计终止！")));
-        return;
-    }
-    auto sorted = sorting_data(dict, rows, input.settlementColumn);
-    if (!sorted) {
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"), sorted.error()));
-        return;
-    }
-    if (!sorted.value()) {
+    ReimbursementJob job;
+    job.month = month;
+    job.folder = values_.pathandfile;
+    job.recordingDate = hooks_.recordingDate ? hooks_.recordingDate() : QDate::currentDate();
+    job.templatePath = hooks_.templatePath;
+    const JobResult result = make_reimbursement_list(job, rows, input.settlementColumn);
+    const auto& counts = result.counts();
+    const bool noCashPaid = !result.isDone() && !counts.empty();
+    if (noCashPaid) {
         values_.summaryfilename.clear();
         values_.total_summary_file_path.clear();
-        reporter_.message(standardMessage(
-            500, 200, QStringLiteral("Warning"),
-            QStringLiteral(
-                "所指定的文件内没有找到【现金已付】付款方式，请确认所指定的【综合汇总文件】是否正确！")));
-        return;
     }
-    const SortedData& data = *sorted.value();
-    Status written = write_to_table(month, data.categoryLines, values_.pathandfile, date, data.numberLines,
-                                    data.company, hooks_.templatePath);
-    if (!written) {
-        diagnose(written.error());
-        reporter_.message(standardMessage(500, 200, QStringLiteral("Warning"),
-                                          QStringLiteral("费用汇总报销文件生成失败！")));
-        return;
-    }
-    reporter_.message(
-        standardMessage(500, 200, QStringLiteral("保存成功"), QStringLiteral("费用报销汇总文件生成成功！")));
+    showJobResult(result, reporter_);
 }
 
 // ---- Classified reports ----------------------------------------------------------
@@ -180,38 +147,12 @@ void ClassifiedReportFlow::make_report(const QString& month)
 {
     if (source_.isEmpty())
         return;
-    auto data = read_data_first(source_, kReportSheets, month);
-    if (!data) {
-        diagnose(data.error());
-        reporter_.message(standardMessage(
-            500, 200, QStringLiteral("Warning"),
-            QStringLiteral("读取数据失败!\n1）请检查所指定的excel汇总文件是否正确？\n"
-                           "2）数据列'金额、税额和价税合计'是否包含了货币符号以外的非数字符号？")));
-        return;
-    }
-    QString prefix, error;
-    switch (write_to_template(data.value(), data.value().company, folder_, hooks_.templatePath, &prefix,
-                              &error)) {
-    case ReportAnswer::Done:
-        reporter_.message(standardMessage(800, 300, QStringLiteral("汇总报告创建完成"),
-                                          QStringLiteral("1）Word格式的三个汇总报告已完成，文件名以\"") +
-                                              prefix + QStringLiteral("_00_0X\"开头；\n\n2）文件保存路径：") +
-                                              QDir::toNativeSeparators(folder_)));
-        break;
-    case ReportAnswer::Failed:
-        diagnose(error);
-        reporter_.message(standardMessage(500, 100, QStringLiteral("模板写入错误"),
-                                          QStringLiteral("写入模板文件时发生错误，操作终止！")));
-        break;
-    case ReportAnswer::TemplateMissing:
-        reporter_.message(standardMessage(300, 100, QStringLiteral("模板文件不存在"),
-                                          QStringLiteral("模板文件查找失败，操作终止！")));
-        break;
-    case ReportAnswer::NoData:
-        reporter_.message(standardMessage(300, 100, QStringLiteral("汇总文件无数据"),
-                                          QStringLiteral("汇总文件内表单没有数据，操作终止！")));
-        break;
-    }
+    ReportsJob job;
+    job.source = source_;
+    job.month = month;
+    job.folder = folder_;
+    job.templatePath = hooks_.templatePath;
+    showJobResult(run_reports(job), reporter_);
 }
 
 }  // namespace landuo::settlement

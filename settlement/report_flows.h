@@ -6,7 +6,8 @@
 
 #include "core/reporter.h"
 #include "settlement/make_report_cover.h"
-#include "settlement/month_selection_flow.h"
+#include "settlement/report_jobs.h"
+#include "windows/month_selection_flow.h"
 #include "state/program_values.h"
 
 #include <QDate>
@@ -17,9 +18,6 @@
 #include <functional>
 
 namespace landuo::settlement {
-
-// A Word template in mylib/, found as every shipped file is (core/data_files.h).
-QString template_path(const QString& fileName);
 
 class ReimbursementFlow : public QObject {
     Q_OBJECT
@@ -38,16 +36,16 @@ public:
     // workbook was chosen (the caller then starts its task again).
     bool specify_total_summary_file();
 
-    TotalSummaryMonthSelection& monthSelection() { return selection_; }
+    windows::TotalSummaryMonthSelection& monthSelection() { return selection_; }
 
 private:
     void make_list(const QString& month, const std::vector<workbook::ValueRow>& rows,
-                   const TotalSummaryInput& input);
+                   const workbook::TotalSummaryInput& input);
 
     state::ProgramValues& values_;
     Reporter& reporter_;
     Hooks hooks_;
-    TotalSummaryMonthSelection selection_;
+    windows::TotalSummaryMonthSelection selection_;
 };
 
 class ClassifiedReportFlow : public QObject {

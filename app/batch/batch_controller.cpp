@@ -8,7 +8,7 @@
 #include "windows/simple_input_window.h"
 #include "windows/window_reporter.h"
 #include "core/dialogs.h"
-#include "settlement/chart_window.h"
+#include "windows/chart_window.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -268,8 +268,8 @@ void BatchController::read_text()
 void BatchController::prepare_to_plot()
 {
     QString& summary = values_.values->summaryfilename;
-    if (settlement::ChartWindow* w =
-            settlement::prepare_to_plot(summary, values_.chooseSummaryFile, *messages_))
+    if (landuo::windows::ChartWindow* w =
+            landuo::windows::prepare_to_plot(summary, values_.chooseSummaryFile, *messages_))
         chart_ = w;
 }
 

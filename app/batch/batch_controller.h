@@ -27,7 +27,7 @@ class QPushButton;
 class QTextBrowser;
 class QWidget;
 
-namespace landuo::settlement {
+namespace landuo::windows {
 class ChartWindow;
 }
 
@@ -72,7 +72,7 @@ public:
     const workbook::BatchRun& run() const { return *run_; }
 
     QPointer<QWidget> companyWindow() const { return company_; }
-    QPointer<settlement::ChartWindow> chartWindow() const { return chart_; }
+    QPointer<landuo::windows::ChartWindow> chartWindow() const { return chart_; }
 
 public slots:
     void get_folder();
@@ -101,7 +101,7 @@ private:
     std::unique_ptr<workbook::BatchRun> run_;
     workbook::FolderListing listing_;
     QPointer<QWidget> company_;
-    QPointer<settlement::ChartWindow> chart_;
+    QPointer<landuo::windows::ChartWindow> chart_;
 };
 
 }  // namespace landuo::batch

@@ -5,7 +5,7 @@
 // (what the query does) and into memory. "First" clears the kept tables before
 // every query, so it reads the file; "Again" is the second query over the
 // unchanged file.
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "query/keyword_search.h"
 #include "query/query_flow.h"
 #include "query/total_summary_reader.h"
@@ -197,8 +197,7 @@ void run_query(int cond, int total, const QString& file = QString())
         benchmark::DoNotOptimize(found.table.rows.size());
         return;
     }
-    auto out =
-        query::calculate_summary(prepared.tables, p.condition, classification::default_expense_class_dict());
+    auto out = query::calculate_summary(prepared.tables, p.condition, state::default_expense_class_dict());
     benchmark::DoNotOptimize(out.mainText.size());
 }
 

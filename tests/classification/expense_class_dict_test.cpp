@@ -3,10 +3,11 @@
 #include "tests/state/state_sandbox.h"
 #include "tests/support/gtest_qt_print.h"
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "classification/expense_class_editing.h"
 
 using namespace landuo;
+using namespace landuo::state;
 using namespace landuo::classification;
 
 namespace {

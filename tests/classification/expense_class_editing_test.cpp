@@ -12,7 +12,7 @@ using namespace landuo::classification;
 
 namespace {
 
-const ExpenseClassDict& base() { return default_expense_class_dict(); }
+const ExpenseClassDict& base() { return landuo::state::default_expense_class_dict(); }
 
 int at(const char* name) { return category_index(base(), QString::fromUtf8(name)); }
 
@@ -68,7 +68,7 @@ TEST(RenameCategory, KeepsTheKeywordsAndReordersByCodePoint)
     // Renamed back: re-ordered, yet the same mapping.
     ASSERT_TRUE(rename_category(d, moved, QStringLiteral("交通费")).ok());
     EXPECT_NE(d, base());
-    EXPECT_TRUE(same_mapping(d, base()));
+    EXPECT_TRUE(landuo::state::same_mapping(d, base()));
 }
 
 TEST(RenameCategory, RefusesItsOwnNameAnotherNameAndBlanks)

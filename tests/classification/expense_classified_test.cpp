@@ -4,7 +4,7 @@
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/window_checks.h"
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "classification/expense_class_editing.h"
 #include "classification/expense_classified_20240719.h"
 
@@ -103,7 +103,7 @@ TEST_F(ExpenseEditor, WithoutARecordTheBuiltInMappingShowsAndSavingWritesNothing
     auto* w = open();
     ASSERT_EQ(w->listWidget->count(), 14);
     EXPECT_EQ(w->listWidget->currentItem()->text(), QStringLiteral("交通费"));
-    EXPECT_EQ(texts(w->listWidget_2), default_expense_class_dict().first().second);
+    EXPECT_EQ(texts(w->listWidget_2), landuo::state::default_expense_class_dict().first().second);
 
     clickCategory(QStringLiteral("燃油费"));
     EXPECT_EQ(texts(w->listWidget_2), (QStringList {QStringLiteral("汽油"), QStringLiteral("92号")}));
@@ -170,7 +170,7 @@ TEST_F(ExpenseEditor, ARenameReordersAndARenameBackSavesNothing)
     QTest::mouseClick(w->input_window()->pushButton_ok, Qt::LeftButton);
     EXPECT_FALSE(inputOpen());
 
-    ExpenseClassDict expected = default_expense_class_dict();
+    ExpenseClassDict expected = landuo::state::default_expense_class_dict();
     expected[category_index(expected, QStringLiteral("咨询费"))].first = QStringLiteral("顾问费");
     sort_by_code_points(expected);
     EXPECT_EQ(w->working_mapping(), expected);
@@ -179,7 +179,7 @@ TEST_F(ExpenseEditor, ARenameReordersAndARenameBackSavesNothing)
 
     clickCategory(QStringLiteral("顾问费"));
     enter(w->pushButton_modify_1, QStringLiteral("咨询费"));
-    EXPECT_NE(w->working_mapping(), default_expense_class_dict());
+    EXPECT_NE(w->working_mapping(), landuo::state::default_expense_class_dict());
     QTest::mouseClick(w->pushButton_save, Qt::LeftButton);
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(reporter.messages.size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(ExpenseEditor, KeywordsAreAddedOnlyWhenNoneStandsYet)
         EXPECT_EQ(lastWarning(), QStringLiteral("输入为空，请重新输入！"));
         QTest::mouseClick(w->input_window()->pushButton_cancel, Qt::LeftButton);
     }
-    EXPECT_EQ(w->working_mapping(), default_expense_class_dict());
+    EXPECT_EQ(w->working_mapping(), landuo::state::default_expense_class_dict());
 
     enter(w->pushButton_add_v, QStringLiteral("住宿"));
     EXPECT_FALSE(inputOpen());
@@ -255,7 +255,7 @@ TEST_F(ExpenseEditor, RemovalsAskFirst)
               QStringLiteral("所选关键词将被删除！\n点击【确定】以删除；点击【取消】则返回"));
     EXPECT_EQ(confirm->size(), test::shownSize(confirm, 800, 300));
     QTest::mouseClick(confirm->pushButton_cancel, Qt::LeftButton);
-    EXPECT_EQ(w->working_mapping(), default_expense_class_dict());
+    EXPECT_EQ(w->working_mapping(), landuo::state::default_expense_class_dict());
 
     QTest::mouseClick(w->pushButton_remove_v, Qt::LeftButton);
     QTest::mouseClick(w->confirmation_window()->pushButton_ok, Qt::LeftButton);

@@ -4,7 +4,7 @@
 // failure).
 #include "classification/non_business_screening.h"
 
-#include "settlement/total_summary_months.h"
+#include "workbook/total_summary_months.h"
 #include "tests/classification/screening_fixtures.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/gtest_qt_print.h"
@@ -189,12 +189,12 @@ protected:
         state::ProgramValues values;
         values.total_summary_file_path = path;
         RecordingReporter quiet;
-        auto input = settlement::fisical_month_frm_total_summary(path, values, quiet);
+        auto input = workbook::fisical_month_frm_total_summary(path, values, quiet);
         EXPECT_TRUE(input.has_value());
         if (!input)
             return {};
         auto found = irrelevant_checking(default_non_business_keywords(),
-                                         settlement::rows_of_month(*input, QStringLiteral("202405")), quiet);
+                                         workbook::rows_of_month(*input, QStringLiteral("202405")), quiet);
         EXPECT_TRUE(found.has_value());
         std::vector<QStringList> table;
         for (const auto& row : found.value_or(std::vector<workbook::ValueRow> {})) {

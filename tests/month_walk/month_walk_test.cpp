@@ -11,7 +11,7 @@
 // column's sum, every amount holds its two-decimal value, and running the
 // step again changes no byte of any file.
 
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "classification/non_business_screening.h"
 #include "cli/cmd_batch.h"
 #include "manual_entry/manual_record.h"
@@ -25,7 +25,7 @@
 #include "settlement/make_report_cover.h"
 #include "settlement/reimbursement_list.h"
 #include "settlement/settlement_save.h"
-#include "settlement/total_summary_months.h"
+#include "workbook/total_summary_months.h"
 #include "state/own_company.h"
 #include "state/program_values.h"
 #include "state/state_file.h"
@@ -373,12 +373,11 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
     // 7. The reimbursement list from the cumulative workbook.
     landuo::state::ProgramValues values;
     RecordingReporter reporter;
-    const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
+    const auto input = lw::fisical_month_frm_total_summary(total, values, reporter);
     ASSERT_TRUE(input.has_value());
     ASSERT_TRUE(input->months.contains(QStringLiteral("202602")));
-    const auto monthRows = ls::rows_of_month(*input, QStringLiteral("202602"));
-    const auto sorted =
-        ls::sorting_data(landuo::classification::read_the_dct(), monthRows, input->settlementColumn);
+    const auto monthRows = lw::rows_of_month(*input, QStringLiteral("202602"));
+    const auto sorted = ls::sorting_data(landuo::state::read_the_dct(), monthRows, input->settlementColumn);
     ASSERT_TRUE(sorted.ok()) << sorted.error().toStdString();
     ASSERT_TRUE(sorted.value().has_value());
     ASSERT_TRUE(ls::write_to_table(QStringLiteral("202602"), sorted.value()->categoryLines, root,
@@ -390,11 +389,11 @@ TEST_F(MonthWalk, EveryToolKeepsTheBooksRight)
     // 8. The screening: the toll fees are marked as settled off the books;
     //    the reports leave them out.
     {
-        const auto input = ls::fisical_month_frm_total_summary(total, values, reporter);
+        const auto input = lw::fisical_month_frm_total_summary(total, values, reporter);
         ASSERT_TRUE(input.has_value());
         const auto found = landuo::classification::irrelevant_checking(
             {{QStringLiteral("通行费"), QStringLiteral("on")}},
-            ls::rows_of_month(*input, QStringLiteral("202602")), reporter);
+            lw::rows_of_month(*input, QStringLiteral("202602")), reporter);
         ASSERT_TRUE(found.has_value());
         {
             const auto header = landuo::classification::review_header(total);

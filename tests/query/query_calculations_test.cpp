@@ -1,7 +1,7 @@
 // The widget-free query calculations: serials and periods, cities, the
 // monthly text table, totals, categories, rankings, the keyword search and
 // the viewer's cell texts.
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 #include "query/financial_book.h"
 #include "query/keyword_search.h"
 #include "query/query_flow.h"
@@ -67,14 +67,16 @@ TEST(Serials, PeriodCoversWholeMonths)
         {QStringLiteral("2025030001"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), 5.0},
         {QStringLiteral("合计："), QStringLiteral("北京甲公司"), QStringLiteral(""), 15.0},
     };
-    int missing = 0;
-    const Table unified = unify_reference_number(sheet_table(rows), &missing);
-    EXPECT_EQ(missing, 1);
-    const Table period =
-        filter_reference_numbers(unified, QStringLiteral("20250120"), QStringLiteral("20250203"));
+    // Through the preparation the query runs: the serial unified, whole months kept.
+    const Prepared p = preprocess_data({{QStringLiteral("03_费用"), sheet_table(rows)}},
+                                       QStringLiteral("20250120"), QStringLiteral("20250203"));
+    EXPECT_EQ(p.outputLines, QStringList {"警告：有 1 行参考序号格式无法识别，已标记为NaN"});
+    ASSERT_EQ(p.tables.size(), 1u);
+    const Table& period = p.tables.front().table;
     EXPECT_EQ(column_texts(period, QStringLiteral("参考序号")),
               (QStringList {"2025010001", "2025013100", "2025020007"}));
     EXPECT_EQ(column_texts(period, QStringLiteral("prefix")), (QStringList {"202501", "202501", "202502"}));
+    EXPECT_GE(period.column(QStringLiteral("开票城市")), 0);
 }
 
 TEST(Cities, PlaceOfTheSeller)
@@ -160,7 +162,7 @@ TEST(Summary, AmountCellsWithCurrencySignsAndSeparators)
 
 TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
 {
-    const auto dict = classification::default_expense_class_dict();
+    const auto dict = state::default_expense_class_dict();
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("*咨询服务*专利咨询"),
          300.0},
@@ -184,7 +186,7 @@ TEST(Summary, ExpenseCategoriesWithTheDefaultMapping)
 
 TEST(Summary, ZeroCategoryLeftOut)
 {
-    const auto dict = classification::default_expense_class_dict();
+    const auto dict = state::default_expense_class_dict();
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("专利咨询"), 100.0},
         {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("专利咨询"), -100.0},
@@ -194,7 +196,7 @@ TEST(Summary, ZeroCategoryLeftOut)
 
 TEST(Summary, CitiesWithinACategoryUnknownLast)
 {
-    const auto dict = classification::default_expense_class_dict();
+    const auto dict = state::default_expense_class_dict();
     const Table t = prepared({
         {QStringLiteral("2025010001"), QStringLiteral("北京某咨询公司"), QStringLiteral("专利咨询"), 0.1},
         {QStringLiteral("2025010002"), QStringLiteral("某某咨询公司"), QStringLiteral("专利咨询"), 5.0},

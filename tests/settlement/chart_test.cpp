@@ -1,5 +1,5 @@
 #include "core/clock.h"
-#include "settlement/chart_window.h"
+#include "windows/chart_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "workbook/summary_writer.h"
 
@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace lw = landuo::workbook;
-namespace ls = landuo::settlement;
+namespace ls = landuo::windows;
 using landuo::xlsx::Cell;
 using namespace QtCharts;
 
@@ -83,8 +83,8 @@ protected:
 TEST_F(ChartTest, FiguresComeFromTheTotalRows)
 {
     book();
-    const ls::ChartRead read = ls::readChartData(path, reporter);
-    ASSERT_EQ(read.status, ls::ChartReadStatus::Ready);
+    const landuo::workbook::ChartRead read = landuo::workbook::readChartData(path, reporter);
+    ASSERT_EQ(read.status, landuo::workbook::ChartReadStatus::Ready);
     EXPECT_EQ(read.data.values[0], (std::array<double, 3> {1000, 130, 1130}));
     EXPECT_EQ(read.data.values[1], (std::array<double, 3> {0, 0, 0}));  // a sheet without invoices
     EXPECT_EQ(read.data.values[2], (std::array<double, 3> {100.5, 0.5, 101}));

@@ -1,7 +1,7 @@
 // The reimbursement list: the month selection over the TotalSummaryWorkbook, the
 // grouping of cash-paid invoices, and the document read back.
 #include "settlement/reimbursement_list.h"
-#include "settlement/total_summary_months.h"
+#include "workbook/total_summary_months.h"
 
 #include "docx/docx.h"
 #include "tests/settlement/report_fixtures.h"
@@ -47,14 +47,17 @@ struct Month {
     QTemporaryDir dir;
     state::ProgramValues values;
     RecordingReporter reporter;
-    std::optional<TotalSummaryInput> input;
+    std::optional<workbook::TotalSummaryInput> input;
     explicit Month(const test::SheetRows& sheets)
     {
         values.total_summary_file_path = dir.filePath("total.xlsx");
         test::writeSummaryBook(values.total_summary_file_path, sheets, true);
-        input = fisical_month_frm_total_summary(values.total_summary_file_path, values, reporter);
+        input = workbook::fisical_month_frm_total_summary(values.total_summary_file_path, values, reporter);
     }
-    std::vector<workbook::ValueRow> rows(const QString& month) const { return rows_of_month(*input, month); }
+    std::vector<workbook::ValueRow> rows(const QString& month) const
+    {
+        return workbook::rows_of_month(*input, month);
+    }
 };
 
 }  // namespace
@@ -116,7 +119,7 @@ TEST(ReimbursementList, GroupsCashPaidInvoicesByCategory)
         ASSERT_TRUE(month.input) << (month.reporter.messages.empty()
                                          ? std::string()
                                          : month.reporter.messages[0].text.toStdString());
-        auto sorted = sorting_data(classification::default_expense_class_dict(), month.rows("202405"),
+        auto sorted = sorting_data(state::default_expense_class_dict(), month.rows("202405"),
                                    month.input->settlementColumn);
         ASSERT_TRUE(sorted) << sorted.error().toStdString();
         ASSERT_TRUE(sorted.value());
@@ -130,7 +133,7 @@ TEST(ReimbursementList, MonthWithoutCashPaymentsGivesNothing)
 {
     Month month({{"01_进项", {settled(cash("2024050001", "A1", "*餐饮服务*餐费", 10), "公账已付")}},
                  {"03_费用", {settled(cash("2024050002", "E1", "*餐饮服务*餐费", 10), "公账待付")}}});
-    auto sorted = sorting_data(classification::default_expense_class_dict(), month.rows("202405"),
+    auto sorted = sorting_data(state::default_expense_class_dict(), month.rows("202405"),
                                month.input->settlementColumn);
     ASSERT_TRUE(sorted);
     EXPECT_FALSE(sorted.value());
@@ -181,7 +184,7 @@ TEST(ReimbursementList, WrongWorkbooksAreRefusedAndForgotten)
         state::ProgramValues values;
         values.total_summary_file_path = path;
         RecordingReporter reporter;
-        EXPECT_FALSE(fisical_month_frm_total_summary(path, values, reporter));
+        EXPECT_FALSE(workbook::fisical_month_frm_total_summary(path, values, reporter));
         EXPECT_TRUE(values.total_summary_file_path.isEmpty());
         ASSERT_EQ(reporter.messages.size(), 2u);
         EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件") + path +
@@ -200,7 +203,7 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
                   {cash("2024050002", "E1", "*航空运输*机票", 450, "手工输入", "非税费用50.0"),
                    cash("2024050003", "E2", "*餐饮服务*餐费", 60.15),
                    cash("2024050004", "E3", "*餐饮服务*餐费", 20)}}});
-    auto sorted = sorting_data(classification::default_expense_class_dict(), month.rows("202405"),
+    auto sorted = sorting_data(state::default_expense_class_dict(), month.rows("202405"),
                                month.input->settlementColumn);
     ASSERT_TRUE(sorted && sorted.value());
     const SortedData& data = *sorted.value();

@@ -3,7 +3,7 @@
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "windows/simple_input_window.h"
-#include "settlement/chart_window.h"
+#include "windows/chart_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui_PDF_invoice_summer_0909.h"
 

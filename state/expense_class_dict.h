@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace landuo::classification {
+namespace landuo::state {
 
 // Categories in order, each with its keywords in the order entered.
 using ExpenseClassDict = state::StringListMap;
@@ -40,4 +40,4 @@ Message setting_saved_message();
 // content (case-sensitive, untrimmed); an empty text when none matches.
 QString category_of(const ExpenseClassDict& dict, const QString& content);
 
-}  // namespace landuo::classification
+}  // namespace landuo::state

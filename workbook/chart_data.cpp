@@ -1,11 +1,11 @@
-#include "settlement/chart_data.h"
+#include "workbook/chart_data.h"
 
 #include "core/floatfmt.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 #include "workbook/work_with_summary_file.h"
 
-namespace landuo::settlement {
+namespace landuo::workbook {
 
 namespace {
 
@@ -78,4 +78,4 @@ ChartRead readChartData(const QString& workbookPath, Reporter& reporter)
     return r;
 }
 
-}  // namespace landuo::settlement
+}  // namespace landuo::workbook

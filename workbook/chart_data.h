@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-namespace landuo::settlement {
+namespace landuo::workbook {
 
 // values[group][series]: groups 进项, 销项, 费用; series 金额, 税额, 价税合计.
 struct ChartData {
@@ -42,4 +42,4 @@ struct ChartRead {
 // at zero; further total rows are not shown.
 ChartRead readChartData(const QString& workbookPath, Reporter& reporter);
 
-}  // namespace landuo::settlement
+}  // namespace landuo::workbook

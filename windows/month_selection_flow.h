@@ -5,7 +5,7 @@
 // reimbursement list, the non-business screening).
 
 #include "core/reporter.h"
-#include "settlement/total_summary_months.h"
+#include "workbook/total_summary_months.h"
 #include "state/program_values.h"
 
 #include <QObject>
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace landuo::settlement {
+namespace landuo::windows {
 
 // specify_total_summary_file: the file dialog for the total summary path (filter
 // "excel文件(*.xlsx)", starting in the working folder). A choice becomes the total
@@ -28,7 +28,7 @@ class TotalSummaryMonthSelection : public QObject {
 public:
     // The chosen month text, its rows, and what was read.
     using OnMonth = std::function<void(const QString& month, const std::vector<workbook::ValueRow>& monthRows,
-                                       const TotalSummaryInput& input)>;
+                                       const workbook::TotalSummaryInput& input)>;
     // `specifyTotalSummaryFile` is the dialog for the total summary path: true when
     // the user chose a workbook.
     TotalSummaryMonthSelection(state::ProgramValues& values, Reporter& reporter,
@@ -49,4 +49,4 @@ private:
     QPointer<QWidget> monthWindow_;
 };
 
-}  // namespace landuo::settlement
+}  // namespace landuo::windows

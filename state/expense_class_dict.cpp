@@ -1,11 +1,11 @@
-#include "classification/expense_class_dict.h"
+#include "state/expense_class_dict.h"
 
 #include "state/literal_records.h"
 #include "state/state_file.h"
 
 #include <QHash>
 
-namespace landuo::classification {
+namespace landuo::state {
 
 const ExpenseClassDict& default_expense_class_dict()
 {
@@ -92,4 +92,4 @@ QString category_of(const ExpenseClassDict& dict, const QString& content)
     return QString();
 }
 
-}  // namespace landuo::classification
+}  // namespace landuo::state

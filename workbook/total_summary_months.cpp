@@ -1,4 +1,4 @@
-#include "settlement/total_summary_months.h"
+#include "workbook/total_summary_months.h"
 
 #include "records/accounting_month.h"
 #include "workbook/summary_writer.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace landuo::settlement {
+namespace landuo::workbook {
 
 namespace {
 
@@ -86,4 +86,20 @@ std::vector<workbook::ValueRow> rows_of_month(const TotalSummaryInput& input, co
     return out;
 }
 
-}  // namespace landuo::settlement
+std::optional<MonthOfTotalSummary> read_month_of_total_summary(const QString& path, const QString& month,
+                                                               JobResult& result)
+{
+    JobReporter reporter(result);
+    state::ProgramValues values;  // the job's own: the program's paths stay as they are
+    auto input = fisical_month_frm_total_summary(path, values, reporter);
+    if (!input) {
+        result.refuse();
+        return std::nullopt;
+    }
+    MonthOfTotalSummary read;
+    read.rows = rows_of_month(*input, month);
+    read.input = std::move(*input);
+    return read;
+}
+
+}  // namespace landuo::workbook

@@ -1,4 +1,4 @@
-#include "settlement/month_selection_flow.h"
+#include "windows/month_selection_flow.h"
 
 #include "windows/LmsgBox.h"
 #include "workbook/summary_writer.h"
@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-namespace landuo::settlement {
+namespace landuo::windows {
 
 bool specify_total_summary_file(state::ProgramValues& values,
                                 const std::function<void(const QString&)>& showInMessageArea)
@@ -56,7 +56,8 @@ void TotalSummaryMonthSelection::start(OnMonth onMonth)
         });
         return;
     }
-    std::optional<TotalSummaryInput> input = fisical_month_frm_total_summary(path, values_, reporter_);
+    std::optional<workbook::TotalSummaryInput> input =
+        workbook::fisical_month_frm_total_summary(path, values_, reporter_);
     if (!input)
         return;
     auto* window = new windows::MonthSelectionWindow();
@@ -66,7 +67,7 @@ void TotalSummaryMonthSelection::start(OnMonth onMonth)
     connect(window->pushButton_ok, &QPushButton::clicked, this, [this, window, onMonth, data = *input] {
         const QString month = window->comboBox_mon->currentText();
         window->close();
-        std::vector<workbook::ValueRow> rows = rows_of_month(data, month);
+        std::vector<workbook::ValueRow> rows = workbook::rows_of_month(data, month);
         if (rows.empty()) {
             reporter_.message(workbook::warning(500, 200, QStringLiteral("No Data Available!")));
             return;
@@ -75,4 +76,4 @@ void TotalSummaryMonthSelection::start(OnMonth onMonth)
     });
 }
 
-}  // namespace landuo::settlement
+}  // namespace landuo::windows

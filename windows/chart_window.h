@@ -4,7 +4,7 @@
 // as an image or print it.
 
 #include "core/reporter.h"
-#include "settlement/chart_data.h"
+#include "workbook/chart_data.h"
 
 #include <QString>
 #include <QWidget>
@@ -20,13 +20,13 @@ class QChart;
 class QChartView;
 }  // namespace QtCharts
 
-namespace landuo::settlement {
+namespace landuo::windows {
 
 class ChartWindow : public QWidget {
     Q_OBJECT
 public:
     // A parentless window that deletes itself when closed; shows itself.
-    ChartWindow(const ChartData& data, Reporter& reporter);
+    ChartWindow(const workbook::ChartData& data, Reporter& reporter);
     ~ChartWindow() override;
 
     QtCharts::QChart* chart() const { return chart_; }
@@ -57,7 +57,7 @@ private:
 };
 
 // bar_plot: draws and shows the chart.
-ChartWindow* bar_plot(const ChartData& data, Reporter& reporter);
+ChartWindow* bar_plot(const workbook::ChartData& data, Reporter& reporter);
 
 // prepare_to_plot. `summaryFile` is the working summary file. When it does
 // not exist, `chooseFile` asks for one (the main window's summary-file dialog
@@ -67,4 +67,4 @@ ChartWindow* bar_plot(const ChartData& data, Reporter& reporter);
 ChartWindow* prepare_to_plot(QString& summaryFile, const std::function<bool()>& chooseFile,
                              Reporter& reporter);
 
-}  // namespace landuo::settlement
+}  // namespace landuo::windows

@@ -1,4 +1,4 @@
-#include "settlement/chart_window.h"
+#include "windows/chart_window.h"
 
 #include "core/atomic_file.h"
 #include "core/dialogs.h"
@@ -25,7 +25,11 @@
 
 using namespace QtCharts;
 
-namespace landuo::settlement {
+namespace landuo::windows {
+
+using workbook::ChartData;
+using workbook::ChartRead;
+using workbook::ChartReadStatus;
 
 namespace {
 
@@ -177,7 +181,7 @@ ChartWindow* prepare_to_plot(QString& summaryFile, const std::function<bool()>& 
         if (!chooseFile || !chooseFile())
             return nullptr;
     }
-    const ChartRead read = readChartData(summaryFile, reporter);
+    const ChartRead read = workbook::readChartData(summaryFile, reporter);
     switch (read.status) {
     case ChartReadStatus::Unreadable:
     case ChartReadStatus::NoTotalRows:
@@ -203,4 +207,4 @@ ChartWindow* prepare_to_plot(QString& summaryFile, const std::function<bool()>& 
     return window;
 }
 
-}  // namespace landuo::settlement
+}  // namespace landuo::windows

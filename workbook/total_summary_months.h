@@ -4,6 +4,7 @@
 // months of their serials and the rows of one month. The reimbursement list and the
 // non-business screening both choose their month through it.
 
+#include "core/job.h"
 #include "core/reporter.h"
 #include "state/program_values.h"
 #include "workbook/work_with_summary_file.h"
@@ -14,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace landuo::settlement {
+namespace landuo::workbook {
 
 struct TotalSummaryInput {
     QString path;
@@ -43,4 +44,14 @@ fisical_month_frm_total_summary(const QString& path, state::ProgramValues& value
 // The input rows whose serial contains `month`, in order.
 std::vector<workbook::ValueRow> rows_of_month(const TotalSummaryInput& input, const QString& month);
 
-}  // namespace landuo::settlement
+// For a job without windows: reads the workbook as fisical_month_frm_total_summary
+// does (its messages into the result, which is refused when nothing could be read)
+// and gives what was read with the rows of `month`.
+struct MonthOfTotalSummary {
+    TotalSummaryInput input;
+    std::vector<workbook::ValueRow> rows;
+};
+std::optional<MonthOfTotalSummary> read_month_of_total_summary(const QString& path, const QString& month,
+                                                               JobResult& result);
+
+}  // namespace landuo::workbook

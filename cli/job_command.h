@@ -1,0 +1,79 @@
+#pragma once
+// Commands that run one job of a tool: their options (QCommandLineParser, with
+// descriptions in Chinese), the help text, and the one way every such command
+// answers: the result's messages and output as text, or with --json one JSON
+// object; exit status 0 when done, 1 when refused, 2 on a usage error.
+
+#include "cli/command.h"
+#include "core/job.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace landuo::cli {
+
+// The parsed command line of one job command.
+class JobArgs {
+public:
+    explicit JobArgs(const QCommandLineParser& parser) : parser_(parser) { }
+    bool isSet(const QString& name) const { return parser_.isSet(name); }
+    QString value(const QString& name) const { return parser_.value(name); }
+    QStringList values(const QString& name) const { return parser_.values(name); }
+    QStringList positional() const { return parser_.positionalArguments(); }
+
+    // A usage error found while turning the options into the job's inputs.
+    void usageError(const QString& text) { usageError_ = text; }
+    const QString& usageError() const { return usageError_; }
+    // A required option: its value, or a usage error naming it.
+    QString required(const QString& name);
+    // A date option (YYYY-MM-DD): `fallback` when not given, a usage error when no date.
+    QDate date(const QString& name, const QDate& fallback);
+
+private:
+    const QCommandLineParser& parser_;
+    QString usageError_;
+};
+
+struct JobCommand {
+    QString name;       // "manual", "pdf merge"
+    QString arguments;  // positional arguments for the usage line ("" when none)
+    QString summary;    // one line, Chinese
+    std::vector<QCommandLineOption> options;
+    // Runs the job; a usage error leaves its text in the arguments.
+    std::function<JobResult(JobArgs&)> run;
+};
+
+// An option with a value ("--name <值>").
+QCommandLineOption valueOption(const QString& name, const QString& description,
+                               const QString& valueName = QStringLiteral("值"));
+// An option without a value.
+QCommandLineOption flagOption(const QString& name, const QString& description);
+
+// Every job command, in the order help lists them.
+const std::vector<JobCommand>& jobCommands();
+// The job command `name` (several words for sub-commands), or null.
+const JobCommand* findJobCommand(const QString& name);
+
+// The help text of one command: usage line, summary, each option.
+QString jobHelp(const JobCommand& command);
+
+// Parses `args` (after the command's name) and runs the command.
+int runJobCommand(const JobCommand& command, const QStringList& args, Io& io);
+
+// The JSON object of a result: status, counts, files, messages, lines.
+QString jobJson(const JobResult& result);
+
+// The commands of each tool (their own files).
+void addManualCommands(std::vector<JobCommand>& out);
+void addReconciliationCommands(std::vector<JobCommand>& out);
+void addSettlementCommands(std::vector<JobCommand>& out);
+void addReportCommands(std::vector<JobCommand>& out);
+void addClassificationCommands(std::vector<JobCommand>& out);
+void addPdfCommands(std::vector<JobCommand>& out);
+
+}  // namespace landuo::cli
