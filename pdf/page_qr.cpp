@@ -78,14 +78,19 @@ struct ImageFinder {
     int pieces;
 };
 
+// Square within a tenth, and no smaller than a code is printed.
+bool codeSized(float w, float h)
+{
+    return w >= kMinCodeSide && h >= kMinCodeSide && std::abs(w - h) <= 0.1f * std::max(w, h);
+}
+
 void consider(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm)
 {
     auto* finder = reinterpret_cast<ImageFinder*>(dev);
     const fz_rect box = fz_transform_rect(fz_unit_rect, ctm);
     const float w = box.x1 - box.x0, h = box.y1 - box.y0;
     const fz_point middle {(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
-    if (w < kMinCodeSide || h < kMinCodeSide || std::abs(w - h) > 0.1f * std::max(w, h) ||
-        !fz_is_point_inside_rect(middle, finder->corner) || w <= finder->side)
+    if (!codeSized(w, h) || !fz_is_point_inside_rect(middle, finder->corner) || w <= finder->side)
         return;
     fz_drop_image(ctx, finder->found);
     finder->found = fz_keep_image(ctx, image);
@@ -113,7 +118,7 @@ void findShape(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_mat
     }
     // One shape holding the whole code: square, of a code's size, made of
     // many rectangles.
-    if (w < kMinCodeSide || h < kMinCodeSide || std::abs(w - h) > 0.1f * std::max(w, h))
+    if (!codeSized(w, h))
         return;
     static const fz_path_walker counter {countMove, skipLine, skipCurve, skipClose,
                                          nullptr,   nullptr,  nullptr,   countRect};
