@@ -76,12 +76,17 @@ const std::vector<JobCommand>& jobCommands()
 {
     static const std::vector<JobCommand> table = [] {
         std::vector<JobCommand> t;
+        addRecognitionCommands(t);
+        addBatchCommands(t);
         addManualCommands(t);
+        addCompareCommands(t);
         addReconciliationCommands(t);
         addSettlementCommands(t);
         addReportCommands(t);
         addClassificationCommands(t);
+        addQueryCommands(t);
         addPdfCommands(t);
+        addDataCommands(t);
         return t;
     }();
     return table;
@@ -108,7 +113,7 @@ QString jobHelp(const JobCommand& command)
     return text;
 }
 
-QString jobJson(const JobResult& result)
+QString jobJson(const JobResult& result, const QJsonObject& attached)
 {
     QJsonObject counts;
     for (const auto& c : result.counts())
@@ -116,13 +121,12 @@ QString jobJson(const JobResult& result)
     QJsonArray messages;
     for (const Message& m : result.messages())
         messages.append(QJsonObject {{QStringLiteral("title"), m.title}, {QStringLiteral("text"), m.text}});
-    const QJsonObject o {
-        {QStringLiteral("status"), result.isDone() ? QStringLiteral("done") : QStringLiteral("refused")},
-        {QStringLiteral("counts"), counts},
-        {QStringLiteral("files"), QJsonArray::fromStringList(result.files())},
-        {QStringLiteral("messages"), messages},
-        {QStringLiteral("lines"), QJsonArray::fromStringList(result.lines())},
-    };
+    QJsonObject o = attached;
+    o.insert(QStringLiteral("status"), result.isDone() ? QStringLiteral("done") : QStringLiteral("refused"));
+    o.insert(QStringLiteral("counts"), counts);
+    o.insert(QStringLiteral("files"), QJsonArray::fromStringList(result.files()));
+    o.insert(QStringLiteral("messages"), messages);
+    o.insert(QStringLiteral("lines"), QJsonArray::fromStringList(result.lines()));
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -154,10 +158,15 @@ int runJobCommand(const JobCommand& command, const QStringList& args, Io& io)
     if (!jobArgs.usageError().isEmpty())
         return usage(jobArgs.usageError());
     if (parser.isSet(kJson)) {
-        io.out << jobJson(result) << '\n';
+        io.out << jobJson(result, jobArgs.attached()) << '\n';
         if (!result.isDone())
             for (const Message& m : result.messages())
                 io.err << m.title << QStringLiteral("：") << m.text << '\n';
+    } else if (command.ownText) {
+        io.out << jobArgs.printed();
+        io.err << jobArgs.printedError();
+        for (const Message& m : result.messages())
+            io.err << m.title << ": " << m.text << '\n';
     } else {
         printText(result, io);
     }
