@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -66,6 +69,7 @@ public:
         p.start(QStringLiteral(LANDUO_CLI_PATH), args);
         p.waitForFinished(120000);
         lastErr = QString::fromUtf8(p.readAllStandardError());
+        lastOut = p.readAllStandardOutput();
         return p.exitCode();
     }
 
@@ -122,6 +126,7 @@ public:
 
     QTemporaryDir dir;
     QString lastErr;
+    QByteArray lastOut;
     // The names the reconciliation's path check asks for, one folder each.
     QString byWindow = path(QStringLiteral("window/2026-01_00_发票汇总_260120.xlsx"));
     QString byCli = path(QStringLiteral("cli/2026-01_00_发票汇总_260120.xlsx"));
@@ -225,6 +230,9 @@ struct Case {
     QStringList outputs;
 };
 
+// gtest names a failing row by its name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class FurtherJobs : public WindowAndCli, public ::testing::WithParamInterface<Case> {
 public:
     // The month of the toll invoices' serials, as the month selections offer it.
@@ -322,11 +330,16 @@ TEST_P(FurtherJobs, WriteTheSameFiles)
     c.window(*this, inWindow);
     if (HasFatalFailure())
         return;
-    ASSERT_EQ(cli(c.cli(*this, inCli)), 0) << lastErr.toStdString();
+    ASSERT_EQ(cli(c.cli(*this, inCli) << QStringLiteral("--json")), 0) << lastErr.toStdString();
+    QStringList written;
+    for (const QJsonValue& f :
+         QJsonDocument::fromJson(lastOut).object().value(QStringLiteral("files")).toArray())
+        written << QFileInfo(f.toString()).canonicalFilePath();
     for (const QString& output : c.outputs) {
         SCOPED_TRACE(output.toStdString());
         const QString a = only(inWindow, output);
         const QString b = only(inCli, output);
+        EXPECT_TRUE(written.contains(QFileInfo(b).canonicalFilePath())) << lastOut.toStdString();
         if (output.endsWith(QStringLiteral(".pdf"))) {
             EXPECT_FALSE(bytes(a).isEmpty());
             EXPECT_EQ(bytes(a), bytes(b));
