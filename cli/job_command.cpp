@@ -4,12 +4,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace landuo::cli {
 
 namespace {
 
 const QString kJson = QStringLiteral("json");
 const QString kHelp = QStringLiteral("help");
+
+// The columns a text takes in a terminal: Chinese characters take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
 
 QString optionLine(const QCommandLineOption& o)
 {
@@ -19,8 +30,8 @@ QString optionLine(const QCommandLineOption& o)
                  (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     if (!o.valueName().isEmpty())
         names += QStringLiteral(" <") + o.valueName() + QLatin1Char('>');
-    return QStringLiteral("  ") + names.leftJustified(28) + QLatin1Char(' ') + o.description() +
-           QLatin1Char('\n');
+    return QStringLiteral("  ") + names + QString(std::max(0, 28 - displayWidth(names)), QLatin1Char(' ')) +
+           QLatin1Char(' ') + o.description() + QLatin1Char('\n');
 }
 
 std::vector<QCommandLineOption> commonOptions()
