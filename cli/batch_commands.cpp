@@ -24,10 +24,8 @@ JobResult batch(JobArgs& args)
     job.options.rename = !args.isSet(QStringLiteral("no-rename"));
     job.options.merge = !args.isSet(QStringLiteral("no-merge"));
     job.options.twoPerPage = args.isSet(QStringLiteral("two-per-page"));
-    const JobResult result = workbook::run_batch_job(job);
-    for (const QString& line : result.lines())
-        args.print(line + QLatin1Char('\n'));
-    return result;
+    job.onLine = [&args](const QString& line) { args.print(line + QLatin1Char('\n')); };
+    return workbook::run_batch_job(job);
 }
 
 // Validated and stored as the company window does.

@@ -165,6 +165,11 @@ int runJobCommand(const JobCommand& command, const QStringList& args, Io& io)
     if (command.arguments.isEmpty() && !parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("多余的参数：") + parser.positionalArguments().join(QLatin1Char(' ')));
     JobArgs jobArgs(parser);
+    if (command.ownText && !parser.isSet(kJson))
+        jobArgs.printLive([&io](const QString& text) {
+            io.out << text;
+            io.out.flush();
+        });
     const JobResult result = command.run(jobArgs);
     if (!jobArgs.usageError().isEmpty())
         return usage(jobArgs.usageError());

@@ -39,8 +39,17 @@ public:
     // (the records or lines it found), and its own text for standard output.
     void attach(const QString& name, const QJsonValue& value) { attached_.insert(name, value); }
     const QJsonObject& attached() const { return attached_; }
-    void print(const QString& text) { printed_ += text; }
+    // Written straight through when printing as text (so a long run shows its
+    // progress as it goes), kept for nothing with --json.
+    void print(const QString& text)
+    {
+        if (live_)
+            live_(text);
+        else
+            printed_ += text;
+    }
     const QString& printed() const { return printed_; }
+    void printLive(std::function<void(const QString&)> out) { live_ = std::move(out); }
     // Its own text for standard error (notes that are not messages).
     void printError(const QString& text) { printedError_ += text; }
     const QString& printedError() const { return printedError_; }
@@ -51,6 +60,7 @@ private:
     QJsonObject attached_;
     QString printed_;
     QString printedError_;
+    std::function<void(const QString&)> live_;
 };
 
 struct JobCommand {

@@ -7,11 +7,28 @@ namespace landuo::workbook {
 
 namespace {
 
+// Progress lines into the result and on to the front end as they come.
+class LineReporter final : public Reporter {
+public:
+    LineReporter(JobResult& result, const BatchJob& job) : result_(result), job_(job) { }
+    void message(const Message& m) override { result_.tell(m); }
+    void progress(const QString& line) override
+    {
+        result_.say(line);
+        if (job_.onLine)
+            job_.onLine(line);
+    }
+
+private:
+    JobResult& result_;
+    const BatchJob& job_;
+};
+
 // The report as one output line; a missing own company as the refusal.
 class JobHooks final : public BatchHooks {
 public:
-    explicit JobHooks(JobResult& result) : result_(result) { }
-    void showReport(const QString& report) override { result_.say(report); }
+    explicit JobHooks(Reporter& lines, JobResult& result) : lines_(lines), result_(result) { }
+    void showReport(const QString& report) override { lines_.progress(report); }
     void ownCompanyMissing() override
     {
         Message m;
@@ -22,6 +39,7 @@ public:
     }
 
 private:
+    Reporter& lines_;
     JobResult& result_;
 };
 
@@ -37,8 +55,8 @@ JobResult run_batch_job(const BatchJob& job, Recogniser recogniser)
         return JobResult::refused(m);
     }
     JobResult result;
-    JobReporter reporter(result);
-    JobHooks hooks(result);
+    LineReporter reporter(result, job);
+    JobHooks hooks(reporter, result);
     BatchRun run(reporter, hooks, std::move(recogniser));
     const FolderListing listing = listFolder(folder.absoluteFilePath());
     run.read_text(listing, job.options);

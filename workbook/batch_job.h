@@ -10,11 +10,16 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace landuo::workbook {
 
 struct BatchJob {
     QString folder;
     BatchOptions options;
+    // Told each output line as it comes, for a front end that shows the run
+    // going (may be empty).
+    std::function<void(const QString& line)> onLine;
 };
 
 // Refused when the folder does not exist, when no own company is set (nothing
