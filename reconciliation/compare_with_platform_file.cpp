@@ -62,20 +62,7 @@ std::optional<PlatformPaths> Compare_with_platform::check_path_if_right()
                                                lineEdit->text(), *reporter_);
 }
 
-void Compare_with_platform::show_output(const BrowserText& text)
-{
-    if (text.clearFirst)
-        textBrowser->clear();
-    for (const QString& line : text.lines)
-        textBrowser->append(line);
-}
-
-void Compare_with_platform::start_to_compare()
-{
-    if (const auto out = reconciliation::start_to_compare(lineEdit_folder->text(), lineEdit_pltfm_out->text(),
-                                                          lineEdit->text(), *reporter_))
-        show_output(*out);
-}
+void Compare_with_platform::start_to_compare() { show_result(run_comparison(platform_job()), true); }
 
 PlatformJob Compare_with_platform::platform_job() const
 {

@@ -40,7 +40,6 @@ private:
     // The field's file dialog: the first chosen path goes into `field`.
     void choose_into(QLineEdit* field, const QString& title);
     std::optional<PlatformPaths> check_path_if_right();
-    void show_output(const BrowserText& text);
     // The job's inputs from the three path fields.
     PlatformJob platform_job() const;
     // The job's messages, then its output lines (after clearing the browser when asked).

@@ -128,21 +128,4 @@ QStringList display_diff_lines(const Comparison& comparison)
     return lines;
 }
 
-std::optional<BrowserText> start_to_compare(const QString& received, const QString& issued,
-                                            const QString& summary, Reporter& reporter)
-{
-    const auto paths = check_path_if_right(received, issued, summary, reporter);
-    if (!paths)
-        return std::nullopt;
-    const auto comparison = compare_with_platform(*paths);
-    if (!comparison) {
-        reporter.message(readFailure(comparison.error()));
-        return std::nullopt;
-    }
-    BrowserText out;
-    out.clearFirst = true;
-    out.lines = display_diff_lines(comparison.value());
-    return out;
-}
-
 }  // namespace landuo::reconciliation

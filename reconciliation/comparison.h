@@ -34,9 +34,4 @@ Result<Comparison> compare_with_platform(const PlatformPaths& paths);
 // display_diff_in_textbrowser: the browser's new contents, line by line.
 QStringList display_diff_lines(const Comparison& comparison);
 
-// "仅比对": the path check, the comparison and its display. Failures go to
-// the reporter (the browser then keeps its contents: nothing results).
-std::optional<BrowserText> start_to_compare(const QString& received, const QString& issued,
-                                            const QString& summary, Reporter& reporter);
-
 }  // namespace landuo::reconciliation

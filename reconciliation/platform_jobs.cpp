@@ -44,6 +44,25 @@ JobResult runOnSummary(const PlatformJob& job, Operation operation, const QStrin
 
 }  // namespace
 
+JobResult run_comparison(const PlatformJob& job, Comparison* comparison)
+{
+    JobResult result;
+    const auto paths = checkedPaths(job, result);
+    if (!paths)
+        return result;
+    const auto compared = compare_with_platform(*paths);
+    if (!compared) {
+        result.refuse(readFailure(compared.error()));
+        return result;
+    }
+    result.count(QStringLiteral("platform_only"), qint64(compared->platformOnly.size()));
+    result.count(QStringLiteral("summary_only"), qint64(compared->summaryOnly.size()));
+    result.say(display_diff_lines(compared.value()));
+    if (comparison)
+        *comparison = compared.value();
+    return result;
+}
+
 JobResult run_paper_import(const PlatformJob& job)
 {
     return runOnSummary(job, &add_paper_vat_to_sum_file, QStringLiteral("added"));

@@ -1,10 +1,11 @@
 #pragma once
-// The jobs of the reconciliation window that write: the paper-invoice import,
-// the remark copy and the item-line copy. The window "与平台文件比对/添加" and the
-// commands `paper-import`, `remarks` and `details` fill a PlatformJob and show
-// the result.
+// The jobs of the reconciliation window: the comparison, and those that write:
+// the paper-invoice import, the remark copy and the item-line copy. The window
+// "与平台文件比对/添加" and the commands `compare`, `paper-import`, `remarks` and
+// `details` fill a PlatformJob and show the result.
 
 #include "core/job.h"
+#include "reconciliation/comparison.h"
 #include "reconciliation/platform_export.h"
 
 namespace landuo::reconciliation {
@@ -16,6 +17,10 @@ struct PlatformJob {
     QString financialBook;  // the FinancialBook (item-line copy only)
 };
 
+// "仅比对": the numbers in only one of the sources ("platform_only",
+// "summary_only"), the browser's lines as the output; nothing is written. The
+// lists themselves go to `comparison` when given.
+JobResult run_comparison(const PlatformJob& job, Comparison* comparison = nullptr);
 // Paper VAT invoices of the export into the summary workbook ("added").
 JobResult run_paper_import(const PlatformJob& job);
 // Remarks of the export into "发票内容" of the summary workbook ("remarks").
