@@ -149,6 +149,7 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
     };
     const Pass passes[2] = {{records::kInputSheet, paths.received, kBuySheet},
                             {records::kOutputSheet, paths.issued, kSalesSheet}};
+    int invoices = 0;        // invoices of the two summary sheets
     int foundLines = 0;      // lines of the summary's invoices in the exports
     int copied[2] = {0, 0};  // lines appended to each book sheet
     for (int p = 0; p < 2; ++p) {
@@ -168,6 +169,8 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
         for (const wb::Row& s : summary.rows) {
             auto at = [&](int c) { return c < int(s.size()) ? s[size_t(c)].withStyle(-1) : Cell(); };
             const QString number = wb::cellText(at(wb::ColNumber)).trimmed();
+            if (!number.isEmpty())
+                ++invoices;
             const auto found = items->byNumber.constFind(number);
             if (number.isEmpty() || found == items->byNumber.constEnd())
                 continue;
@@ -206,11 +209,9 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
             }
         }
     }
-    if (foundLines == 0) {
+    if (invoices == 0) {
         out.lines << kDetailFailed + QStringLiteral("未找到发票 ========");
-        return stop(QStringLiteral(
-            "【当月汇总文件】“01_进项”和“02_销项”的发票在平台下载文件的“信息汇总表”中都没有明细，"
-            "复制终止！"));
+        return stop(QStringLiteral("【当月汇总文件】的“01_进项”和“02_销项”中没有发票，复制终止！"));
     }
     if (copied[0] + copied[1] > 0) {
         if (Status s = book.save(bookPath); !s) {
@@ -230,6 +231,9 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
                         .arg(copied[1]);
     if (const int held = foundLines - copied[0] - copied[1]; held > 0)
         count += QStringLiteral("，另有%1行已在财务记录簿中，未重复复制").arg(held);
+    if (foundLines == 0)
+        count +=
+            QStringLiteral("：当月汇总文件的%1份发票在平台下载文件的“信息汇总表”中都没有明细").arg(invoices);
     out.lines << count;
     out.lines << QStringLiteral("======== 复制完成！ ========");
     return out;

@@ -218,14 +218,27 @@ TEST_F(Books, DetailCopyStopsWithoutSaving)
         }
         EXPECT_EQ(lt::fileBytes(book), written);
     }
-    // exports that hold none of the summary's invoices: not found, said so
+    // exports that hold none of the summary's invoices: nothing to copy, said so
     const QByteArray unchanged = lt::fileBytes(book);
     RecordingReporter reporter;
-    const rc::BrowserText out =
+    rc::BrowserText out =
         rc::add_details_into_financial_book(book, {emptyExport, summary, emptyExport}, reporter);
+    EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制完成！ ========"));
+    EXPECT_TRUE(out.lines[out.lines.size() - 2].startsWith(QStringLiteral("共复制0行明细")));
+    EXPECT_TRUE(out.lines[out.lines.size() - 2].endsWith(QStringLiteral("“信息汇总表”中都没有明细")))
+        << out.lines[out.lines.size() - 2].toStdString();
+    EXPECT_TRUE(reporter.messages.empty());
+
+    // a summary without any invoice of 01_进项 or 02_销项: not found
+    const QString expensesOnly = lt::summaryByBatchRun(
+        dir.path() + QStringLiteral("/费用"),
+        {lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("26532000000555555555"),
+                           QStringLiteral("昆明某饭店"))});
+    out = rc::add_details_into_financial_book(book, {received, expensesOnly, issued}, reporter);
     EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制失败：未找到发票 ========"));
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("都没有明细")));
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral("【当月汇总文件】的“01_进项”和“02_销项”中没有发票，复制终止！"));
     EXPECT_EQ(lt::fileBytes(book), unchanged);
 }
 
