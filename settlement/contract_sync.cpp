@@ -58,6 +58,25 @@ BookKind purchaseBook()
 
 BookKind salesBook() { return {QStringLiteral("sales_contract_ledger"), 2, QStringLiteral("客户")}; }
 
+BookKind book_kind(state::ContractBook book)
+{
+    return book == state::ContractBook::Purchase ? purchaseBook() : salesBook();
+}
+
+Status check_contract_book(const QString& path, const BookKind& kind)
+{
+    auto book = xlsx::Workbook::openSheets(path, {kind.sheet});
+    if (!book)
+        return Status::failure(QStringLiteral("【%1】无法读取：%2").arg(shown(path), book.error()));
+    const xlsx::Sheet* sheet = book.value().sheet(kind.sheet);
+    if (!sheet)
+        return Status::failure(QStringLiteral("【%1】中没有表单【%2】").arg(shown(path), kind.sheet));
+    if (!sheet->headers().contains(QStringLiteral("开票")))
+        return Status::failure(
+            QStringLiteral("【%1】的表单【%2】第1行没有【开票】列").arg(shown(path), kind.sheet));
+    return Status::success();
+}
+
 std::optional<BookKind> book_for_sheet(const QString& sheet)
 {
     if (sheet.contains(QStringLiteral("进项")))

@@ -16,6 +16,7 @@
 #include "core/decimal.h"
 #include "core/reporter.h"
 #include "settlement/settlement_save.h"
+#include "state/contract_books.h"
 #include "workbook/work_with_summary_file.h"
 
 #include <QString>
@@ -112,5 +113,13 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
 
 // Which book the sheet uses; nothing for a sheet other than 进项/销项.
 std::optional<BookKind> book_for_sheet(const QString& sheet);
+
+// The kind of each of the two books.
+BookKind book_kind(state::ContractBook book);
+
+// Whether `path` is a contract book of this kind: a workbook with the kind's
+// sheet whose first row holds "开票". The failure says what is missing; a book
+// that fails is not to be remembered, or every later sync would fail.
+Status check_contract_book(const QString& path, const BookKind& kind);
 
 }  // namespace landuo::settlement

@@ -507,6 +507,12 @@ QString ShowFapiaoInTree::contract_book_for(const QString& sheet)
     const QString chosen = dialogs().openFileName(title, QFileInfo(path).path(), kExcelFilter);
     if (chosen.isEmpty())
         return path;
+    // A wrong pick is not remembered: the next sync asks again.
+    if (const Status checked = check_contract_book(chosen, book_kind(which)); !checked) {
+        show_message(500, 200, kWarning,
+                     checked.error() + QStringLiteral("\n合同台账的路径未更改，同步未进行。"));
+        return QString();
+    }
     windows::WindowReporter reporter;
     state::save_contract_book_path(which, chosen, values_, reporter);
     return QDir::fromNativeSeparators(chosen);
@@ -515,7 +521,10 @@ QString ShowFapiaoInTree::contract_book_for(const QString& sheet)
 void ShowFapiaoInTree::update_purchasing_and_sales_contr()
 {
     windows::WindowReporter reporter;
-    const QString book = book_for_sheet(loaded_) ? contract_book_for(loaded_) : QString();
+    const bool hasBook = book_for_sheet(loaded_).has_value();
+    const QString book = hasBook ? contract_book_for(loaded_) : QString();
+    if (hasBook && book.isEmpty())
+        return;  // a wrong book was picked: said so
     settlement::update_purchasing_and_sales_contr(loaded_, source_, book, reporter);
     if (reporter.lastWindow())
         msg_window = reporter.lastWindow().data();
