@@ -234,6 +234,7 @@ void MainPgm0909::slot_functions()
     connect(action_fpath_total_summary, &QAction::triggered, this,
             [this] { keep<QWidget>(total_summary_path_window, new query::SpecifyTotalSummaryFile()); });
     // The contract books' paths, beside the cumulative workbook's.
+    menu_setting->addSeparator();
     QAction* contractBooks = menu_setting->addAction(QStringLiteral("合同台账"));
     contractBooks->setObjectName(QStringLiteral("action_contract_books"));
     contractBooks->setFont(action_fpath_total_summary->font());
