@@ -36,8 +36,9 @@ JobResult compare(JobArgs& args)
     job.received = positional[0];
     job.summary = positional[1];
     job.issued = args.value(QStringLiteral("issued"));
-    reconciliation::Comparison comparison;
-    JobResult result = reconciliation::run_comparison(job, &comparison);
+    reconciliation::ComparisonRun run = reconciliation::run_comparison(job);
+    JobResult result = run.result;
+    const reconciliation::Comparison& comparison = run.lists;
     if (!result.isDone())
         return result;
     const auto list = [&](const char* name, const std::vector<reconciliation::DiffEntry>& entries) {

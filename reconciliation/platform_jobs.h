@@ -17,10 +17,16 @@ struct PlatformJob {
     QString financialBook;  // the FinancialBook (item-line copy only)
 };
 
-// "仅比对": the numbers in only one of the sources ("platform_only",
-// "summary_only"), the browser's lines as the output; nothing is written. The
-// lists themselves go to `comparison` when given.
-JobResult run_comparison(const PlatformJob& job, Comparison* comparison = nullptr);
+// The comparison ("仅比对"): the three lists, counted ("matched",
+// "platform_only", "summary_only") and as output lines. Writes nothing.
+struct ComparisonRun {
+    JobResult result;
+    Comparison lists;
+};
+ComparisonRun run_comparison(const PlatformJob& job);
+// The lists of a comparison of `summary` saved beside it (comparison_file_for).
+JobResult run_comparison_save(const Comparison& lists, const QString& summary);
+
 // Paper VAT invoices of the export into the summary workbook ("added").
 JobResult run_paper_import(const PlatformJob& job);
 // Remarks of the export into "发票内容" of the summary workbook ("remarks").

@@ -188,7 +188,7 @@ TEST_F(RealExportComparison, TheCommandPrintsOneJsonLinePerEntryAndTheCounts)
     EXPECT_EQ(lines.last(), QStringLiteral(R"({"platform_only":116,"summary_only":2})"));
 
     // the window and the command agree
-    const landuo::JobResult shown = rc::run_comparison({received, QString(), summary, QString()});
+    const landuo::JobResult shown = rc::run_comparison({received, QString(), summary, QString()}).result;
     ASSERT_TRUE(shown.isDone());
     EXPECT_EQ(shown.lines().size(), 120);
     EXPECT_EQ(shown.countOf(QStringLiteral("platform_only")), 116);
@@ -231,7 +231,8 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
     const QByteArray summaryBefore = lt::fileBytes(summary);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.received.toStdString() + " / " + c.summary.toStdString());
-        const landuo::JobResult shown = rc::run_comparison({c.received, QString(), c.summary, QString()});
+        const landuo::JobResult shown =
+            rc::run_comparison({c.received, QString(), c.summary, QString()}).result;
         EXPECT_FALSE(shown.isDone());
         ASSERT_EQ(shown.messages().size(), 1u);
         const QString text = shown.messages()[0].text;
@@ -305,7 +306,7 @@ TEST_F(RealExportComparison, ADamagedExportIsRefusedNamingTheSheetAndCell)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = damagedExport(dir.path(), QString::fromUtf8(c.name), number, c.to);
-        const landuo::JobResult shown = rc::run_comparison({path, QString(), summary, QString()});
+        const landuo::JobResult shown = rc::run_comparison({path, QString(), summary, QString()}).result;
         EXPECT_FALSE(shown.isDone());
         ASSERT_EQ(shown.messages().size(), 1u);
         const QString text = shown.messages()[0].text;
