@@ -13,6 +13,7 @@
 #include "classification/accountant_viewing_editor.h"
 #include "classification/expense_classified_20240719.h"
 #include "classification/screening_flow.h"
+#include "settlement/contract_book_paths.h"
 #include "settlement/show_fapiao_in_tree_20240408.h"
 #include "reconciliation/compare_with_platform_file.h"
 #include "query/lookup_general_20250820.h"
@@ -232,6 +233,17 @@ void MainPgm0909::slot_functions()
             [this] { keep<QWidget>(lookup_window, new query::LookUpGeneral()); });
     connect(action_fpath_total_summary, &QAction::triggered, this,
             [this] { keep<QWidget>(total_summary_path_window, new query::SpecifyTotalSummaryFile()); });
+    // The contract books' paths, beside the cumulative workbook's.
+    menu_setting->addSeparator();
+    QAction* contractBooks = menu_setting->addAction(QStringLiteral("合同台账"));
+    contractBooks->setObjectName(QStringLiteral("action_contract_books"));
+    contractBooks->setFont(action_fpath_total_summary->font());
+    contractBooks->setStatusTip(QStringLiteral("指定 【采购合同台账】和【销售合同台账】的路径"));
+    connect(contractBooks, &QAction::hovered, this,
+            [this, contractBooks] { on_menu_hovered(contractBooks->statusTip()); });
+    connect(contractBooks, &QAction::triggered, this, [this] {
+        keep<QWidget>(contract_books_window, new settlement::ContractBookPaths(state::program_values()));
+    });
     connect(actionexpense_comb, &QAction::triggered, this, &MainPgm0909::pre_reimbursement_report);
     connect(geshiqd, &QAction::triggered, this, &MainPgm0909::menutool_action_report);
     connect(actionIrrelevant, &QAction::triggered, this, &MainPgm0909::pre_irrevelat_checking);

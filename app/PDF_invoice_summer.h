@@ -140,6 +140,7 @@ private:
     QPointer<QWidget> platform_comparison_window;
     QPointer<QWidget> lookup_window;
     QPointer<QWidget> total_summary_path_window;
+    QPointer<QWidget> contract_books_window;
 
     batch::BatchController* batch_controller = nullptr;  // child of this window
 

@@ -172,6 +172,7 @@ void AccountantView::add_new_item()
     save_changes();
     list_.append({*text, cls::kFlagOn});
     refresh();
+    listWidget_non_business->setCurrentRow(list_.size() - 1);  // the new item stays chosen
     listWidget_non_business->scrollToBottom();
 }
 

@@ -86,7 +86,7 @@ void ExpenseClassied::add_category()
              [this](const QString& text) {
                  landuo::Status s = cls::add_category(dict_, text);
                  if (s.ok())
-                     refresh(0);
+                     refresh(cls::category_index(dict_, text));  // the new category stays chosen
                  return s;
              });
 }
@@ -101,7 +101,7 @@ void ExpenseClassied::modify_category()
              [this, name](const QString& text) {
                  landuo::Status s = cls::rename_category(dict_, cls::category_index(dict_, name), text);
                  if (s.ok())
-                     refresh(0);
+                     refresh(cls::category_index(dict_, text));  // where the sorted list put it
                  return s;
              });
 }
@@ -127,7 +127,8 @@ void ExpenseClassied::add_keywords()
     if (!current)
         return;
     const QString name = *current;
-    ask_text(QStringLiteral("增加关键词"), QStringLiteral("请输入新增关键词（空格隔开）："), QString(),
+    ask_text(QStringLiteral("增加关键词：%1").arg(name),
+             QStringLiteral("请输入【%1】的新增关键词（空格隔开）：").arg(name), QString(),
              [this, name](const QString& text) {
                  const int index = cls::category_index(dict_, name);
                  landuo::Status s = cls::add_keywords(dict_, index, text);

@@ -108,7 +108,9 @@ Status save_irrelevant_confirmation(const std::vector<QStringList>& tableRows, c
     if (!written.ok()) {
         const QString why = QStringLiteral("write_irrelevant_record failed on ") + workbookPath;
         std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-        reporter.message(notice(QStringLiteral("Warning"), QStringLiteral("文件保存失败！")));
+        reporter.message(notice(QStringLiteral("Warning"),
+                                QStringLiteral("文件保存失败！") +
+                                    (written.text.isEmpty() ? QString() : QLatin1Char('\n') + written.text)));
         return Status::failure(why);
     }
     reporter.message(notice(QStringLiteral("消息框"), QStringLiteral("文件保存成功！")));

@@ -52,9 +52,10 @@ struct ReviewColumns {
 };
 ReviewColumns review_columns(const QStringList& header);
 
-// save_irrelevant_confirmation: writes the "结算方式" text of every table row into
-// the rows of the same invoice number in "00_总表", "01_进项" and "03_费用", with
-// one save; "文件保存成功！" or "文件保存失败！" (the workbook then stays as it
+// save_irrelevant_confirmation: writes the "结算方式" and "结算日期" texts of every
+// table row into the rows of the same invoice in "00_总表", "01_进项" and
+// "03_费用", with one save; "文件保存成功！" only when every row was found and
+// written, else "文件保存失败！" with the cause (the workbook then stays as it
 // was). Nothing happens without rows.
 Status save_irrelevant_confirmation(const std::vector<QStringList>& tableRows, const QString& workbookPath,
                                     Reporter& reporter);

@@ -1,14 +1,13 @@
 #pragma once
-// One subcommand of landuo-cli: its name, a one-line usage and the function
-// that runs it. main() dispatches on the first argument through the table in
-// commands.cpp; a new subcommand is one more entry there.
+// landuo-cli's entry: the streams a command writes to and the dispatch on the
+// command's name. Every command is a JobCommand (job_command.h).
 
 #include <QStringList>
 #include <QTextStream>
 
 namespace landuo::cli {
 
-// Exit status of bad usage (unknown command, missing arguments).
+// Exit status of bad usage (unknown command or option, missing arguments).
 inline constexpr int kBadUsage = 2;
 
 struct Io {
@@ -16,17 +15,11 @@ struct Io {
     QTextStream& err;  // messages for the user and usage
 };
 
-struct Command {
-    const char* name;
-    const char* usage;    // arguments after the name, for the usage text
-    const char* summary;  // one line on what it does
-    int (*run)(const QStringList& args, Io& io);
-};
+// The list of every command with its one-line summary.
+void printUsage(QTextStream& out);
 
-// Every subcommand, in the order the usage text lists them.
-const std::vector<Command>& commands();
-
-// The usage text: one line per subcommand.
-void printUsage(QTextStream& err);
+// Runs the command line after the program's name ("help", a command and its
+// options); returns the exit status.
+int runCommand(QStringList args, Io& io);
 
 }  // namespace landuo::cli

@@ -4,12 +4,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace landuo::cli {
 
 namespace {
 
 const QString kJson = QStringLiteral("json");
 const QString kHelp = QStringLiteral("help");
+
+// The columns a text takes in a terminal: Chinese characters take two.
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
 
 QString optionLine(const QCommandLineOption& o)
 {
@@ -19,8 +30,8 @@ QString optionLine(const QCommandLineOption& o)
                  (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     if (!o.valueName().isEmpty())
         names += QStringLiteral(" <") + o.valueName() + QLatin1Char('>');
-    return QStringLiteral("  ") + names.leftJustified(28) + QLatin1Char(' ') + o.description() +
-           QLatin1Char('\n');
+    return QStringLiteral("  ") + names + QString(std::max(0, 28 - displayWidth(names)), QLatin1Char(' ')) +
+           QLatin1Char(' ') + o.description() + QLatin1Char('\n');
 }
 
 std::vector<QCommandLineOption> commonOptions()
@@ -76,12 +87,17 @@ const std::vector<JobCommand>& jobCommands()
 {
     static const std::vector<JobCommand> table = [] {
         std::vector<JobCommand> t;
+        addRecognitionCommands(t);
+        addBatchCommands(t);
         addManualCommands(t);
+        addCompareCommands(t);
         addReconciliationCommands(t);
         addSettlementCommands(t);
         addReportCommands(t);
         addClassificationCommands(t);
+        addQueryCommands(t);
         addPdfCommands(t);
+        addDataCommands(t);
         return t;
     }();
     return table;
@@ -108,7 +124,7 @@ QString jobHelp(const JobCommand& command)
     return text;
 }
 
-QString jobJson(const JobResult& result)
+QString jobJson(const JobResult& result, const QJsonObject& attached)
 {
     QJsonObject counts;
     for (const auto& c : result.counts())
@@ -116,13 +132,12 @@ QString jobJson(const JobResult& result)
     QJsonArray messages;
     for (const Message& m : result.messages())
         messages.append(QJsonObject {{QStringLiteral("title"), m.title}, {QStringLiteral("text"), m.text}});
-    const QJsonObject o {
-        {QStringLiteral("status"), result.isDone() ? QStringLiteral("done") : QStringLiteral("refused")},
-        {QStringLiteral("counts"), counts},
-        {QStringLiteral("files"), QJsonArray::fromStringList(result.files())},
-        {QStringLiteral("messages"), messages},
-        {QStringLiteral("lines"), QJsonArray::fromStringList(result.lines())},
-    };
+    QJsonObject o = attached;
+    o.insert(QStringLiteral("status"), result.isDone() ? QStringLiteral("done") : QStringLiteral("refused"));
+    o.insert(QStringLiteral("counts"), counts);
+    o.insert(QStringLiteral("files"), QJsonArray::fromStringList(result.files()));
+    o.insert(QStringLiteral("messages"), messages);
+    o.insert(QStringLiteral("lines"), QJsonArray::fromStringList(result.lines()));
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -150,14 +165,24 @@ int runJobCommand(const JobCommand& command, const QStringList& args, Io& io)
     if (command.arguments.isEmpty() && !parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("多余的参数：") + parser.positionalArguments().join(QLatin1Char(' ')));
     JobArgs jobArgs(parser);
+    if (command.ownText && !parser.isSet(kJson))
+        jobArgs.printLive([&io](const QString& text) {
+            io.out << text;
+            io.out.flush();
+        });
     const JobResult result = command.run(jobArgs);
     if (!jobArgs.usageError().isEmpty())
         return usage(jobArgs.usageError());
     if (parser.isSet(kJson)) {
-        io.out << jobJson(result) << '\n';
+        io.out << jobJson(result, jobArgs.attached()) << '\n';
         if (!result.isDone())
             for (const Message& m : result.messages())
                 io.err << m.title << QStringLiteral("：") << m.text << '\n';
+    } else if (command.ownText) {
+        io.out << jobArgs.printed();
+        io.err << jobArgs.printedError();
+        for (const Message& m : result.messages())
+            io.err << m.title << ": " << m.text << '\n';
     } else {
         printText(result, io);
     }

@@ -10,6 +10,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDate>
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -34,9 +35,32 @@ public:
     // A date option (YYYY-MM-DD): `fallback` when not given, a usage error when no date.
     QDate date(const QString& name, const QDate& fallback);
 
+    // What a command prints besides the result: members added to the JSON object
+    // (the records or lines it found), and its own text for standard output.
+    void attach(const QString& name, const QJsonValue& value) { attached_.insert(name, value); }
+    const QJsonObject& attached() const { return attached_; }
+    // Written straight through when printing as text (so a long run shows its
+    // progress as it goes), kept for nothing with --json.
+    void print(const QString& text)
+    {
+        if (live_)
+            live_(text);
+        else
+            printed_ += text;
+    }
+    const QString& printed() const { return printed_; }
+    void printLive(std::function<void(const QString&)> out) { live_ = std::move(out); }
+    // Its own text for standard error (notes that are not messages).
+    void printError(const QString& text) { printedError_ += text; }
+    const QString& printedError() const { return printedError_; }
+
 private:
     const QCommandLineParser& parser_;
     QString usageError_;
+    QJsonObject attached_;
+    QString printed_;
+    QString printedError_;
+    std::function<void(const QString&)> live_;
 };
 
 struct JobCommand {
@@ -46,6 +70,11 @@ struct JobCommand {
     std::vector<QCommandLineOption> options;
     // Runs the job; a usage error leaves its text in the arguments.
     std::function<JobResult(JobArgs&)> run;
+    // Without --json the command prints only its own text (JobArgs::print) on
+    // standard output, and the messages and its notes (JobArgs::printError) on
+    // standard error, as scripts read it; otherwise the result's messages,
+    // lines, counts and files.
+    bool ownText = false;
 };
 
 // An option with a value ("--name <值>").
@@ -65,8 +94,9 @@ QString jobHelp(const JobCommand& command);
 // Parses `args` (after the command's name) and runs the command.
 int runJobCommand(const JobCommand& command, const QStringList& args, Io& io);
 
-// The JSON object of a result: status, counts, files, messages, lines.
-QString jobJson(const JobResult& result);
+// The JSON object of a result: status, counts, files, messages, lines, and the
+// members the command attached.
+QString jobJson(const JobResult& result, const QJsonObject& attached = QJsonObject());
 
 // The commands of each tool (their own files).
 void addManualCommands(std::vector<JobCommand>& out);
@@ -75,5 +105,10 @@ void addSettlementCommands(std::vector<JobCommand>& out);
 void addReportCommands(std::vector<JobCommand>& out);
 void addClassificationCommands(std::vector<JobCommand>& out);
 void addPdfCommands(std::vector<JobCommand>& out);
+void addRecognitionCommands(std::vector<JobCommand>& out);
+void addBatchCommands(std::vector<JobCommand>& out);
+void addCompareCommands(std::vector<JobCommand>& out);
+void addQueryCommands(std::vector<JobCommand>& out);
+void addDataCommands(std::vector<JobCommand>& out);
 
 }  // namespace landuo::cli

@@ -45,30 +45,6 @@ QString outcomeName(FileRecognition::Outcome o)
     return QString();
 }
 
-// Messages of the rules go to standard error, so standard output stays one
-// JSON object per line.
-class StderrReporter final : public Reporter {
-public:
-    explicit StderrReporter(QTextStream& err) : err_(err) { }
-    void message(const Message& m) override
-    {
-        err_ << m.title << ": " << m.text << '\n';
-        err_.flush();
-    }
-    void progress(const QString& line) override
-    {
-        err_ << line << '\n';
-        err_.flush();
-    }
-
-private:
-    QTextStream& err_;
-};
-
-}  // namespace
-
-namespace {
-
 // One JSON value as compact text (QJsonDocument escapes it; only arrays and
 // objects stand alone in a document, so the value is wrapped and unwrapped).
 QString jsonText(const QJsonValue& v)
@@ -173,24 +149,6 @@ QString recognitionJson(const QString& file, const FileRecognition& r)
     if (r.outcome != FileRecognition::Outcome::Merged && r.outcome != FileRecognition::Outcome::CannotRead)
         o.emplace_back(QStringLiteral("qr"), qrJson(r.qr));
     return objectText(o);
-}
-
-int runRecognise(const QStringList& args, Io& io)
-{
-    if (args.isEmpty()) {
-        io.err << "usage: landuo-cli recognise FILE...\n";
-        return kBadUsage;
-    }
-    StderrReporter reporter(io.err);
-    recognition::RecognitionEnv env;
-    env.reporter = &reporter;
-    env.ownCompany = [] { return state::read_own_company(); };
-    for (const QString& file : args) {
-        const FileRecognition r = recognition::recognise_file(file, env);
-        io.out << recognitionJson(file, r) << '\n';
-        io.out.flush();
-    }
-    return 0;
 }
 
 }  // namespace landuo::cli

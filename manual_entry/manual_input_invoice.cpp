@@ -117,7 +117,11 @@ void ManualInputInvoice::make_invoice_no()
 
 void ManualInputInvoice::content_for_train_or_taxi(const QString& kind)
 {
+    // Amount, tax and total belong together: a tax and total left from the
+    // last kind would be booked against the next amount typed.
     lineEdit_amount->clear();
+    lineEdit_tax_amount->clear();
+    lineEdit_total_amount->clear();
     pushButton_save->setEnabled(true);
     if (const auto placeholder = placeholder_content(kind)) {
         lineEdit_invoice_content->setText(*placeholder);
@@ -277,7 +281,7 @@ void ManualInputInvoice::preview_content()
 {
     const ManualRecord record = collect_all_input();
     if (!record.valid) {
-        tell(500, 300, QStringLiteral("Warning"), QString::fromUtf8(kInvalidInput));
+        tell(500, 300, QStringLiteral("Warning"), record.problem);
     } else if (check_file_and_path()) {
         const workbook::WorkResult header =
             workbook::work_with_file({}, values_.curr_summary_file_path, {records::kGeneralSheet},

@@ -6,8 +6,7 @@ JobResult run_manual_job(const ManualJob& job)
 {
     const ManualRecord record = collect_all_input(job.input);
     if (!record.valid)
-        return JobResult::refused(
-            standardMessage(500, 300, QStringLiteral("Warning"), QString::fromUtf8(kInvalidInput)));
+        return JobResult::refused(standardMessage(500, 300, QStringLiteral("Warning"), record.problem));
     if (job.workbook.isEmpty())
         return JobResult::refused(
             standardMessage(500, 200, QStringLiteral("Warning"), QString::fromUtf8(kNoSummaryFile)));

@@ -72,10 +72,10 @@ ManualRecord collect_all_input(const ManualInput& in)
     if (remark.size() > 1)
         content += QStringLiteral("(备注：") + remark + QStringLiteral(")");
 
-    bool numbers = true;
-    const Value amount = amountCell(in.amount, numbers);
-    const Value tax = amountCell(in.tax, numbers);
-    const Value total = amountCell(in.total, numbers);
+    bool amountNumber = true, taxNumber = true, totalNumber = true;
+    const Value amount = amountCell(in.amount, amountNumber);
+    const Value tax = amountCell(in.tax, taxNumber);
+    const Value total = amountCell(in.total, totalNumber);
     const QString invoiceDate = in.invoiceDate.toString(kDateFormat);
     const QString recordingDate = in.recordingDate.toString(kDateFormat);
 
@@ -102,9 +102,28 @@ ManualRecord collect_all_input(const ManualInput& in)
                        FieldValue::text(in.code),
                        FieldValue::text(recordingDate)};
 
-    r.valid = numbers && !in.kind.contains(QStringLiteral("请选择")) && !content.trimmed().isEmpty() &&
-              amount.number() != 0 && in.invoiceDate.isValid() && in.recordingDate.isValid() &&
-              !(recordingDate < invoiceDate) && !content.contains(QStringLiteral("xx"));
+    // The first check that fails names itself.
+    const struct {
+        bool failed;
+        const char* what;
+    } checks[] = {
+        {in.kind.contains(QStringLiteral("请选择")), "未选择发票种类"},
+        {content.trimmed().isEmpty(), "未填写发票内容"},
+        {content.contains(QStringLiteral("xx")), "发票内容中还有“xxx”，请填写实际内容（如起点和终点）"},
+        {!amountNumber, "【金额】不是数字"},
+        {!taxNumber, "【税额】不是数字"},
+        {!totalNumber, "【价税合计】不是数字"},
+        {amountNumber && amount.number() == 0, "【金额】不能为0"},
+        {!in.invoiceDate.isValid() || !in.recordingDate.isValid(), "【开票日期】或【录入日期】无效"},
+        {recordingDate < invoiceDate, "【开票日期】晚于【录入日期】"},
+    };
+    for (const auto& check : checks) {
+        if (check.failed) {
+            r.problem = QString::fromUtf8(kInvalidInputPrefix) + QString::fromUtf8(check.what);
+            return r;
+        }
+    }
+    r.valid = true;
     return r;
 }
 

@@ -43,6 +43,8 @@ struct ManualInput {
 struct ManualRecord {
     records::InvoiceRecord record;
     bool valid = false;
+    // Why it may not be booked: "输入数据有误：" and the first check that failed.
+    QString problem;
     // The record as the cells of a booked row.
     workbook::ValueRow fields() const { return workbook::recordCells(record); }
 };
@@ -68,7 +70,8 @@ std::optional<TaxAndTotal> cal_tax_and_total_amnt(const QString& amount, const Q
 // The record of the input, and whether it is valid: a kind was chosen, there
 // is content without the "xx" placeholder, the amount, tax and total are
 // numbers and the amount is not 0, and the invoice date is not later than
-// the recording date. A remark longer than one character is appended to the
+// the recording date; when not, the problem names the first of these checks
+// that failed. A remark longer than one character is appended to the
 // content as "(备注：…)".
 ManualRecord collect_all_input(const ManualInput& input);
 
@@ -123,9 +126,7 @@ Booking book_record(const workbook::ValueRow& fields, const QString& workbookPat
                     Reporter& reporter);
 
 // Message texts.
-inline const char* const kInvalidInput =
-    "输入数据有误，请检查：\n1)发票种类是否正确\n2)发票内容是否正确\n3)金额不能为0\n"
-    "4)【开票日期】须比【录入日期】至少早一天";
+inline const char* const kInvalidInputPrefix = "输入数据有误：";
 inline const char* const kNoSummaryFile = "1）汇总文件的路径不存在!\n2）请指定路径后再重新操作！";
 inline const char* const kDefaultNumberFailed =
     "默认发票号码生成失败，请检查指定的汇总文件及其表单（00_总表）是否存在？";

@@ -3,6 +3,8 @@
 #include "core/atomic_file.h"
 
 #include <Magick++.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,32 @@ void initMagick()
 }
 
 QString magickError(const std::exception& e) { return QString::fromLocal8Bit(e.what()).trimmed(); }
+
+// GraphicsMagick names the document after its scratch file and stamps it with
+// the system's time: the same image would give other bytes on every run. The
+// document is named after the image instead, carries no time stamps and gets
+// the ID qpdf derives from its content.
+QByteArray withStableInfo(const Magick::Blob& blob, const QString& title)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("image", static_cast<const char*>(blob.data()), blob.length());
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    if (!info.isDictionary()) {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        pdf.getTrailer().replaceKey("/Info", info);
+    }
+    info.removeKey("/CreationDate");
+    info.removeKey("/ModDate");
+    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title.toStdString()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setDeterministicID(true);
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      static_cast<int>(buffer->getSize()));
+}
 
 }  // namespace
 
@@ -67,8 +95,9 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
     const QByteArray bytes = in.readAll();
     in.close();
 
-    Magick::Blob pdf;
+    QByteArray pdf;
     try {
+        Magick::Blob blob;
         Magick::Image image;
         image.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
 
@@ -89,7 +118,8 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
         image.resolutionUnits(Magick::PixelsPerInchResolution);
         image.density(Magick::Geometry(kImageDpi, kImageDpi));
         image.magick("PDF");
-        image.write(&pdf);
+        image.write(&blob);
+        pdf = withStableInfo(blob, QFileInfo(imagePath).completeBaseName());
     } catch (const Magick::Exception& e) {
         return Result<qint64>::failure(
             QStringLiteral("无法转换图像文件【%1】：%2").arg(name, magickError(e)));
@@ -99,9 +129,8 @@ Result<qint64> convertImageToPdf(const QString& imagePath, const QString& pdfPat
     }
 
     landuo::SaveFile out(pdfPath);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(static_cast<const char*>(pdf.data()), qint64(pdf.length())) != qint64(pdf.length()) ||
-        !out.flush() || !out.commit()) {  // commit() in Qt 5 misses a failed flush
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != qint64(pdf.size()) || !out.flush() ||
+        !out.commit()) {  // commit() in Qt 5 misses a failed flush
         return Result<qint64>::failure(
             QStringLiteral("无法写入文件【%1】：%2").arg(QFileInfo(pdfPath).fileName(), out.errorString()));
     }

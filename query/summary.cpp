@@ -294,12 +294,21 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         Decimal totals[3];
         const int amountColumn[3] = {amount, table.column(kAmountColumns[1]),
                                      table.column(kAmountColumns[2])};
+        // The reports leave rows settled off the books out: the part of the
+        // total they make is told, so the two can be matched.
+        const int settlement = table.column(QStringLiteral("结算方式"));
+        Decimal offTheBooks;
+        int offTheBooksCount = 0;
         for (size_t i = 0; i < table.rows.size(); ++i) {
             const Decimal a = read_amount(table.at(i, amount));
             byMonth[table.at(i, prefix).textValue()] += a;
             totals[0] += a;
             for (int k = 1; k < 3; ++k)
                 totals[k] += read_amount(table.at(i, amountColumn[k]));
+            if (settlement >= 0 && table.at(i, settlement).toText().trimmed() == QStringLiteral("账外结算")) {
+                offTheBooks += a;
+                ++offTheBooksCount;
+            }
         }
         QVector<QPair<QString, Decimal>> months;
         for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it)
@@ -307,8 +316,14 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         for (Decimal& t : totals)
             t = round_scaled(t, 2);
         result.mainText += QStringLiteral("【%1】\n").arg(sheet.name) + monthly_table_text(months) +
-                           QStringLiteral("\n合计：") + records::amountTextWithPoint(totals[0]) +
-                           QStringLiteral("\n\n");
+                           QStringLiteral("\n合计：") + records::amountTextWithPoint(totals[0]);
+        if (offTheBooksCount > 0)
+            result.mainText +=
+                QStringLiteral("\n其中账外结算：%1（%2张，汇总报告不含这部分；不含账外结算：%3）")
+                    .arg(records::amountTextWithPoint(round_scaled(offTheBooks, 2)))
+                    .arg(offTheBooksCount)
+                    .arg(records::amountTextWithPoint(round_scaled(totals[0] - offTheBooks, 2)));
+        result.mainText += QStringLiteral("\n\n");
 
         if (prepared.size() != 1)
             continue;

@@ -6,6 +6,9 @@
 #include "windows/window_icon.h"
 #include "windows/window_reporter.h"
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 namespace landuo::reconciliation {
 
 Compare_with_platform::Compare_with_platform(Reporter* reporter) : reporter_(reporter)
@@ -28,6 +31,7 @@ void Compare_with_platform::start_initialization()
 {
     resize(943, 600);
     textBrowser->clear();
+    show_comparison(nullptr);
 }
 
 void Compare_with_platform::slot_functions()
@@ -46,6 +50,7 @@ void Compare_with_platform::slot_functions()
             &Compare_with_platform::add_remark_info_from_platform);
     connect(pushButton_cp_detail, &QPushButton::clicked, this,
             &Compare_with_platform::add_details_into_financial_book);
+    connect(pushButton_save_compare, &QPushButton::clicked, this, &Compare_with_platform::save_comparison);
 }
 
 void Compare_with_platform::choose_into(QLineEdit* field, const QString& title)
@@ -56,25 +61,72 @@ void Compare_with_platform::choose_into(QLineEdit* field, const QString& title)
         field->setText(path);
 }
 
-std::optional<PlatformPaths> Compare_with_platform::check_path_if_right()
-{
-    return reconciliation::check_path_if_right(lineEdit_folder->text(), lineEdit_pltfm_out->text(),
-                                               lineEdit->text(), *reporter_);
-}
-
-void Compare_with_platform::show_output(const BrowserText& text)
-{
-    if (text.clearFirst)
-        textBrowser->clear();
-    for (const QString& line : text.lines)
-        textBrowser->append(line);
-}
-
 void Compare_with_platform::start_to_compare()
 {
-    if (const auto out = reconciliation::start_to_compare(lineEdit_folder->text(), lineEdit_pltfm_out->text(),
-                                                          lineEdit->text(), *reporter_))
-        show_output(*out);
+    ComparisonRun run = run_comparison(platform_job());
+    for (const Message& m : run.result.messages())
+        reporter_->message(m);
+    if (!run.result.isDone())
+        return;  // what is shown stays
+    shown_ = std::move(run.lists);
+    shownSummary_ = lineEdit->text().trimmed();
+    show_comparison(&shown_);
+}
+
+namespace {
+
+void fillTable(QTableWidget* table, const std::vector<DiffEntry>& entries)
+{
+    table->clear();
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("序号"), QStringLiteral("发票号码"), QStringLiteral("公司名称")});
+    table->verticalHeader()->setVisible(false);
+    table->setRowCount(int(entries.size()));
+    for (int r = 0; r < int(entries.size()); ++r) {
+        const DiffEntry& e = entries[size_t(r)];
+        auto* n = new QTableWidgetItem(QString::number(e.n));
+        n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(r, 0, n);
+        table->setItem(r, 1, new QTableWidgetItem(e.number));
+        auto* seller = new QTableWidgetItem(e.seller);
+        seller->setToolTip(e.seller);
+        table->setItem(r, 2, seller);
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+}  // namespace
+
+void Compare_with_platform::show_comparison(const Comparison* lists)
+{
+    textBrowser->setVisible(lists == nullptr);
+    tabWidget_compare->setVisible(lists != nullptr);
+    pushButton_save_compare->setEnabled(lists != nullptr);
+    if (!lists)
+        return;
+    const struct {
+        QTableWidget* table;
+        const std::vector<DiffEntry>& entries;
+        QString title;
+    } tabs[] = {
+        {tableWidget_matched, lists->matched, QStringLiteral("已匹配")},
+        {tableWidget_platform_only, lists->platformOnly, QStringLiteral("仅在平台文件中")},
+        {tableWidget_summary_only, lists->summaryOnly, QStringLiteral("仅在汇总文件中")},
+    };
+    for (const auto& tab : tabs) {
+        fillTable(tab.table, tab.entries);
+        const int index = tabWidget_compare->indexOf(tab.table->parentWidget());
+        tabWidget_compare->setTabText(index, tab.title + QStringLiteral("（%1张）").arg(tab.entries.size()));
+    }
+    // what needs attention first
+    tabWidget_compare->setCurrentIndex(lists->platformOnly.empty() && !lists->summaryOnly.empty() ? 2 : 1);
+}
+
+void Compare_with_platform::save_comparison()
+{
+    show_result(run_comparison_save(shown_, shownSummary_), false);
 }
 
 PlatformJob Compare_with_platform::platform_job() const
@@ -92,6 +144,7 @@ void Compare_with_platform::show_result(const JobResult& result, bool clearFirst
         reporter_->message(m);
     if (result.lines().isEmpty())
         return;
+    show_comparison(nullptr);
     if (clearFirst)
         textBrowser->clear();
     for (const QString& line : result.lines())

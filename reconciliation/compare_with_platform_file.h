@@ -5,6 +5,7 @@
 // only reads its fields, asks through the dialog interface and shows what the
 // widget-free operations return; it keeps no invoice data between presses.
 
+#include "reconciliation/comparison.h"
 #include "reconciliation/platform_export.h"
 #include "reconciliation/platform_jobs.h"
 
@@ -33,20 +34,26 @@ public slots:
     void add_paper_vat_to_sum_file();
     void add_remark_info_from_platform();
     void add_details_into_financial_book();
+    // Saves the lists shown in the comparison's table beside the summary they came from.
+    void save_comparison();
 
 private:
     void start_initialization();
     void slot_functions();
     // The field's file dialog: the first chosen path goes into `field`.
     void choose_into(QLineEdit* field, const QString& title);
-    std::optional<PlatformPaths> check_path_if_right();
-    void show_output(const BrowserText& text);
     // The job's inputs from the three path fields.
     PlatformJob platform_job() const;
     // The job's messages, then its output lines (after clearing the browser when asked).
     void show_result(const JobResult& result, bool clearFirst);
+    // The comparison's lists in the three tables (the browser gives way to them);
+    // without lists, the browser again.
+    void show_comparison(const Comparison* lists);
 
     Reporter* reporter_;
+    // The lists the tables show and the summary they were compared with.
+    Comparison shown_;
+    QString shownSummary_;
     std::unique_ptr<Reporter> ownReporter_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "records/sheet_names.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -107,10 +109,50 @@ Result<Comparison> compare_with_platform(const PlatformPaths& paths)
             {int(result.platformOnly.size()) + 1, row.key, platform[size_t(from)].seller});
     }
     for (const QString& n : summaryNumbers) {
-        if (!platformKeys.contains(n))
-            result.summaryOnly.push_back({int(result.summaryOnly.size()) + 1, n, summarySeller.value(n)});
+        auto& list = platformKeys.contains(n) ? result.matched : result.summaryOnly;
+        list.push_back({int(list.size()) + 1, n, summarySeller.value(n)});
     }
     return Result<Comparison>::success(std::move(result));
+}
+
+QString comparison_file_for(const QString& summary)
+{
+    const QFileInfo info(summary);
+    QString name = info.completeBaseName();
+    const QString summaryMark = QStringLiteral("00_发票汇总");
+    const QString listsMark = QStringLiteral("平台比对结果");
+    if (name.contains(summaryMark))
+        name.replace(summaryMark, listsMark);
+    else
+        name = listsMark;
+    return info.dir().filePath(name + QStringLiteral(".xlsx"));
+}
+
+Status save_comparison(const Comparison& comparison, const QString& path)
+{
+    xlsx::Workbook book = xlsx::Workbook::create();
+    const std::pair<QString, const std::vector<DiffEntry>*> lists[] = {
+        {QStringLiteral("已匹配"), &comparison.matched},
+        {QStringLiteral("仅在平台文件中"), &comparison.platformOnly},
+        {QStringLiteral("仅在汇总文件中"), &comparison.summaryOnly},
+    };
+    for (const auto& [name, entries] : lists) {
+        auto added = book.addSheet(name);
+        if (!added)
+            return Status::failure(added.error());
+        std::vector<std::vector<xlsx::Cell>> rows;
+        rows.reserve(entries->size() + 1);
+        rows.push_back({xlsx::Cell::fromText(QStringLiteral("序号")), xlsx::Cell::fromText(kNumberTitle),
+                        xlsx::Cell::fromText(QStringLiteral("公司名称"))});
+        for (const DiffEntry& e : *entries)
+            rows.push_back({xlsx::Cell::fromNumber(e.n), xlsx::Cell::fromText(e.number),
+                            xlsx::Cell::fromText(e.seller)});
+        if (Status s = added.value()->replaceContent(rows); !s)
+            return s;
+        if (Status s = added.value()->setColumnWidths({8, 26, 44}); !s)
+            return s;
+    }
+    return book.save(path);
 }
 
 QStringList display_diff_lines(const Comparison& comparison)
@@ -126,23 +168,6 @@ QStringList display_diff_lines(const Comparison& comparison)
     add(QStringLiteral("***在【平台文件】里面有但【汇总文件】里面没有的发票号码："), comparison.platformOnly);
     add(QStringLiteral("***在【汇总文件】里面有但【平台文件】里面没有的发票号码："), comparison.summaryOnly);
     return lines;
-}
-
-std::optional<BrowserText> start_to_compare(const QString& received, const QString& issued,
-                                            const QString& summary, Reporter& reporter)
-{
-    const auto paths = check_path_if_right(received, issued, summary, reporter);
-    if (!paths)
-        return std::nullopt;
-    const auto comparison = compare_with_platform(*paths);
-    if (!comparison) {
-        reporter.message(readFailure(comparison.error()));
-        return std::nullopt;
-    }
-    BrowserText out;
-    out.clearFirst = true;
-    out.lines = display_diff_lines(comparison.value());
-    return out;
 }
 
 }  // namespace landuo::reconciliation

@@ -21,6 +21,7 @@ struct DiffEntry {
 };
 
 struct Comparison {
+    std::vector<DiffEntry> matched;       // in "00_总表" and on the platform, in summary order
     std::vector<DiffEntry> platformOnly;  // on the platform, not in "00_总表"
     std::vector<DiffEntry> summaryOnly;   // in "00_总表", not on the platform
 };
@@ -31,12 +32,17 @@ struct Comparison {
 // read, naming the file.
 Result<Comparison> compare_with_platform(const PlatformPaths& paths);
 
+// Where the lists of a comparison are kept: beside the summary, named after
+// it with "平台比对结果" in place of "00_发票汇总" (the batch run takes every
+// workbook whose name holds "发票汇总" for a summary, so the name must not).
+QString comparison_file_for(const QString& summary);
+
+// Writes the three lists as one workbook of three sheets ("已匹配",
+// "仅在平台文件中", "仅在汇总文件中"; columns 序号, 发票号码, 公司名称), saved
+// atomically to `path`.
+Status save_comparison(const Comparison& comparison, const QString& path);
+
 // display_diff_in_textbrowser: the browser's new contents, line by line.
 QStringList display_diff_lines(const Comparison& comparison);
-
-// "仅比对": the path check, the comparison and its display. Failures go to
-// the reporter (the browser then keeps its contents: nothing results).
-std::optional<BrowserText> start_to_compare(const QString& received, const QString& issued,
-                                            const QString& summary, Reporter& reporter);
 
 }  // namespace landuo::reconciliation

@@ -107,11 +107,15 @@ QString lineKey(const std::vector<Cell>& row)
     return cells.join(QChar(0x1F));
 }
 
+const QString kDetailFailed = QStringLiteral("======== 复制失败：");
+
 }  // namespace
 
 BrowserText add_details_into_financial_book(const QString& bookPath, const PlatformPaths& paths,
-                                            Reporter& reporter)
+                                            Reporter& reporter, int* detailLines)
 {
+    if (detailLines)
+        *detailLines = 0;
     BrowserText out;
     out.lines << QStringLiteral("\n======== 复制开始 ========");
     out.lines << QStringLiteral("财务记录簿：") + QDir::toNativeSeparators(bookPath) +
@@ -124,6 +128,13 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
             500, 200, description.isEmpty() ? text : text + QLatin1Char('\n') + description));
         return out;
     };
+
+    // Both passes or none: without the issued export the book stays as it is.
+    if (paths.issued.isEmpty()) {
+        out.lines << kDetailFailed + QStringLiteral("未选择【平台下载文件（开具发票）】 ========");
+        return stop(QStringLiteral("未选择【平台下载文件（开具发票）】，复制终止！"),
+                    QStringLiteral("复制明细需要取得发票和开具发票两个平台下载文件。"));
+    }
 
     auto bookOpened = openWorkbook(bookPath);
     if (!bookOpened)
@@ -138,8 +149,11 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
     };
     const Pass passes[2] = {{records::kInputSheet, paths.received, kBuySheet},
                             {records::kOutputSheet, paths.issued, kSalesSheet}};
-    bool done = false, changed = false;
-    for (const Pass& pass : passes) {
+    int invoices = 0;        // invoices of the two summary sheets
+    int foundLines = 0;      // lines of the summary's invoices in the exports
+    int copied[2] = {0, 0};  // lines appended to each book sheet
+    for (int p = 0; p < 2; ++p) {
+        const Pass& pass = passes[p];
         const xlsx::Sheet* summarySheet = summaryOpened ? summaryOpened->sheet(pass.summarySheet) : nullptr;
         if (!summarySheet)
             return stop(QStringLiteral("【当月汇总文件】打开失败，复制终止！"),
@@ -147,10 +161,6 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
                                             .arg(QDir::toNativeSeparators(paths.summary), pass.summarySheet)
                                       : summaryOpened.error());
         const wb::SheetTable summary = wb::readSheetTable(*summarySheet);
-        if (pass.exportPath.isEmpty()) {
-            done = false;
-            continue;
-        }
         auto items = readItems(pass.exportPath);
         if (!items)
             return stop(QStringLiteral("【平台文件】打开失败，复制终止！"), items.error());
@@ -159,6 +169,8 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
         for (const wb::Row& s : summary.rows) {
             auto at = [&](int c) { return c < int(s.size()) ? s[size_t(c)].withStyle(-1) : Cell(); };
             const QString number = wb::cellText(at(wb::ColNumber)).trimmed();
+            if (!number.isEmpty())
+                ++invoices;
             const auto found = items->byNumber.constFind(number);
             if (number.isEmpty() || found == items->byNumber.constEnd())
                 continue;
@@ -177,8 +189,8 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
             out.lines << QStringLiteral("所指定的【发票明细综合文件】不正确，复制终止！");
             return stop(QStringLiteral("【发票明细综合文件】不正确，未发现所需表单，复制终止！"));
         }
-        if (!summary.rows.empty()) {
-            done = true;
+        foundLines += int(rows.size());
+        {
             // Lines the book already holds are not appended again, so a
             // second copy of the same month adds nothing; a line standing
             // twice in the export stands twice in the book.
@@ -193,23 +205,37 @@ BrowserText add_details_into_financial_book(const QString& bookPath, const Platf
                 auto appended = target->appendRow(row);
                 if (!appended)
                     return stop(QStringLiteral("【财务记录簿】写入失败，复制终止！"), appended.error());
-                changed = true;
+                ++copied[p];
             }
         }
     }
-    if (done && changed) {
+    if (invoices == 0) {
+        out.lines << kDetailFailed + QStringLiteral("未找到发票 ========");
+        return stop(QStringLiteral("【当月汇总文件】的“01_进项”和“02_销项”中没有发票，复制终止！"));
+    }
+    if (copied[0] + copied[1] > 0) {
         if (Status s = book.save(bookPath); !s) {
-            done = false;
-            reporter.message(
-                workbook::warning(500, 200,
-                                  QStringLiteral("【%1】保存失败，财务记录簿保持原样！错误提示词（%2）")
-                                      .arg(QDir::toNativeSeparators(bookPath), s.error())));
+            out.lines << kDetailFailed + QStringLiteral("文件保存失败（") + s.error() +
+                             QStringLiteral("） ========");
+            return stop(QStringLiteral("【%1】保存失败，财务记录簿保持原样！错误提示词（%2）")
+                            .arg(QDir::toNativeSeparators(bookPath), s.error()));
         }
     }
-    out.lines << QStringLiteral("======== ") +
-                     (done ? QStringLiteral("复制完成！")
-                           : QStringLiteral("复制失败，未找到发票或文件保存失败！")) +
-                     QStringLiteral(" ========");
+    if (detailLines)
+        *detailLines = copied[0] + copied[1];
+    QString count = QStringLiteral("共复制%1行明细（%2：%3行，%4：%5行）")
+                        .arg(copied[0] + copied[1])
+                        .arg(kBuySheet)
+                        .arg(copied[0])
+                        .arg(kSalesSheet)
+                        .arg(copied[1]);
+    if (const int held = foundLines - copied[0] - copied[1]; held > 0)
+        count += QStringLiteral("，另有%1行已在财务记录簿中，未重复复制").arg(held);
+    if (foundLines == 0)
+        count +=
+            QStringLiteral("：当月汇总文件的%1份发票在平台下载文件的“信息汇总表”中都没有明细").arg(invoices);
+    out.lines << count;
+    out.lines << QStringLiteral("======== 复制完成！ ========");
     return out;
 }
 

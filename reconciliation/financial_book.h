@@ -19,9 +19,12 @@ inline const QString kSalesSheet = QStringLiteral("VAT_Special_Sales");
 const QStringList& itemColumnTitles();
 
 // add_details_into_financial_book after the book was chosen and the path
-// check passed: the lines for the browser (appended, never cleared). Stop
-// messages go to the reporter.
+// check passed: the lines for the browser (appended, never cleared); the last
+// says "复制完成！" or, after "复制失败：", why (no issued export chosen, no
+// invoice in "01_进项" and "02_销项" of the summary, the book not saved with
+// the cause); the line before it counts the lines copied. Stop messages go to the reporter. `detailLines`
+// receives the number of lines appended to the book.
 BrowserText add_details_into_financial_book(const QString& bookPath, const PlatformPaths& paths,
-                                            Reporter& reporter);
+                                            Reporter& reporter, int* detailLines = nullptr);
 
 }  // namespace landuo::reconciliation

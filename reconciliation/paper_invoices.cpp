@@ -179,17 +179,22 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
     for (const wb::SheetSummary::Invoice& row : before[0].rows)
         booked.insert(wb::cellText(row.number));
     std::vector<const QStringList*> fresh;
+    int paperCount = 0;
     for (const QString& paperKind : {kSpecialPaper, kOrdinaryPaper}) {
         for (const QStringList& row : basic->rows) {
-            if (TextSheet::at(row, kindColumn.value()) == paperKind &&
-                TextSheet::at(row, statusColumn.value()) == QStringLiteral("正常") &&
-                !booked.contains(TextSheet::at(row, BNumber)))
+            if (TextSheet::at(row, kindColumn.value()) != paperKind ||
+                TextSheet::at(row, statusColumn.value()) != QStringLiteral("正常"))
+                continue;
+            ++paperCount;
+            if (!booked.contains(TextSheet::at(row, BNumber)))
                 fresh.push_back(&row);
         }
     }
     if (fresh.empty()) {
         Message m = workbook::warning(
-            300, 100, QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
+            300, 100,
+            paperCount == 0 ? QStringLiteral("平台文件中没有纸质发票")
+                            : QStringLiteral("平台文件内的纸质发票信息已经存在汇总文件内，无需重复添加！"));
         m.title = QStringLiteral("Warning!");
         reporter.message(m);
         return std::nullopt;

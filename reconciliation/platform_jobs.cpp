@@ -4,6 +4,8 @@
 #include "reconciliation/paper_invoices.h"
 #include "reconciliation/remarks.h"
 
+#include <QDir>
+
 namespace landuo::reconciliation {
 
 namespace {
@@ -44,6 +46,38 @@ JobResult runOnSummary(const PlatformJob& job, Operation operation, const QStrin
 
 }  // namespace
 
+ComparisonRun run_comparison(const PlatformJob& job)
+{
+    ComparisonRun run;
+    const auto paths = checkedPaths(job, run.result);
+    if (!paths)
+        return run;
+    auto comparison = compare_with_platform(*paths);
+    if (!comparison) {
+        run.result.refuse(readFailure(comparison.error()));
+        return run;
+    }
+    run.lists = std::move(comparison.value());
+    run.result.count(QStringLiteral("matched"), qint64(run.lists.matched.size()));
+    run.result.count(QStringLiteral("platform_only"), qint64(run.lists.platformOnly.size()));
+    run.result.count(QStringLiteral("summary_only"), qint64(run.lists.summaryOnly.size()));
+    run.result.say(display_diff_lines(run.lists));
+    return run;
+}
+
+JobResult run_comparison_save(const Comparison& lists, const QString& summary)
+{
+    const QString path = comparison_file_for(summary);
+    if (Status s = save_comparison(lists, path); !s)
+        return JobResult::refused(standardMessage(500, 200, QStringLiteral("Warning"),
+                                                  QStringLiteral("比对结果未保存：") + s.error()));
+    JobResult result;
+    result.wrote(path);
+    result.tell(standardMessage(500, 200, QStringLiteral("消息框"),
+                                QStringLiteral("比对结果已保存到：\n") + QDir::toNativeSeparators(path)));
+    return result;
+}
+
 JobResult run_paper_import(const PlatformJob& job)
 {
     return runOnSummary(job, &add_paper_vat_to_sum_file, QStringLiteral("added"));
@@ -61,7 +95,9 @@ JobResult run_detail_copy(const PlatformJob& job)
     if (!paths)
         return result;
     JobReporter reporter(result);
-    const BrowserText out = add_details_into_financial_book(job.financialBook, *paths, reporter);
+    int copied = 0;
+    const BrowserText out = add_details_into_financial_book(job.financialBook, *paths, reporter, &copied);
+    result.count(QStringLiteral("lines"), copied);
     result.say(out.lines);
     if (out.lines.isEmpty() || !out.lines.last().contains(QStringLiteral("复制完成"))) {
         if (result.messages().empty())

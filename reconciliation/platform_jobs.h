@@ -1,10 +1,11 @@
 #pragma once
-// The jobs of the reconciliation window that write: the paper-invoice import,
-// the remark copy and the item-line copy. The window "与平台文件比对/添加" and the
-// commands `paper-import`, `remarks` and `details` fill a PlatformJob and show
-// the result.
+// The jobs of the reconciliation window: the comparison, and those that write:
+// the paper-invoice import, the remark copy and the item-line copy. The window
+// "与平台文件比对/添加" and the commands `compare`, `paper-import`, `remarks` and
+// `details` fill a PlatformJob and show the result.
 
 #include "core/job.h"
+#include "reconciliation/comparison.h"
 #include "reconciliation/platform_export.h"
 
 namespace landuo::reconciliation {
@@ -15,6 +16,16 @@ struct PlatformJob {
     QString summary;        // the month's SummaryWorkbook
     QString financialBook;  // the FinancialBook (item-line copy only)
 };
+
+// The comparison ("仅比对"): the three lists, counted ("matched",
+// "platform_only", "summary_only") and as output lines. Writes nothing.
+struct ComparisonRun {
+    JobResult result;
+    Comparison lists;
+};
+ComparisonRun run_comparison(const PlatformJob& job);
+// The lists of a comparison of `summary` saved beside it (comparison_file_for).
+JobResult run_comparison_save(const Comparison& lists, const QString& summary);
 
 // Paper VAT invoices of the export into the summary workbook ("added").
 JobResult run_paper_import(const PlatformJob& job);

@@ -58,6 +58,25 @@ BookKind purchaseBook()
 
 BookKind salesBook() { return {QStringLiteral("sales_contract_ledger"), 2, QStringLiteral("客户")}; }
 
+BookKind book_kind(state::ContractBook book)
+{
+    return book == state::ContractBook::Purchase ? purchaseBook() : salesBook();
+}
+
+Status check_contract_book(const QString& path, const BookKind& kind)
+{
+    auto book = xlsx::Workbook::openSheets(path, {kind.sheet});
+    if (!book)
+        return Status::failure(QStringLiteral("【%1】无法读取：%2").arg(shown(path), book.error()));
+    const xlsx::Sheet* sheet = book.value().sheet(kind.sheet);
+    if (!sheet)
+        return Status::failure(QStringLiteral("【%1】中没有表单【%2】").arg(shown(path), kind.sheet));
+    if (!sheet->headers().contains(QStringLiteral("开票")))
+        return Status::failure(
+            QStringLiteral("【%1】的表单【%2】第1行没有【开票】列").arg(shown(path), kind.sheet));
+    return Status::success();
+}
+
 std::optional<BookKind> book_for_sheet(const QString& sheet)
 {
     if (sheet.contains(QStringLiteral("进项")))
@@ -241,7 +260,7 @@ SearchResult search_matches(const std::vector<OpenContract>& contracts, const Ro
     return result;
 }
 
-workbook::ContractGroups groups_to_write(const SearchResult& result)
+workbook::ContractGroups groups_to_write(const SearchResult& result, std::set<int>* usedInvoices)
 {
     workbook::ContractGroups out;
     std::set<QString> taken;
@@ -256,11 +275,75 @@ workbook::ContractGroups groups_to_write(const SearchResult& result)
                 for (const QString& n : g.numbers)
                     taken.insert(n);
                 items.push_back({g.numbers, im.invoiceDate});
+                if (usedInvoices)
+                    usedInvoices->insert(im.invoice);
                 break;
             }
         }
         if (!items.empty())
             out.push_back(std::move(items));
+    }
+    return out;
+}
+
+std::vector<workbook::ContractItem> contracts_invoiced_in_parts(const std::vector<OpenContract>& contracts,
+                                                                const Rows& invoices,
+                                                                const std::set<QString>& takenContracts,
+                                                                std::set<int> takenInvoices, long long bound)
+{
+    std::vector<workbook::ContractItem> out;
+    for (const OpenContract& c : contracts) {
+        if (takenContracts.count(c.number))
+            continue;
+        const Decimal target = records::roundedMoney(c.untaxed);
+        struct Part {
+            int index;
+            QString date;
+            Decimal amount;
+        };
+        std::vector<Part> parts;
+        for (int i = 0; i < int(invoices.size()); ++i) {
+            const Row& row = invoices[size_t(i)];
+            if (takenInvoices.count(i) || textAt(row, kCounterpartColumn) != c.partner)
+                continue;
+            const QString date = textAt(row, kDateColumn);
+            const auto amount = contract_amount(at(row, kAmountColumn));
+            if (amount && date > c.date)
+                parts.push_back({i, date, *amount});
+        }
+        const int n = int(parts.size());
+        long long tried = 0;
+        std::vector<int> found;
+        for (int k = 2; k <= n && found.empty() && tried < bound; ++k) {
+            std::vector<int> pick(static_cast<size_t>(k));
+            for (int i = 0; i < k; ++i)
+                pick[size_t(i)] = i;
+            while (tried++ < bound) {
+                Decimal sum;
+                for (int p : pick)
+                    sum += parts[size_t(p)].amount;
+                if (sum == target) {
+                    found = pick;
+                    break;
+                }
+                int i = k - 1;
+                while (i >= 0 && pick[size_t(i)] == n - k + i)
+                    --i;
+                if (i < 0)
+                    break;
+                ++pick[size_t(i)];
+                for (int j = i + 1; j < k; ++j)
+                    pick[size_t(j)] = pick[size_t(j - 1)] + 1;
+            }
+        }
+        if (found.empty())
+            continue;
+        QString last;
+        for (int p : found) {
+            takenInvoices.insert(parts[size_t(p)].index);
+            last = std::max(last, parts[size_t(p)].date);
+        }
+        out.push_back({QStringList {c.number}, last});
     }
     return out;
 }
@@ -294,24 +377,46 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
                                 QStringLiteral("（表单【%1】的第1行没有【开票】列）").arg(kind->sheet)));
         return 0;
     }
-    const Rows bookRows(read.rows.begin() + 1, read.rows.end());
+    Rows bookRows(read.rows.begin() + 1, read.rows.end());
+    // An amount or rate worked out by a formula is read by the value the file
+    // stores with it (Excel and LibreOffice both store it), as the bookkeeper sees it.
+    auto raw = xlsx::Workbook::open(bookPath);
+    if (raw) {
+        if (const xlsx::Sheet* s = raw.value().sheet(kind->sheet)) {
+            for (size_t i = 0; i < bookRows.size(); ++i) {
+                for (int column : {kAmountCol, kRateCol}) {
+                    const xlsx::Cell c = s->cell(int(i) + 2, column + 1);
+                    if (c.isFormula() && column < int(bookRows[i].size()))
+                        bookRows[i][size_t(column)] = c.cached().withStyle(-1);
+                }
+            }
+        }
+    }
     const ContractList contracts =
         open_contracts(bookRows, kind->partnerColumn, int(header.indexOf(QStringLiteral("开票"))));
     const Rows invoices = source.empty() ? Rows() : Rows(source.begin() + 1, source.end());
     const SearchResult search = search_matches(contracts.open, invoices);
     const QString extra = notes(search, contracts, *kind);
-    if (search.matches.empty()) {
+    std::set<int> usedInvoices;
+    workbook::ContractGroups groups = groups_to_write(search, &usedInvoices);
+    std::set<QString> takenContracts;
+    for (const auto& group : groups)
+        for (const workbook::ContractItem& item : group)
+            takenContracts.insert(item.contractNumbers.begin(), item.contractNumbers.end());
+    auto inParts = contracts_invoiced_in_parts(contracts.open, invoices, takenContracts, usedInvoices);
+    if (!inParts.empty())
+        groups.push_back(std::move(inParts));
+    if (groups.empty()) {
         reporter.message(
             standardMessage(500, 200, QStringLiteral("合同文件更新"),
                             QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！") + extra));
         return 0;
     }
-    workbook::ContractGroups groups = groups_to_write(search);
     // The marking finds a contract by the text of column B as it stands in the
     // file; a number that reads differently there (a number cell, half-width
     // brackets shown as full-width ones) could never be marked.
     QStringList unmarkable;
-    if (auto raw = xlsx::Workbook::open(bookPath)) {
+    if (raw) {
         std::set<QString> texts;
         if (const xlsx::Sheet* s = raw.value().sheet(kind->sheet)) {
             for (int r = 2; r <= s->lastRow(); ++r) {
@@ -351,8 +456,7 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
     if (!written.ok()) {
         reporter.message(standardMessage(
             500, 200, warning,
-            QStringLiteral("发现了%1个供应商的发票与合同匹配但更新合同文件失败！ ")
-                    .arg(search.matches.size()) +
+            QStringLiteral("发现了%1个供应商的发票与合同匹配但更新合同文件失败！ ").arg(groups.size()) +
                 QLatin1Char('\n') +
                 QStringLiteral("合同文件（%1）处于打开状态、只读或已损坏。").arg(shown(bookPath))));
         return 0;

@@ -16,12 +16,14 @@
 #include "core/decimal.h"
 #include "core/reporter.h"
 #include "settlement/settlement_save.h"
+#include "state/contract_books.h"
 #include "workbook/work_with_summary_file.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace landuo::settlement {
@@ -88,7 +90,20 @@ SearchResult search_matches(const std::vector<OpenContract>& contracts, const Ro
 // What "write_to_contract_file_kaipiao" receives: per partner, per matching
 // invoice its first matching group, skipping groups with a contract already
 // given to an earlier invoice (a contract is marked for one invoice only).
-workbook::ContractGroups groups_to_write(const SearchResult& result);
+// `usedInvoices` receives the invoices given a group.
+workbook::ContractGroups groups_to_write(const SearchResult& result, std::set<int>* usedInvoices = nullptr);
+
+// One contract invoiced in parts: an open contract that no group took, and two
+// or more invoices of its partner, none given a group, each dated later than
+// the contract, whose untaxed amounts sum to the contract's untaxed amount to
+// the cent. Each contract and invoice is used once; per contract the fewest
+// invoices, in invoice order; `bound` combinations per contract at most. The
+// item's text is the date of the last of its invoices.
+std::vector<workbook::ContractItem> contracts_invoiced_in_parts(const std::vector<OpenContract>& contracts,
+                                                                const Rows& invoices,
+                                                                const std::set<QString>& takenContracts,
+                                                                std::set<int> takenInvoices,
+                                                                long long bound = kCombinationBound);
 
 // The whole operation for the loaded sheet and its rows (header first);
 // messages go to the reporter. The count of contracts written, 0 when nothing
@@ -98,5 +113,13 @@ int update_purchasing_and_sales_contr(const QString& sheet, const Rows& source, 
 
 // Which book the sheet uses; nothing for a sheet other than 进项/销项.
 std::optional<BookKind> book_for_sheet(const QString& sheet);
+
+// The kind of each of the two books.
+BookKind book_kind(state::ContractBook book);
+
+// Whether `path` is a contract book of this kind: a workbook with the kind's
+// sheet whose first row holds "开票". The failure says what is missing; a book
+// that fails is not to be remembered, or every later sync would fail.
+Status check_contract_book(const QString& path, const BookKind& kind);
 
 }  // namespace landuo::settlement

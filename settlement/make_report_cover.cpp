@@ -62,15 +62,18 @@ Result<QStringList> report_months(const QString& summaryPath)
 Result<ReportData> read_data_first(const QString& sourcePath, const QStringList& sheets, const QString& month)
 {
     using R = Result<ReportData>;
-    auto read = workbook::readSummaryTables(sourcePath, sheets);
+    auto read = workbook::readSummaryBook(sourcePath, sheets);
     if (!read)
         return R::failure(read.error());
     ReportData data;
     bool companyFound = false;
-    for (const workbook::SummaryTable& sheet : read.value()) {
-        const QString& name = sheet.name;
+    for (const QString& name : sheets) {
+        const workbook::SummaryTable* found = read->table(name);
+        if (!found)
+            return R::failure(QStringLiteral("文件中没有工作表“%1”").arg(name));
+        const workbook::SummaryTable& sheet = *found;
         if (sheet.titles.isEmpty() && sheet.rows.empty())
-            return R::failure(QStringLiteral("工作表 %1 没有表头").arg(name));
+            return R::failure(QStringLiteral("工作表“%1”是空的（没有表头，也没有数据行）").arg(name));
         // A sheet with its header only (a month without sales, a new
         // cumulative workbook) is a class without rows: its report shows the
         // placeholder row, and the other classes are still reported.
@@ -83,7 +86,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
         for (const QString& title : wanted) {
             int c = header.indexOf(title);
             if (c < 0)
-                return R::failure(QStringLiteral("工作表 %1 缺少 %2 列").arg(name, title));
+                return R::failure(QStringLiteral("工作表“%1”缺少“%2”列").arg(name, title));
             columns.push_back(c);
         }
         const int settlementColumn = settled ? header.indexOf(kSettlement) : -1;
@@ -123,11 +126,14 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
                 auto v = records::readAmount(
                     records::withoutCurrencySign(sheet.text(r, columns[size_t(amountColumns[i])])));
                 if (!v)
-                    return R::failure(QStringLiteral("工作表 %1 第 %2 行的 %3 不是数字")
-                                          .arg(name)
-                                          .arg(sheet.rowNumbers[r])
-                                          .arg(wanted[amountColumns[i]]));
+                    return R::failure(
+                        QStringLiteral("工作表“%1”第 %2 行的“%3”不是数字（货币符号以外还有别的字符）")
+                            .arg(name)
+                            .arg(sheet.rowNumbers[r])
+                            .arg(wanted[amountColumns[i]]));
                 sums[i] += *v;
+                // the documents show money with two decimals ("138.10", "585.00")
+                out[amountColumns[i]] = records::roundedMoney(*v).toString();
             }
             result.rows.push_back(out);
         }
@@ -210,7 +216,7 @@ ReportAnswer write_to_template(const ReportData& data, const QString& company, c
         if (Status st = doc.setTableGridStyle(1); !st)
             return failed(st.error());
         auto sumText = [&](const Decimal& v) {
-            return s.none() ? QStringLiteral("0") : records::amountTextShortest(v);
+            return s.none() ? QStringLiteral("0") : records::roundedMoney(v).toString();
         };
         QStringList total;
         for (int i = 0; i < 11; ++i)

@@ -47,7 +47,7 @@ QString twoDecimals(const Decimal& sum) { return records::roundedMoney(sum).toSt
 
 QString remarkOf(const Category& c)
 {
-    const QString f = records::amountTextWithPoint(c.fees);
+    const QString f = twoDecimals(c.fees);
     if (c.special == 0 && c.fees.isZero())
         return QStringLiteral("无");
     if (c.fees.isZero())
@@ -161,12 +161,8 @@ Status write_to_table(const QString& month, const std::vector<QStringList>& cate
     }
     if (Status s = doc.setTableGridStyle(1); !s)
         return s;
-    const QStringList total = {QString(),
-                               QStringLiteral("合计"),
-                               QString::number(count),
-                               QString(),
-                               records::amountTextShortest(records::roundedMoney(amount)),
-                               QString()};
+    const QStringList total = {QString(), QStringLiteral("合计"), QString::number(count),
+                               QString(), twoDecimals(amount),    QString()};
     if (Status s = doc.appendTableRow(1, total, {12, true, false}); !s)
         return s;
     const docx::RunFormat heading {14, true, false};

@@ -90,11 +90,10 @@ JobResult run_reports(const ReportsJob& job)
 {
     auto data = read_data_first(job.source, kReportSheets, job.month);
     if (!data) {
-        diagnose(data.error());
-        return JobResult::refused(standardMessage(
-            500, 200, kWarning,
-            QStringLiteral("读取数据失败!\n1）请检查所指定的excel汇总文件是否正确？\n"
-                           "2）数据列'金额、税额和价税合计'是否包含了货币符号以外的非数字符号？")));
+        return JobResult::refused(
+            standardMessage(500, 200, kWarning,
+                            QStringLiteral("读取数据失败：") + data.error() +
+                                QStringLiteral("\n请检查所指定的excel汇总文件是否正确。")));
     }
     QString prefix, error;
     switch (write_to_template(data.value(), data.value().company, job.folder, job.templatePath, &prefix,

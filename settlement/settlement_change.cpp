@@ -18,6 +18,7 @@ QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The columns a sheet of the TotalSummaryWorkbook needs for a change.
 struct Columns {
+    int serial = 1;  // "参考序号", the first column
     int number = 0;
     int method = 0;
     int date = 0;
@@ -26,6 +27,8 @@ struct Columns {
 Result<Columns> columnsOf(const xlsx::Sheet& sheet, const QString& totalFile)
 {
     Columns c;
+    if (const int serial = int(sheet.headers().indexOf(QStringLiteral("参考序号"))); serial >= 0)
+        c.serial = serial + 1;
     c.number = int(sheet.headers().indexOf(kNumberTitle)) + 1;
     c.method = workbook::settlementColumn(sheet);
     c.date = workbook::settlementDateColumn(sheet);
@@ -39,30 +42,28 @@ Result<Columns> columnsOf(const xlsx::Sheet& sheet, const QString& totalFile)
 
 QString text(const xlsx::Cell& cell) { return cell.toText().trimmed(); }
 
-// The row of `number` in the sheet (0 when none); in "00_总表", where several
-// invoices may share a number, the row whose cells before the settlement
-// columns equal those of `match`.
-int rowOf(const xlsx::Sheet& sheet, const Columns& c, const QString& number,
-          const std::vector<xlsx::Cell>* match = nullptr, const Columns* matchColumns = nullptr)
+// The row of "00_总表" holding the invoice of the sheet's row `match` (0 when
+// none): the same number, and the same cells up to the settlement columns, as
+// several invoices may share a number.
+int generalRowOf(const xlsx::Sheet& general, const Columns& c, const QString& number,
+                 const std::vector<xlsx::Cell>& match, const Columns& matchColumns)
 {
-    for (int r = 2; r <= sheet.lastRow(); ++r) {
-        if (text(sheet.cell(r, c.number)) != number)
+    for (int r = 2; r <= general.lastRow(); ++r) {
+        if (text(general.cell(r, c.number)) != number)
             continue;
-        if (!match)
-            return r;
         // Serials differ between the sheets; the invoice's own fields do not.
         bool same = true;
-        for (int k = c.number; same && k < c.method && k < matchColumns->method; ++k)
-            same = text(sheet.cell(r, k)) == text((*match)[std::size_t(k - 1)]);
+        for (int k = c.number; same && k < c.method && k < matchColumns.method; ++k)
+            same = text(general.cell(r, k)) == text(match[std::size_t(k - 1)]);
         if (same)
             return r;
     }
     return 0;
 }
 
-// Opens the workbook, finds the invoice in `sheet` and "00_总表", lets `edit`
+// Opens the workbook, finds the invoice by its serial in `sheet` and in "00_总表", lets `edit`
 // change both rows and saves.
-Status editInvoice(const QString& totalFile, const QString& sheetName, const QString& number,
+Status editInvoice(const QString& totalFile, const QString& sheetName, const QString& serial,
                    const std::function<Status(xlsx::Sheet&, const Columns&, int)>& edit)
 {
     auto book = xlsx::Workbook::open(totalFile);
@@ -81,12 +82,17 @@ Status editInvoice(const QString& totalFile, const QString& sheetName, const QSt
     auto gc = columnsOf(*general, totalFile);
     if (!gc)
         return Status::failure(gc.error());
-    const int row = rowOf(*sheet, sc.value(), number);
+    int row = 0;
+    for (int r = 2; r <= sheet->lastRow() && row == 0; ++r) {
+        if (text(sheet->cell(r, sc->serial)) == serial)
+            row = r;
+    }
     if (row == 0)
         return Status::failure(
-            QStringLiteral("发票【%1】不在【综合汇总文件】的表单【%2】内！").arg(number, sheetName));
+            QStringLiteral("序号【%1】的发票不在【综合汇总文件】的表单【%2】内！").arg(serial, sheetName));
     const std::vector<xlsx::Cell> cells = sheet->row(row);
-    const int generalRow = rowOf(*general, gc.value(), number, &cells, &sc.value());
+    const QString number = text(sheet->cell(row, sc->number));
+    const int generalRow = generalRowOf(*general, gc.value(), number, cells, sc.value());
     // The general sheet first: a removed row there leaves `row` where it is.
     if (generalRow != 0) {
         const Status g = edit(*general, gc.value(), generalRow);
@@ -121,26 +127,27 @@ Result<std::map<QString, Settled>> settled_invoices(const QString& totalFile, co
         return Out::failure(c.error());
     std::map<QString, Settled> settled;
     for (int r = 2; r <= sheet->lastRow(); ++r) {
-        const QString number = text(sheet->cell(r, c->number));
-        if (!number.isEmpty())
-            settled.emplace(number, Settled {text(sheet->cell(r, c->method)), text(sheet->cell(r, c->date))});
+        const QString serial = text(sheet->cell(r, c->serial));
+        if (!serial.isEmpty())
+            settled.emplace(serial, Settled {text(sheet->cell(r, c->number)), text(sheet->cell(r, c->method)),
+                                             text(sheet->cell(r, c->date))});
     }
     return Out::success(std::move(settled));
 }
 
-Status change_settlement(const QString& totalFile, const QString& sheet, const QString& number,
+Status change_settlement(const QString& totalFile, const QString& sheet, const QString& serial,
                          const QString& method, const QDate& date)
 {
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    return editInvoice(totalFile, sheet, number, [&](xlsx::Sheet& s, const Columns& c, int row) {
+    return editInvoice(totalFile, sheet, serial, [&](xlsx::Sheet& s, const Columns& c, int row) {
         const Status m = s.setText(row, c.method, method);
         return m ? s.setText(row, c.date, dateText) : m;
     });
 }
 
-Status take_back_settlement(const QString& totalFile, const QString& sheet, const QString& number)
+Status take_back_settlement(const QString& totalFile, const QString& sheet, const QString& serial)
 {
-    return editInvoice(totalFile, sheet, number,
+    return editInvoice(totalFile, sheet, serial,
                        [](xlsx::Sheet& s, const Columns&, int row) { return s.deleteRows(row); });
 }
 

@@ -16,18 +16,20 @@
 namespace landuo::settlement {
 
 struct Settled {
+    QString number;  // 发票号码
     QString method;
     QString date;  // as the workbook holds it ("2025-03-31")
 };
 
-// The settled invoices of `sheet` by invoice number ("发票号码").
+// The settled invoices of `sheet` by reference serial ("参考序号"), the key the
+// save finds ticked rows by: invoice numbers need not be unique ("/" tickets).
 Result<std::map<QString, Settled>> settled_invoices(const QString& totalFile, const QString& sheet);
 
-// Gives the invoice `number` of `sheet` a new method and date.
-Status change_settlement(const QString& totalFile, const QString& sheet, const QString& number,
+// Gives the invoice of serial `serial` in `sheet` a new method and date.
+Status change_settlement(const QString& totalFile, const QString& sheet, const QString& serial,
                          const QString& method, const QDate& date);
 
-// Removes the invoice `number` from `sheet` and "00_总表".
-Status take_back_settlement(const QString& totalFile, const QString& sheet, const QString& number);
+// Removes the invoice of serial `serial` from `sheet` and "00_总表".
+Status take_back_settlement(const QString& totalFile, const QString& sheet, const QString& serial);
 
 }  // namespace landuo::settlement

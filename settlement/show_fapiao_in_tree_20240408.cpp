@@ -239,8 +239,8 @@ void ShowFapiaoInTree::show_rows_in_tree()
         texts.reserve(int(source_[i].size()));
         for (const workbook::Value& c : source_[i])
             texts << cellText(c);
-        const QString number = int(texts.size()) > kNumberColumn ? texts[kNumberColumn] : QString();
-        const auto settled = settled_.find(number);
+        // Found by the reference serial, as the save finds ticked rows: numbers need not be unique.
+        const auto settled = settled_.find(texts.value(0));
         if (settled != settled_.end()) {
             while (texts.size() < methodColumn)
                 texts << QString();
@@ -352,27 +352,28 @@ void ShowFapiaoInTree::refresh_settled()
         settled_ = std::move(settled).value();
 }
 
-QString ShowFapiaoInTree::current_settled_number()
+std::optional<std::pair<QString, QString>> ShowFapiaoInTree::current_settled()
 {
     const QTreeWidgetItem* item = treeWidget_fapiao->currentItem();
     if (!item || !item->data(0, kSettledRole).toBool()) {
         show_message(500, 200, kWarning, QStringLiteral("请先在清单中选中一张已结算的发票（灰色行）！"));
-        return {};
+        return std::nullopt;
     }
-    return item->text(kNumberColumn);
+    return std::make_pair(item->text(0), item->text(kNumberColumn));
 }
 
 void ShowFapiaoInTree::change_settlement()
 {
-    const QString number = current_settled_number();
-    if (number.isEmpty())
+    const auto current = current_settled();
+    if (!current)
         return;
+    const auto& [serial, number] = *current;
     const QString method = chosen_method();
     if (method.isEmpty()) {
         show_message(500, 200, kWarning, QStringLiteral("未选择结算方式！"));
         return;
     }
-    const Status changed = settlement::change_settlement(values_.total_summary_file_path, loaded_, number,
+    const Status changed = settlement::change_settlement(values_.total_summary_file_path, loaded_, serial,
                                                          method, dateEdit->date());
     if (!changed) {
         show_message(500, 200, kWarning, QStringLiteral("结算方式修改失败！\n") + changed.error());
@@ -386,16 +387,17 @@ void ShowFapiaoInTree::change_settlement()
 
 void ShowFapiaoInTree::take_back_settlement()
 {
-    const QString number = current_settled_number();
-    if (number.isEmpty())
+    const auto current = current_settled();
+    if (!current)
         return;
+    const auto& [serial, number] = *current;
     const int answer = dialogs().question(
         QStringLiteral("撤销结算"),
         QStringLiteral("把发票【%1】从【综合汇总文件】中删除？\n其他记录的序号不变。").arg(number),
         {QStringLiteral("撤销结算"), QStringLiteral("取消")}, 1);
     if (answer != 0)
         return;
-    const Status back = settlement::take_back_settlement(values_.total_summary_file_path, loaded_, number);
+    const Status back = settlement::take_back_settlement(values_.total_summary_file_path, loaded_, serial);
     if (!back) {
         show_message(500, 200, kWarning, QStringLiteral("撤销结算失败！\n") + back.error());
         return;
@@ -505,6 +507,12 @@ QString ShowFapiaoInTree::contract_book_for(const QString& sheet)
     const QString chosen = dialogs().openFileName(title, QFileInfo(path).path(), kExcelFilter);
     if (chosen.isEmpty())
         return path;
+    // A wrong pick is not remembered: the next sync asks again.
+    if (const Status checked = check_contract_book(chosen, book_kind(which)); !checked) {
+        show_message(500, 200, kWarning,
+                     checked.error() + QStringLiteral("\n合同台账的路径未更改，同步未进行。"));
+        return QString();
+    }
     windows::WindowReporter reporter;
     state::save_contract_book_path(which, chosen, values_, reporter);
     return QDir::fromNativeSeparators(chosen);
@@ -513,7 +521,10 @@ QString ShowFapiaoInTree::contract_book_for(const QString& sheet)
 void ShowFapiaoInTree::update_purchasing_and_sales_contr()
 {
     windows::WindowReporter reporter;
-    const QString book = book_for_sheet(loaded_) ? contract_book_for(loaded_) : QString();
+    const bool hasBook = book_for_sheet(loaded_).has_value();
+    const QString book = hasBook ? contract_book_for(loaded_) : QString();
+    if (hasBook && book.isEmpty())
+        return;  // a wrong book was picked: said so
     settlement::update_purchasing_and_sales_contr(loaded_, source_, book, reporter);
     if (reporter.lastWindow())
         msg_window = reporter.lastWindow().data();

@@ -17,6 +17,8 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace landuo::ui_show_fapiao_in_tree_20240408 {
 #include "ui_show_fapiao_in_tree_20240408.h"
@@ -88,8 +90,8 @@ private:
     QString chosen_method() const;
     // The settled invoices of the loaded sheet, from the TotalSummaryWorkbook.
     void refresh_settled();
-    // The invoice number of the current row when it is settled; else says so.
-    QString current_settled_number();
+    // The serial and invoice number of the current row when it is settled; else says so.
+    std::optional<std::pair<QString, QString>> current_settled();
 
     state::ProgramValues& values_;
     Rows source_;

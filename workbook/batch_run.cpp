@@ -55,7 +55,7 @@ struct BatchRun::Booked {
 };
 
 BatchRun::BatchRun(Reporter& reporter, BatchHooks& hooks, Recogniser recogniser)
-    : reporter_(reporter), hooks_(hooks), recogniser_(std::move(recogniser))
+    : said_(reporter), reporter_(said_), hooks_(hooks), recogniser_(std::move(recogniser))
 {
 }
 
@@ -89,6 +89,8 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
 {
     lists_ = RunLists();
     lastSave_ = SaveResult::Nothing;
+    unsavedReason_ = QStringLiteral("没有可录入的发票");
+    unbooked_ = 0;
     hooks_.clearMessages();
     // Temporary files of earlier writes that a crash or a kill left behind.
     if (!listing.folder.isEmpty())
@@ -101,6 +103,15 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
         recognition::RecognitionEnv env;
         env.reporter = &reporter_;
         env.ownCompany = state::read_own_company;
+        // A file renamed or moved since the listing (by a second window on
+        // the same folder) is not damaged: it is gone, and said so.
+        auto vanished = [&](const QString& name) {
+            if (QFileInfo::exists(QDir(listing.folder).filePath(name)))
+                return false;
+            reporter_.message(
+                warning(500, 200, QStringLiteral("文件不存在（可能已被改名或移走）：%1").arg(name)));
+            return true;
+        };
         for (int i = 0; i < total; ++i) {
             const QString& name = files[i];
             reporter_.progress(QStringLiteral("正在处理:") + name);
@@ -108,6 +119,8 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
             switch (r.outcome) {
             case FileRecognition::Outcome::CannotRead:
                 lists_.failedinvoices << name;
+                if (vanished(name))
+                    break;
                 // An OFD or XML invoice also says why (a refused DTD, a zip bomb, a missing page).
                 reporter_.message(
                     warning(500, 200,
@@ -141,6 +154,8 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
             }
             case FileRecognition::Outcome::Error:
                 lists_.failedinvoices << name;
+                if (vanished(name))
+                    break;
                 reporter_.message(warning(
                     500, 200,
                     QStringLiteral(
@@ -157,7 +172,14 @@ void BatchRun::read_text(const FolderListing& listing, const BatchOptions& optio
             return sellerLess(fieldText(a.record, InvoiceRecord::Seller),
                               fieldText(b.record, InvoiceRecord::Seller));
         });
+        said_.last.clear();
         lastSave_ = save_to_file(listing, records, options);
+        if (lastSave_ == SaveResult::Failure) {
+            unbooked_ = int(records.size());
+            unsavedReason_ = said_.last.isEmpty()
+                                 ? QStringLiteral("写入失败")
+                                 : said_.last.remove(QStringLiteral("Error Occurred in L1044!")).simplified();
+        }
         if (options.merge && !lists_.listofdone.isEmpty()) {
             const auto merged =
                 merge_files(listing.folder, lists_.listofdone, lists_.already_merged_files, filePrefix_,
@@ -343,8 +365,10 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
     SummaryFile file = std::move(opened).value();
 
     dropBookedBefore(file, records);
-    if (records.empty())
+    if (records.empty()) {
+        unsavedReason_ = QStringLiteral("发票均已录入过汇总文件");
         return SaveResult::Nothing;
+    }
 
     const auto newRows = rowsWithGeneralSerials(file, records);
     if (!newRows)
@@ -361,6 +385,8 @@ SaveResult BatchRun::save_to_file(const FolderListing& listing, std::vector<Book
         // Nothing is written: the workbook named above stays unmade, so it is
         // neither reported nor kept as the working summary file.
         lists_.ownCompanyMissing = true;
+        unsavedReason_ = QStringLiteral("尚未设置本公司名称和税号");
+        unbooked_ = int(records.size());
         summaryFileName_ = previousSummaryFile;
         hooks_.summaryFileChosen(previousSummaryFile);
         hooks_.ownCompanyMissing();
@@ -410,14 +436,15 @@ QString BatchRun::report(const FolderListing& listing) const
     QStringList lines;
     lines << QStringLiteral("原PDF数量：%1").arg(listing.pdfs.size());
     lines << otherFormCounts(listing.otherForms, QStringLiteral("原"), QStringLiteral("数量"));
-    lines << QStringLiteral("实合并数量：%1").arg(renamed)
-          << QStringLiteral("未识别数量：%1").arg(lists_.failedinvoices.size())
-          << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
-          << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
-          << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
-          << (lastSave_ != SaveResult::Success
-                  ? QStringLiteral("保存路径：无（本次未写入汇总文件）")
-                  : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
+    lines
+        << QStringLiteral("实合并数量：%1").arg(renamed)
+        << QStringLiteral("未识别数量：%1").arg(lists_.failedinvoices.size())
+        << QStringLiteral("与原记录重复票数量：%1(未录入)").arg(lists_.repeatedinvoice)
+        << QStringLiteral("本批次重复票数量：%1(未录入)").arg(lists_.curr_repetition)
+        << QStringLiteral("原合并文件数量：%1").arg(lists_.already_merged_files.size())
+        << (lastSave_ != SaveResult::Success
+                ? QStringLiteral("未写入汇总文件：%1；未录入发票数量：%2").arg(unsavedReason_).arg(unbooked_)
+                : QStringLiteral("保存路径：") + QDir::toNativeSeparators(summaryFileName_));
     if (lists_.merged)
         lines << QStringLiteral("合并文件名称：") + lists_.mergedFileName;
     lines << QStringLiteral("新增合并文件数量：%1").arg(renamed);

@@ -140,13 +140,34 @@ private:
     // The report's sections on QR codes that disagree and on image invoices.
     void appendQrAndImageSections(QStringList& lines) const;
 
-    Reporter& reporter_;
+    // Passes every message on and keeps the last one's text: when the save step
+    // wrote nothing, the report gives it as the reason.
+    class KeepingLast final : public Reporter {
+    public:
+        explicit KeepingLast(Reporter& to) : to_(to) { }
+        void message(const Message& m) override
+        {
+            last = m.text;
+            to_.message(m);
+        }
+        void progress(const QString& line) override { to_.progress(line); }
+        QString last;
+
+    private:
+        Reporter& to_;
+    };
+
+    KeepingLast said_;
+    Reporter& reporter_;  // said_
     BatchHooks& hooks_;
     Recogniser recogniser_;
     QString summaryFileName_;
     QString filePrefix_;
     RunLists lists_;
     SaveResult lastSave_ = SaveResult::Nothing;
+    // Why the last run wrote no summary file, and how many invoices it left unbooked.
+    QString unsavedReason_;
+    int unbooked_ = 0;
 };
 
 }  // namespace landuo::workbook

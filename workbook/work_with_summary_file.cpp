@@ -416,30 +416,45 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
     auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
-    for (const QString& name : wksheet) {
-        Sheet* sheet = wb->sheet(name);
+    // Every row must land in the first sheet ("00_总表") and in one of the
+    // others, or nothing is saved: a review is kept whole or not at all.
+    std::vector<bool> inFirst(rows.size(), false), inOther(rows.size(), false);
+    for (int k = 0; k < wksheet.size(); ++k) {
+        Sheet* sheet = wb->sheet(wksheet[k]);
         if (!sheet)
             return failure();
         const QStringList header = sheet->headers();
         const int settle = header.indexOf(QStringLiteral("结算方式"));
+        const int settleDate = header.indexOf(QStringLiteral("结算日期"));
         if (settle < 0)
             return failure();
         // Rows are found by the invoice key: an invoice number is not
         // unique ("/" tickets), and the first row holding it may be another
         // invoice.
         const int last = sheet->lastRow();
-        for (const ValueRow& r : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ValueRow& r = rows[i];
             const QString key = invoiceKey(r);
             for (int row = 2; row <= last; ++row) {
                 if (invoiceKey(sheet->row(row)) != key)
                     continue;
                 if (!sheet->setCell(row, settle + 1, at(r, settle)))
                     return failure();
+                if (settleDate >= 0 && !sheet->setCell(row, settleDate + 1, at(r, settleDate)))
+                    return failure();
+                (k == 0 ? inFirst : inOther)[i] = true;
                 break;
             }
         }
     }
-    return saved(wb.value(), filepath, success());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!inFirst[i] || !inOther[i])
+            return failure(
+                QStringLiteral("发票%1在汇总文件中没有找到").arg(cellText(at(rows[i], ColNumber))));
+    }
+    WorkResult result = success();
+    result.count = int(rows.size());
+    return saved(wb.value(), filepath, result);
 }
 
 WorkResult work_with_file(const DataList& datalist, const QString& filepath, const QStringList& wksheet,

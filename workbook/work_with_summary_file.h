@@ -11,7 +11,7 @@
 //   "get_all_data"                   every row of the listed sheets, cells turned for display
 //   "write_updated_data"             settlement rows into a month sheet and the general sheet
 //   "write_to_contract_file_kaipiao" mark contracts as invoiced
-//   "write_irrelevant_record"        write the settlement mark of reviewed rows
+//   "write_irrelevant_record"        write the settlement mark and date of reviewed rows (all or none)
 
 #include "core/reporter.h"
 #include "xlsx/xlsx.h"

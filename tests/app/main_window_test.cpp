@@ -177,7 +177,9 @@ TEST_F(MainWindowTest, MenusActionsShortcutsAndStatusTips)
                 {"-", "", "", true},
                 {"经营无关", "", "定义和编辑 与企业经营无关的发票的 关键词", true},
                 {"-", "", "", true},
-                {"综合汇总文件", "", "指定 【综合汇总文件】的路径", true}});
+                {"综合汇总文件", "", "指定 【综合汇总文件】的路径", true},
+                {"-", "", "", true},
+                {"合同台账", "", "指定 【采购合同台账】和【销售合同台账】的路径", true}});
     expectMenu(w.menu_help, "帮助",
                {{"快速参考", "", "", true},
                 {"操作说明", "", "", true},

@@ -295,7 +295,8 @@ TEST_F(BatchEndToEnd, TwoRunsBookEveryKindOnceAndGrowTheMergedFile)
               QStringList({"原PDF数量：12", "实合并数量：0", "未识别数量：2", "与原记录重复票数量：8(未录入)",
                            "本批次重复票数量：1(未录入)", "原合并文件数量：1",
                            // nothing new was saved: no save path is shown
-                           QStringLiteral("保存路径：无（本次未写入汇总文件）"), "新增合并文件数量：0"}));
+                           QStringLiteral("未写入汇总文件：发票均已录入过汇总文件；未录入发票数量：0"),
+                           "新增合并文件数量：0"}));
     EXPECT_EQ(digest(bookPath), bookBefore);
     EXPECT_EQ(digest(folder + "/" + mergedName), mergedBefore);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), filesBefore);

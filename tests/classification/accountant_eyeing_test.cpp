@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace landuo;
@@ -190,6 +191,36 @@ TEST_F(Screening, ConfirmingOneCopyOfAnInvoiceListedTwiceMarksBothSoTheSaveKeeps
     EXPECT_EQ(settlementIn(QStringLiteral("03_费用"), kPetFood), QStringLiteral("现金已付"));
 }
 
+TEST_F(Screening, AnEditedSettlementDateIsSavedWithTheMark)
+{
+    AccountantEyeing* w = screen(QStringLiteral("202405"));
+    ASSERT_TRUE(w);
+    QTableWidget* table = w->tableWidget;
+    ASSERT_EQ(table->item(0, 2)->text(), kPetFood);
+    selectCell(w, 0, 4, QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(w->pushButton_confirm, Qt::LeftButton);
+    // the confirmation leaves the cursor on the date: the bookkeeper types it there
+    ASSERT_EQ(table->currentColumn(), kSettlementDate);
+    QTableWidgetItem* date = table->item(0, kSettlementDate);
+    ASSERT_TRUE(date->flags() & Qt::ItemIsEditable);
+    table->editItem(date);
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("2024-06-10"));
+    // what the delegate does when the bookkeeper leaves the cell
+    ASSERT_TRUE(QMetaObject::invokeMethod(table, "commitData", Q_ARG(QWidget*, editor)));
+    EXPECT_EQ(date->text(), QStringLiteral("2024-06-10"));
+
+    QTest::mouseClick(w->pushButton_ok, Qt::LeftButton);
+    EXPECT_EQ(lastText(), QStringLiteral("文件保存成功！"));
+    for (const char* sheet : {"00_总表", "03_费用"}) {
+        EXPECT_EQ(settlementIn(QString::fromUtf8(sheet), kPetFood), QStringLiteral("账外结算")) << sheet;
+        EXPECT_EQ(test::settlementIn(workbook, QString::fromUtf8(sheet), kPetFood, kSettlementDate + 1),
+                  QStringLiteral("2024-06-10"))
+            << sheet;
+    }
+}
+
 TEST_F(Screening, ConfirmingWithoutASelectionAsksForOneAndChangesNothing)
 {
     AccountantEyeing* w = screen(QStringLiteral("202405"));
@@ -223,7 +254,7 @@ TEST_F(Screening, ASaveThatFailsLeavesTheWorkbookAndKeepsTheMarksForAnotherTry)
     const QByteArray before = digest();
     QTest::mouseClick(w->pushButton_ok, Qt::LeftButton);
     EXPECT_EQ(reporter.messages.back().title, QStringLiteral("Warning"));
-    EXPECT_EQ(lastText(), QStringLiteral("文件保存失败！"));
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("文件保存失败！")));
     EXPECT_EQ(digest(), before);
     EXPECT_EQ(w->tableWidget->item(2, kSettlement)->text(), QStringLiteral("账外结算"));
 

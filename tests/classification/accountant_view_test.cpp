@@ -245,7 +245,7 @@ TEST_F(KeywordEditor, AnAddedTextKeepsItsBlanksAndBlankTextAddsNothing)
     ASSERT_EQ(list()->count(), 3);
     EXPECT_EQ(keywordShown(2), QStringLiteral("  高尔夫 球具 "));
     EXPECT_TRUE(check(2)->isChecked());
-    EXPECT_EQ(list()->currentRow(), 1);
+    EXPECT_EQ(list()->currentRow(), 2);  // the new entry stays chosen
 
     click(editor->pushButton_save);
     EXPECT_TRUE(bytes().endsWith(gbk(QStringLiteral("('  高尔夫 球具 ', 'on')]"))));

@@ -123,7 +123,7 @@ TEST_F(ExpenseEditor, TheNewerOfTwoRecordsShows)
     EXPECT_EQ(texts(w->listWidget_2), QStringList {QStringLiteral("物业管理")});
 }
 
-TEST_F(ExpenseEditor, AddingACategoryPutsItLastAndSelectsTheFirst)
+TEST_F(ExpenseEditor, AddingACategoryPutsItLastAndKeepsItSelected)
 {
     auto* w = open();
     clickCategory(QStringLiteral("物业费"));
@@ -133,7 +133,13 @@ TEST_F(ExpenseEditor, AddingACategoryPutsItLastAndSelectsTheFirst)
     EXPECT_EQ(w->input_window(), nullptr) << "closed windows are deleted";
     ASSERT_EQ(w->listWidget->count(), 15);
     EXPECT_EQ(w->listWidget->item(14)->text(), QStringLiteral("办公费"));
-    EXPECT_EQ(w->listWidget->currentRow(), 0);
+    // the new category stays chosen, so its keywords can be added at once
+    EXPECT_EQ(w->listWidget->currentRow(), 14);
+    EXPECT_EQ(w->listWidget_2->count(), 0);
+    QTest::mouseClick(w->pushButton_add_v, Qt::LeftButton);
+    ASSERT_TRUE(inputOpen());
+    EXPECT_EQ(w->input_window()->windowTitle(), QStringLiteral("增加关键词：办公费"));
+    QTest::mouseClick(w->input_window()->pushButton_cancel, Qt::LeftButton);
     EXPECT_EQ(w->working_mapping().last().second, QStringList());
 
     // A name that exists, or nothing but blanks, is refused; the window stays with its text.
@@ -174,8 +180,10 @@ TEST_F(ExpenseEditor, ARenameReordersAndARenameBackSavesNothing)
     expected[category_index(expected, QStringLiteral("咨询费"))].first = QStringLiteral("顾问费");
     sort_by_code_points(expected);
     EXPECT_EQ(w->working_mapping(), expected);
-    EXPECT_EQ(w->listWidget->currentRow(), 0);
-    EXPECT_EQ(w->listWidget->item(0)->text(), expected.first().first);
+    // the renamed category stays chosen where the sorted list put it
+    ASSERT_TRUE(w->listWidget->currentItem());
+    EXPECT_EQ(w->listWidget->currentItem()->text(), QStringLiteral("顾问费"));
+    EXPECT_EQ(w->listWidget->currentRow(), category_index(expected, QStringLiteral("顾问费")));
 
     clickCategory(QStringLiteral("顾问费"));
     enter(w->pushButton_modify_1, QStringLiteral("咨询费"));
@@ -191,8 +199,9 @@ TEST_F(ExpenseEditor, KeywordsAreAddedOnlyWhenNoneStandsYet)
     clickCategory(QStringLiteral("住宿费"));
     QTest::mouseClick(w->pushButton_add_v, Qt::LeftButton);
     ASSERT_TRUE(inputOpen());
-    EXPECT_EQ(w->input_window()->windowTitle(), QStringLiteral("增加关键词"));
-    EXPECT_EQ(w->input_window()->label_prompt->text(), QStringLiteral("请输入新增关键词（空格隔开）："));
+    EXPECT_EQ(w->input_window()->windowTitle(), QStringLiteral("增加关键词：住宿费"));
+    EXPECT_EQ(w->input_window()->label_prompt->text(),
+              QStringLiteral("请输入【住宿费】的新增关键词（空格隔开）："));
     QTest::mouseClick(w->input_window()->pushButton_cancel, Qt::LeftButton);
 
     enter(w->pushButton_add_v, QStringLiteral("住宿 餐饮"));

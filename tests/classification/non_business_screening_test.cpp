@@ -262,6 +262,20 @@ TEST_F(ReviewSave, TheLaterCopyOfAnInvoiceListedTwiceIsTheOneThatStays)
     EXPECT_EQ(settlementIn(QStringLiteral("00_总表"), kBeauty), kOffTheBooks);
 }
 
+TEST_F(ReviewSave, ARowTheWorkbookNoLongerHoldsFailsTheWholeSave)
+{
+    std::vector<QStringList> table = mayTable();
+    ASSERT_EQ(table.size(), 3u);
+    table[0][kSettlement] = kOffTheBooks;
+    table[1][2] = QStringLiteral("24310000000000009999");  // booked nowhere (taken back meanwhile)
+    const QByteArray before = digest();
+    EXPECT_FALSE(save_irrelevant_confirmation(table, path, reporter).ok());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral("文件保存失败！\n发票24310000000000009999在汇总文件中没有找到"));
+    EXPECT_EQ(digest(), before);
+}
+
 TEST_F(ReviewSave, AnEmptyTableWritesNothingAndSaysNothing)
 {
     const QByteArray before = digest();
@@ -334,7 +348,7 @@ TEST_F(ReviewSave, AWorkbookThatCannotTakeTheMarksIsRefusedAndLeftAsItWas)
         EXPECT_FALSE(save_irrelevant_confirmation(table, path, reporter).ok()) << c.what;
         ASSERT_EQ(reporter.messages.size(), 1u) << c.what;
         EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning")) << c.what;
-        EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件保存失败！")) << c.what;
+        EXPECT_TRUE(reporter.messages[0].text.startsWith(QStringLiteral("文件保存失败！"))) << c.what;
         EXPECT_EQ(digest(), before) << c.what;
         c.mend();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("综合汇总.xlsx")})

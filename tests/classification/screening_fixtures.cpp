@@ -20,7 +20,7 @@ Invoice screenedInvoice(const QString& serial, const QString& number, const QStr
     return inv;
 }
 
-QString settlementIn(const QString& workbookPath, const QString& sheetName, const QString& number)
+QString settlementIn(const QString& workbookPath, const QString& sheetName, const QString& number, int column)
 {
     auto book = xlsx::Workbook::open(workbookPath);
     if (!book)
@@ -28,7 +28,7 @@ QString settlementIn(const QString& workbookPath, const QString& sheetName, cons
     const xlsx::Sheet* sheet = book.value().sheet(sheetName);
     for (int row = 2; sheet && row <= sheet->lastRow(); ++row)
         if (sheet->cell(row, 3).toText() == number)
-            return sheet->cell(row, 17).toText();
+            return sheet->cell(row, column).toText();
     return QStringLiteral("<missing>");
 }
 

@@ -1,9 +1,10 @@
 // landuo-cli: the recognise command's JSON lines and the exit status.
 #include "tests/support/gtest_qt_print.h"
 
-#include "cli/recognise_command.h"
+#include "cli/command.h"
 #include "tests/support/pdf_fixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -25,7 +26,7 @@ CliRun recognise(const QStringList& args)
     QString out, err;
     QTextStream o(&out), e(&err);
     landuo::cli::Io io {o, e};
-    const int status = landuo::cli::runRecognise(args, io);
+    const int status = landuo::cli::runCommand(QStringList {QStringLiteral("recognise")} + args, io);
     o.flush();
     e.flush();
     return {status, out.split('\n', Qt::SkipEmptyParts), err};
@@ -102,7 +103,25 @@ TEST(CliRecognise, NoFileIsBadUsage)
     const CliRun run = recognise({});
     EXPECT_EQ(run.status, landuo::cli::kBadUsage);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("usage"));
+    EXPECT_TRUE(run.err.contains("landuo-cli help recognise"));
+}
+
+TEST(CliRecognise, JsonIsOneObjectWithEveryInvoice)
+{
+    // "--json" is an option wherever it stands, never a file to recognise.
+    const QString invoice = kSamples + "frontend_build-tmp_test.pdf";
+    const CliRun run = recognise({"--json", invoice, "/no/such/file.pdf"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.out.size(), 1);
+    const QJsonObject o = json(run.out[0]);
+    EXPECT_EQ(o.value("status").toString(), "done");
+    EXPECT_EQ(o.value("counts").toObject().value("files").toInt(), 2);
+    EXPECT_EQ(o.value("counts").toObject().value("records").toInt(), 1);
+    const QJsonArray invoices = o.value("invoices").toArray();
+    ASSERT_EQ(invoices.size(), 2);
+    EXPECT_EQ(invoices[0].toObject().value("record").toObject().value("发票号码").toString(),
+              "25447000001115703415");
+    EXPECT_EQ(invoices[1].toObject().value("outcome").toString(), "cannot_read");
 }
 
 TEST(CliProgram, ExitStatus)

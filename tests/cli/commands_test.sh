@@ -56,14 +56,71 @@ run 0 help pdf watermark
 run 2 help no-such-command
 run 2 no-such-command
 run 2 manual --no-such-option
+run 0 help
+for c in recognise lines batch company compare query financial-book data; do
+  grep -q "^  $c " out.txt || fail "help does not list $c"
+done
+# Every command answers --help in Chinese, refuses an unknown option as a usage error.
+for c in recognise lines batch company compare query financial-book data; do
+  run 0 "$c" --help
+  grep -q "用法：landuo-cli $c" out.txt || fail "$c --help: $(cat out.txt)"
+  grep -q -- "--json" out.txt || fail "$c --help lists no --json"
+  run 2 "$c" --no-such-option
+done
+# json STATUS: out.txt is one JSON object with that status and the usual members.
+json() {
+  check 'import json
+o = json.loads(open("out.txt").read())
+assert o["status"] == sys.argv[1], o
+assert {"counts", "files", "messages", "lines"} <= o.keys(), o' "$1"
+}
 
 # ---- the month's workbook from the batch run -------------------------------------
 run 0 company 云南溯源科技有限公司 915300007194052520
 mkdir inv
 cp "$samples"/invoices/fixtures_过路费发票_2026年1月_*.pdf "$samples"/invoices/fixtures_过路费发票_2026年2月_*.pdf inv/
-"$cli" batch inv --no-rename --no-merge >/dev/null 2>&1 || fail "batch"
+run 1 batch no-such-folder --json
+json refused
+run 0 batch inv --no-rename --no-merge --json
+json done
+check '
+import json
+o = json.load(open("out.txt"))
+assert o["counts"]["booked"] == 4 and len(o["files"]) == 1 and o["files"][0].endswith(".xlsx"), o
+assert any("正在处理" in l for l in o["lines"]), o' 
 summary=$(ls inv/*发票汇总*.xlsx)
 second="$summary"
+
+# ---- recognise, lines, compare, query, financial-book, data with --json -----------------
+run 0 recognise "$samples"/invoices/test_585.pdf --json
+json done
+check '
+import json
+o = json.load(open("out.txt"))
+assert o["counts"]["files"] == 1 and o["invoices"][0]["outcome"] == "record", o'
+run 0 lines --json "$samples"/invoices/test_585.pdf no-such.pdf
+json done
+check '
+import json
+d = json.load(open("out.txt"))["documents"]
+assert d[0]["pages"] >= 1 and d[0]["lines"] and "error" in d[1], d'
+run 0 compare "$samples/platform/全量发票查询导出结果-2026年1月.xlsx" "$summary" --json
+json done
+check '
+import json
+o = json.load(open("out.txt"))
+assert o["counts"]["platform_only"] == len(o["platform_only"]) > 0, o
+assert o["counts"]["summary_only"] == len(o["summary_only"]), o'
+run 1 compare no-such.xlsx "$summary" --json
+json refused
+# The shipped files are there in an installed or fully built tree only: the status says which.
+set +e
+"$cli" data --json >out.txt 2>err.txt
+status=$?
+set -e
+json "$([ $status = 0 ] && echo done || echo refused)"
+run 0 financial-book --json
+json done
 
 # ---- manual ----------------------------------------------------------------------
 cp "$summary" before.xlsx
@@ -177,6 +234,17 @@ assert sum(1 for r in rs if r[c] == "现金已付") == n, rs'
 cp total.xlsx before.xlsx
 run 1 settle --month "$second" --sheet 03_费用 --total total.xlsx --csv cash.csv
 unchanged total.xlsx before.xlsx
+
+# ---- query (the invoices just settled) ------------------------------------------------------
+run 0 query total.xlsx --from 2026-01-01 --to 2026-12-31 --object 费用 --condition 显示详细清单 --json
+json done
+check '
+import json
+t = json.load(open("out.txt"))["table"]
+assert len(t["rows"]) >= int(open("settled.txt").read()) and all(len(r) == len(t["columns"]) for r in t["rows"]), t'
+run 1 query total.xlsx --from 2026-13-01 --to 2026-12-31 --object 费用 --condition 显示详细清单 --json
+json refused
+run 2 query total.xlsx --from 2026-01-01
 
 # ---- contracts (no book where the setting points: refused, nothing written) --------------
 run 1 contracts --month "$summary" --sheet 01_进项 --book no-such-book.xlsx

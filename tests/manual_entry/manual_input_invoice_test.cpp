@@ -103,12 +103,12 @@ protected:
             i->close();
         landuo::test::flushDeletes();
     }
-    void expectInvalidMessage()
+    // The warning names the one check that failed.
+    void expectInvalidMessage(const QString& failedCheck)
     {
         const auto [title, text] = onlyMessage();
         EXPECT_EQ(title, "Warning");
-        EXPECT_EQ(text, "输入数据有误，请检查：\n1)发票种类是否正确\n2)发票内容是否正确\n3)金额不能为0\n"
-                        "4)【开票日期】须比【录入日期】至少早一天");
+        EXPECT_EQ(text, QStringLiteral("输入数据有误：") + failedCheck);
         EXPECT_TRUE(window->pushButton_save->isEnabled());
         closeMessages();
     }
@@ -280,14 +280,17 @@ TEST_F(ManualInputWindow, TaxiPlaceholderIsRefused)
     EXPECT_EQ(window->lineEdit_inv_serial_no->text(), "/");
     EXPECT_EQ(window->lineEdit_seller_name->text(), "/");
     EXPECT_EQ(window->textEdit_remark->toPlainText(), "/");
+    // the kind change takes amount, tax and total away together
     EXPECT_TRUE(window->lineEdit_amount->text().isEmpty());
+    EXPECT_TRUE(window->lineEdit_tax_amount->text().isEmpty());
+    EXPECT_TRUE(window->lineEdit_total_amount->text().isEmpty());
 
     type(window->lineEdit_amount, "35");
     window->dateEdit_invoice->setDate(QDate(2024, 6, 1));
     window->lineEdit_inv_serial_no->setText("/");
     const QByteArray before = bytes(book);
     click(window->pushButton_save);
-    expectInvalidMessage();
+    expectInvalidMessage("发票内容中还有“xxx”，请填写实际内容（如起点和终点）");
     EXPECT_EQ(bytes(book), before);
 
     type(window->lineEdit_invoice_content, "出租车：从国贸到首都机场");
@@ -303,22 +306,22 @@ TEST_F(ManualInputWindow, RefusedRecordsLeaveTheWorkbookAlone)
 
     fillTrainTicket("0");  // amount 0
     click(window->pushButton_save);
-    expectInvalidMessage();
+    expectInvalidMessage("【金额】不能为0");
 
     fillTrainTicket();
     window->comboBox_invoice_type->setCurrentIndex(0);  // no kind
     type(window->lineEdit_invoice_content, "铁路：从北京南到上海虹桥");
     type(window->lineEdit_amount, "553");
     click(window->pushButton_save);
-    expectInvalidMessage();
+    expectInvalidMessage("未选择发票种类");
 
     fillTrainTicket();
     window->dateEdit_invoice->setDate(QDate(2024, 6, 7));  // after the recording date
     click(window->pushButton_save);
-    expectInvalidMessage();
+    expectInvalidMessage("【开票日期】晚于【录入日期】");
 
     click(window->pushButton_overview);  // the preview refuses it as well
-    expectInvalidMessage();
+    expectInvalidMessage("【开票日期】晚于【录入日期】");
     EXPECT_EQ(bytes(book), before);
 
     window->dateEdit_invoice->setDate(QDate(2024, 6, 6));  // the same day is fine
@@ -522,6 +525,7 @@ TEST_F(ManualInputWindow, WithoutASummaryFileTheUserChoosesOne)
 
     type(window->lineEdit_invoice_content, "铁路：从北京南到上海虹桥");
     window->lineEdit_amount->setText("553");
+    window->lineEdit_tax_amount->setText("0");
     window->lineEdit_total_amount->setText("553");
     click(window->pushButton_save);
     EXPECT_EQ(onlyMessage().second, "1）汇总文件的路径不存在!\n2）请指定路径后再重新操作！");

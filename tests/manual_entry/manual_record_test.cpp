@@ -88,36 +88,42 @@ TEST(ManualRecordCollect, ValidityCases)
     struct Case {
         const char* what;
         void (*change)(me::ManualInput&);
-        bool valid;
+        const char* problem;  // the check named, nullptr when valid
     } cases[] = {
-        {"as typed", [](me::ManualInput&) {}, true},
-        {"kind not chosen", [](me::ManualInput& in) { in.kind = "请选择..."; }, false},
-        {"no content", [](me::ManualInput& in) { in.content = ""; }, false},
-        {"blank content", [](me::ManualInput& in) { in.content = "  "; }, false},
-        {"placeholder left", [](me::ManualInput& in) { in.content = "出租车：从xxx到xxx"; }, false},
-        {"placeholder half edited", [](me::ManualInput& in) { in.content = "铁路：从北京到xxx"; }, false},
-        {"amount 0", [](me::ManualInput& in) { in.amount = "0"; }, false},
-        {"amount 0.00", [](me::ManualInput& in) { in.amount = "0.00"; }, false},
-        {"amount empty", [](me::ManualInput& in) { in.amount = ""; }, false},
-        {"amount text", [](me::ManualInput& in) { in.amount = "五百"; }, false},
-        {"amount infinite", [](me::ManualInput& in) { in.amount = "inf"; }, false},
-        {"tax text", [](me::ManualInput& in) { in.tax = "abc"; }, false},
-        {"total empty", [](me::ManualInput& in) { in.total = ""; }, false},
-        {"negative amount (red invoice)", [](me::ManualInput& in) { in.amount = "-553"; }, true},
+        {"as typed", [](me::ManualInput&) {}, nullptr},
+        {"kind not chosen", [](me::ManualInput& in) { in.kind = "请选择..."; }, "未选择发票种类"},
+        {"no content", [](me::ManualInput& in) { in.content = ""; }, "未填写发票内容"},
+        {"blank content", [](me::ManualInput& in) { in.content = "  "; }, "未填写发票内容"},
+        {"placeholder left", [](me::ManualInput& in) { in.content = "出租车：从xxx到xxx"; },
+         "发票内容中还有“xxx”，请填写实际内容（如起点和终点）"},
+        {"placeholder half edited", [](me::ManualInput& in) { in.content = "铁路：从北京到xxx"; },
+         "发票内容中还有“xxx”，请填写实际内容（如起点和终点）"},
+        {"amount 0", [](me::ManualInput& in) { in.amount = "0"; }, "【金额】不能为0"},
+        {"amount 0.00", [](me::ManualInput& in) { in.amount = "0.00"; }, "【金额】不能为0"},
+        {"amount empty", [](me::ManualInput& in) { in.amount = ""; }, "【金额】不是数字"},
+        {"amount text", [](me::ManualInput& in) { in.amount = "五百"; }, "【金额】不是数字"},
+        {"amount infinite", [](me::ManualInput& in) { in.amount = "inf"; }, "【金额】不是数字"},
+        {"tax text", [](me::ManualInput& in) { in.tax = "abc"; }, "【税额】不是数字"},
+        {"total empty", [](me::ManualInput& in) { in.total = ""; }, "【价税合计】不是数字"},
+        {"negative amount (red invoice)", [](me::ManualInput& in) { in.amount = "-553"; }, nullptr},
         {"invoice a day after recording", [](me::ManualInput& in) { in.invoiceDate = QDate(2024, 6, 7); },
-         false},
-        {"invoice the same day", [](me::ManualInput& in) { in.invoiceDate = QDate(2024, 6, 6); }, true},
+         "【开票日期】晚于【录入日期】"},
+        {"invoice the same day", [](me::ManualInput& in) { in.invoiceDate = QDate(2024, 6, 6); }, nullptr},
         {"content empty, long remark",
          [](me::ManualInput& in) {
              in.content = "";
              in.remark = "补录";
          },
-         true},
+         nullptr},
     };
     for (const Case& c : cases) {
         me::ManualInput in = goodInput();
         c.change(in);
-        EXPECT_EQ(me::collect_all_input(in).valid, c.valid) << c.what;
+        const me::ManualRecord r = me::collect_all_input(in);
+        EXPECT_EQ(r.valid, c.problem == nullptr) << c.what;
+        EXPECT_EQ(r.problem,
+                  c.problem ? QStringLiteral("输入数据有误：") + QString::fromUtf8(c.problem) : QString())
+            << c.what;
     }
 }
 

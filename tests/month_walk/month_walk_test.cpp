@@ -13,7 +13,7 @@
 
 #include "state/expense_class_dict.h"
 #include "classification/non_business_screening.h"
-#include "cli/cmd_batch.h"
+#include "cli/command.h"
 #include "manual_entry/manual_record.h"
 #include "query/query_flow.h"
 #include "query/summary.h"
@@ -204,7 +204,8 @@ protected:
         QString out, err;
         QTextStream o(&out), e(&err);
         landuo::cli::Io io {o, e};
-        ASSERT_EQ(landuo::cli::runBatchCommand({folder, QStringLiteral("--no-merge")}, io), 0)
+        ASSERT_EQ(
+            landuo::cli::runCommand({QStringLiteral("batch"), folder, QStringLiteral("--no-merge")}, io), 0)
             << err.toStdString();
         const QStringList books =
             QDir(folder).entryList({QStringLiteral("*发票汇总*.xlsx")}, QDir::Files, QDir::Name);

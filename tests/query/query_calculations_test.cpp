@@ -123,6 +123,30 @@ TEST(Summary, MonthSumRoundedInTableButTotalKeepsDecimals)
     EXPECT_TRUE(out.detailText.isEmpty());
 }
 
+TEST(Summary, TheTotalSaysHowMuchOfItIsSettledOffTheBooks)
+{
+    InvoiceRow pets {QStringLiteral("2025010002"), QStringLiteral("宠物店"), QStringLiteral("猫粮"), 138.1};
+    pets.settlement = QStringLiteral("账外结算");
+    InvoiceRow beauty {QStringLiteral("2025010003"), QStringLiteral("美容院"), QStringLiteral("护肤"), 61.9};
+    beauty.settlement = QStringLiteral("账外结算");
+    const Table t = prepared({
+        {QStringLiteral("2025010001"), QStringLiteral("北京甲公司"), QStringLiteral("办公用品"), 1000.0},
+        pets,
+        beauty,
+    });
+    const SummaryOutcome out = calculate_summary({{QStringLiteral("03_费用"), t}}, CONDITION_GENERAL, {});
+    EXPECT_TRUE(out.mainText.contains(QStringLiteral(
+        "\n合计：1200.0\n其中账外结算：200.0（2张，汇总报告不含这部分；不含账外结算：1000.0）\n\n")))
+        << out.mainText.toStdString();
+
+    // without such rows nothing more is said
+    const SummaryOutcome plain = calculate_summary(
+        {{QStringLiteral("03_费用"), prepared({{QStringLiteral("2025010001"), QStringLiteral("北京甲公司"),
+                                                QStringLiteral("办公用品"), 1000.0}})}},
+        CONDITION_GENERAL, {});
+    EXPECT_FALSE(plain.mainText.contains(QStringLiteral("账外结算")));
+}
+
 TEST(Summary, AmountCellsWithCurrencySignsAndSeparators)
 {
     // ¥100.00 + ￥50 + 1,000.00 (a text with a thousands separator counts as

@@ -45,7 +45,7 @@ static std::vector<query::Value> values_of(const InvoiceRow& r)
             query::Value::text(QStringLiteral("电子发票（普通发票）")),
             query::Value::text(QStringLiteral("---")),
             query::Value::text(QStringLiteral("2025-01-20")),
-            query::Value::text(QStringLiteral("公账已付")),
+            query::Value::text(r.settlement),
             query::Value::text(QStringLiteral("2025-01-25"))};
 }
 

@@ -21,6 +21,7 @@ struct InvoiceRow {
     QVariant amount;  // number or text ("¥100.00", "1,000.00")
     QString buyer = QStringLiteral("本公司有限公司");
     double tax = 0;
+    QString settlement = QStringLiteral("公账已付");
 };
 
 // The column titles of a TotalSummaryWorkbook sheet.

@@ -209,6 +209,31 @@ TEST_F(QueryWindows, ExpenseDetailBelowTheOutput)
         << text.toStdString();
 }
 
+TEST_F(QueryWindows, TopFiveViewerShowsSupplierNamesWholeAndAmountsToTheCent)
+{
+    const QString longName = QStringLiteral("云南省交通投资建设集团有限公司昆明东管理处第二收费站服务中心");
+    test::write_total_summary(
+        book,
+        {{QStringLiteral("01_进项"),
+          {{QStringLiteral("2025010001"), longName, QStringLiteral("通行费"), 138.1},
+           {QStringLiteral("2025010002"), QStringLiteral("北京甲公司"), QStringLiteral("设备"), 585.0}}}});
+    clear_total_summary_cache();
+    state::program_values().total_summary_file_path = book;
+    auto* w = new LookUpGeneral();
+    w->ui()->dateEdit_start->setDate(QDate(2025, 1, 1));
+    w->ui()->pushButton_buyIn_VAT->click();
+    w->ui()->comboBox_conditions->setCurrentText(CONDITION_TOP5_STATISTIC_SUM);
+    w->ui()->pushButton_ok->click();
+    auto* viewer = qobject_cast<DataFrameTable*>(w->window_of(LookUpGeneral::RoleListViewer));
+    ASSERT_NE(viewer, nullptr);
+    QTableWidget* t = viewer->tableWidget;
+    ASSERT_EQ(t->rowCount(), 3);
+    EXPECT_EQ(t->item(1, 0)->text(), longName);
+    EXPECT_GE(t->columnWidth(0), t->fontMetrics().horizontalAdvance(longName));
+    EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("585.00"));
+    EXPECT_EQ(t->item(1, 1)->text(), QStringLiteral("138.10"));
+}
+
 TEST_F(QueryWindows, KeywordSearchOpensTheViewer)
 {
     state::program_values().total_summary_file_path = book;

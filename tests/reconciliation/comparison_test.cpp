@@ -1,7 +1,8 @@
 // The comparison with the platform: the path check, the lists against the
 // real export and a summary made by the batch run, and landuo-cli compare.
-#include "cli/cmd_compare.h"
+#include "cli/command.h"
 #include "reconciliation/comparison.h"
+#include "reconciliation/platform_jobs.h"
 #include "tests/reconciliation/reconciliation_fixtures.h"
 
 #include "tests/support/fixed_clock.h"
@@ -171,7 +172,8 @@ TEST_F(RealExportComparison, TheCommandPrintsOneJsonLinePerEntryAndTheCounts)
     QString out, err;
     QTextStream o(&out), e(&err);
     landuo::cli::Io io {o, e};
-    ASSERT_EQ(landuo::cli::runCompareCommand({received, summary}, io), 0) << err.toStdString();
+    ASSERT_EQ(landuo::cli::runCommand({QStringLiteral("compare"), received, summary}, io), 0)
+        << err.toStdString();
     o.flush();
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 116 + 2 + 1);
@@ -186,11 +188,10 @@ TEST_F(RealExportComparison, TheCommandPrintsOneJsonLinePerEntryAndTheCounts)
     EXPECT_EQ(lines.last(), QStringLiteral(R"({"platform_only":116,"summary_only":2})"));
 
     // the window and the command agree
-    RecordingReporter reporter;
-    const auto shown = rc::start_to_compare(received, QString(), summary, reporter);
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_TRUE(shown->clearFirst);
-    EXPECT_EQ(shown->lines.size(), 120);
+    const landuo::JobResult shown = rc::run_comparison({received, QString(), summary, QString()}).result;
+    ASSERT_TRUE(shown.isDone());
+    EXPECT_EQ(shown.lines().size(), 120);
+    EXPECT_EQ(shown.countOf(QStringLiteral("platform_only")), 116);
 }
 
 TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
@@ -230,14 +231,14 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
     const QByteArray summaryBefore = lt::fileBytes(summary);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.received.toStdString() + " / " + c.summary.toStdString());
-        RecordingReporter reporter;
-        const auto shown = rc::start_to_compare(c.received, QString(), c.summary, reporter);
-        EXPECT_FALSE(shown.has_value());
-        ASSERT_EQ(reporter.messages.size(), 1u);
-        const QString text = reporter.messages[0].text;
+        const landuo::JobResult shown =
+            rc::run_comparison({c.received, QString(), c.summary, QString()}).result;
+        EXPECT_FALSE(shown.isDone());
+        ASSERT_EQ(shown.messages().size(), 1u);
+        const QString text = shown.messages()[0].text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("文件打开失败或发票号码/公司名称为空！ \n 错误提示词（")))
             << text.toStdString();
-        EXPECT_EQ(reporter.messages[0].width, 500);
+        EXPECT_EQ(shown.messages()[0].width, 500);
         if (!c.mentions.isEmpty()) {
             EXPECT_TRUE(text.contains(c.mentions)) << text.toStdString();
         }
@@ -245,7 +246,7 @@ TEST_F(RealExportComparison, BadInputNamesTheFileAndWhatIsMissing)
         QString out, err;
         QTextStream o(&out), e(&err);
         landuo::cli::Io io {o, e};
-        EXPECT_EQ(landuo::cli::runCompareCommand({c.received, c.summary}, io), 1);
+        EXPECT_EQ(landuo::cli::runCommand({QStringLiteral("compare"), c.received, c.summary}, io), 1);
         e.flush();
         o.flush();
         EXPECT_TRUE(out.isEmpty());
@@ -305,10 +306,10 @@ TEST_F(RealExportComparison, ADamagedExportIsRefusedNamingTheSheetAndCell)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = damagedExport(dir.path(), QString::fromUtf8(c.name), number, c.to);
-        RecordingReporter reporter;
-        EXPECT_FALSE(rc::start_to_compare(path, QString(), summary, reporter).has_value());
-        ASSERT_EQ(reporter.messages.size(), 1u);
-        const QString text = reporter.messages[0].text;
+        const landuo::JobResult shown = rc::run_comparison({path, QString(), summary, QString()}).result;
+        EXPECT_FALSE(shown.isDone());
+        ASSERT_EQ(shown.messages().size(), 1u);
+        const QString text = shown.messages()[0].text;
         for (const QString& part :
              {QStringLiteral("发票基础信息"), QStringLiteral("D2"), QString::fromUtf8(c.why)})
             EXPECT_TRUE(text.contains(part)) << text.toStdString();
@@ -316,7 +317,7 @@ TEST_F(RealExportComparison, ADamagedExportIsRefusedNamingTheSheetAndCell)
         QString out, err;
         QTextStream o(&out), e(&err);
         landuo::cli::Io io {o, e};
-        EXPECT_EQ(landuo::cli::runCompareCommand({path, summary}, io), 1);
+        EXPECT_EQ(landuo::cli::runCommand({QStringLiteral("compare"), path, summary}, io), 1);
     }
 }
 

@@ -233,6 +233,8 @@ TEST_F(PaperImport, TheRealExportHoldsNoPaperInvoice)
         rc::add_paper_vat_to_sum_file({lt::realExportPath(), summary, QString()}, reporter).has_value());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, QStringLiteral("Warning!"));
+    // not "already booked": there is nothing to book
+    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("平台文件中没有纸质发票"));
     EXPECT_EQ(lt::fileBytes(summary), before);
 }
 

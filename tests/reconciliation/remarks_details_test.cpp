@@ -143,6 +143,8 @@ TEST_F(Books, ItemLinesAreAppendedAndTheBooksFormulasSurvive)
     EXPECT_EQ(out.lines[0], QStringLiteral("\n======== 复制开始 ========"));
     EXPECT_TRUE(out.lines[1].startsWith(QStringLiteral("财务记录簿：") + book));
     EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制完成！ ========"));
+    EXPECT_EQ(out.lines[out.lines.size() - 2],
+              QStringLiteral("共复制5行明细（VAT_Special_Buy：3行，VAT_Special_Sales：2行）"));
 
     const auto buy = lt::sheetCells(book, QStringLiteral("VAT_Special_Buy"));
     // header, the earlier row, one item of 26537000000000484922, two of 26532000000164714506
@@ -173,12 +175,16 @@ TEST_F(Books, ItemLinesAreAppendedAndTheBooksFormulasSurvive)
         rc::add_details_into_financial_book(book, {received, summary, issued}, reporter);
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(again.lines.last(), QStringLiteral("======== 复制完成！ ========"));
+    EXPECT_EQ(again.lines[again.lines.size() - 2],
+              QStringLiteral("共复制0行明细（VAT_Special_Buy：0行，VAT_Special_Sales：0行），"
+                             "另有5行已在财务记录簿中，未重复复制"));
     EXPECT_EQ(lt::fileBytes(book), before);
 }
 
 TEST_F(Books, DetailCopyStopsWithoutSaving)
 {
-    const QByteArray before = lt::fileBytes(book);
+    const QString emptyExport = dir.path() + QStringLiteral("/全量发票查询导出结果-空.xlsx");
+    lt::writeExport(emptyExport, {});
     struct Case {
         const char* what;
         bool salesSheet;
@@ -187,7 +193,8 @@ TEST_F(Books, DetailCopyStopsWithoutSaving)
         QString message;
     } cases[] = {
         {"no issued export", true, QString(),
-         QStringLiteral("======== 复制失败，未找到发票或文件保存失败！ ========"), QString()},
+         QStringLiteral("======== 复制失败：未选择【平台下载文件（开具发票）】 ========"),
+         QStringLiteral("未选择【平台下载文件（开具发票）】，复制终止！")},
         {"no VAT_Special_Sales", false, issued,
          QStringLiteral("所指定的【发票明细综合文件】不正确，复制终止！"),
          QStringLiteral("【发票明细综合文件】不正确，未发现所需表单，复制终止！")},
@@ -211,7 +218,28 @@ TEST_F(Books, DetailCopyStopsWithoutSaving)
         }
         EXPECT_EQ(lt::fileBytes(book), written);
     }
-    (void)before;
+    // exports that hold none of the summary's invoices: nothing to copy, said so
+    const QByteArray unchanged = lt::fileBytes(book);
+    RecordingReporter reporter;
+    rc::BrowserText out =
+        rc::add_details_into_financial_book(book, {emptyExport, summary, emptyExport}, reporter);
+    EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制完成！ ========"));
+    EXPECT_TRUE(out.lines[out.lines.size() - 2].startsWith(QStringLiteral("共复制0行明细")));
+    EXPECT_TRUE(out.lines[out.lines.size() - 2].endsWith(QStringLiteral("“信息汇总表”中都没有明细")))
+        << out.lines[out.lines.size() - 2].toStdString();
+    EXPECT_TRUE(reporter.messages.empty());
+
+    // a summary without any invoice of 01_进项 or 02_销项: not found
+    const QString expensesOnly = lt::summaryByBatchRun(
+        dir.path() + QStringLiteral("/费用"),
+        {lt::invoiceRecord(QStringLiteral("数电普票"), QStringLiteral("26532000000555555555"),
+                           QStringLiteral("昆明某饭店"))});
+    out = rc::add_details_into_financial_book(book, {received, expensesOnly, issued}, reporter);
+    EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制失败：未找到发票 ========"));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text,
+              QStringLiteral("【当月汇总文件】的“01_进项”和“02_销项”中没有发票，复制终止！"));
+    EXPECT_EQ(lt::fileBytes(book), unchanged);
 }
 
 TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
@@ -225,7 +253,8 @@ TEST_F(Books, AFailedSaveOfTheBookIsToldAndLeavesItAsItWas)
             GTEST_SKIP() << "no file size limit on this system";
         out = rc::add_details_into_financial_book(book, {received, summary, issued}, reporter);
     }
-    EXPECT_EQ(out.lines.last(), QStringLiteral("======== 复制失败，未找到发票或文件保存失败！ ========"));
+    EXPECT_TRUE(out.lines.last().startsWith(QStringLiteral("======== 复制失败：文件保存失败（")))
+        << out.lines.last().toStdString();
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("保存失败")))
         << reporter.messages[0].text.toStdString();

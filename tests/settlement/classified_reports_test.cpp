@@ -1,5 +1,6 @@
 // The three classified reports: months, sheet results, and the documents read back.
 #include "settlement/make_report_cover.h"
+#include "settlement/report_jobs.h"
 
 #include "core/floatfmt.h"
 #include "docx/docx.h"
@@ -80,7 +81,7 @@ TEST(ClassifiedReports, SheetResultsLeaveOutOffTheBooksRows)
     ASSERT_EQ(in.rows.size(), 2u);
     ASSERT_EQ(in.rows[0].size(), 11);
     EXPECT_EQ(in.rows[0][2], QStringLiteral("A1"));
-    EXPECT_EQ(in.rows[0][5], QStringLiteral("100.005"));  // the text as stored
+    EXPECT_EQ(in.rows[0][5], QStringLiteral("100.01"));  // shown to the cent (stored 100.005)
     EXPECT_EQ(in.rows[0][8], QStringLiteral("113.01"));
     EXPECT_EQ(in.rows[0][10], QStringLiteral("公账已付"));
     EXPECT_EQ(in.rows[1][2], QStringLiteral("A3"));
@@ -137,6 +138,42 @@ TEST(ClassifiedReports, AHeaderOnlySheetIsAnEmptyClassAndAnAmountNoNumberFails)
     EXPECT_FALSE(read_data_first(path, kSheets, "202405"));
 }
 
+TEST(ClassifiedReports, AFailedReadShowsItsOwnCause)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    struct Case {
+        const char* what;
+        void (*spoil)(xlsx::Workbook&);
+        QString cause;
+    } cases[] = {
+        {"a sheet without any row",
+         [](xlsx::Workbook& b) { ASSERT_TRUE(b.sheet("02_销项")->replaceContent({})); },
+         QStringLiteral("工作表“02_销项”是空的（没有表头，也没有数据行）")},
+        {"an amount that is no number",
+         [](xlsx::Workbook& b) { ASSERT_TRUE(b.sheet("03_费用")->setText(2, 6, QStringLiteral("12.50元"))); },
+         QStringLiteral("工作表“03_费用”第 2 行的“金额”不是数字（货币符号以外还有别的字符）")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeSummaryBook(path,
+                               {{"01_进项", {invoice("2024050001", "A1", 1, 1)}},
+                                {"02_销项", {invoice("2024050001", "S1", 1, 1)}},
+                                {"03_费用", {invoice("2024050001", "E1", 1, 1)}}},
+                               true);
+        auto book = xlsx::Workbook::open(path);
+        ASSERT_TRUE(book);
+        c.spoil(book.value());
+        ASSERT_TRUE(book.value().save(path));
+        const JobResult result = run_reports({path, "202405", dir.path(), kTemplate});
+        EXPECT_FALSE(result.isDone());
+        ASSERT_EQ(result.messages().size(), 1u);
+        EXPECT_EQ(result.messages()[0].text, QStringLiteral("读取数据失败：") + c.cause +
+                                                 QStringLiteral("\n请检查所指定的excel汇总文件是否正确。"));
+        EXPECT_TRUE(result.files().isEmpty());
+    }
+}
+
 TEST(ClassifiedReports, ExpensesOnlyStillGiveThreeReports)
 {
     QTemporaryDir dir;
@@ -176,9 +213,9 @@ TEST(ClassifiedReports, ExpensesOnlyStillGiveThreeReports)
           {"", "合计", "", "", "", "0", "", "0", "0", "", ""}}},
         {"03_费用",
          "费用汇总（普票）",
-         {{"1", "数电普票", "E1", "北京某某餐饮有限公司", "*餐饮服务*餐费", "100.25", "6%",
-           floatfmt::shortest(106.27 - 100.25), "106.27", "2024-05-20", ""},
-          {"2", "数电普票", "E2", "北京某某餐饮有限公司", "*餐饮服务*餐费", "50", "6%", "3", "53",
+         {{"1", "数电普票", "E1", "北京某某餐饮有限公司", "*餐饮服务*餐费", "100.25", "6%", "6.02", "106.27",
+           "2024-05-20", ""},
+          {"2", "数电普票", "E2", "北京某某餐饮有限公司", "*餐饮服务*餐费", "50.00", "6%", "3.00", "53.00",
            "2024-05-20", ""},
           {"", "合计", "", "", "", "150.25", "", "9.02", "159.27", "", ""}}},
     };

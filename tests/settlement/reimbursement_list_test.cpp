@@ -88,13 +88,13 @@ TEST(ReimbursementList, GroupsCashPaidInvoicesByCategory)
          {},
          {cash("2024050001", "E1", "*航空运输*机票", 450, "手工输入", "非税费用50.0"),
           cash("2024050002", "E2", "出租车", 30.2, "出租车票")},
-         {{"1", "交通费", "2", "份", "530.20", "无专票, 含费50.0元"}},
+         {{"1", "交通费", "2", "份", "530.20", "无专票, 含费50.00元"}},
          {{"1", "交通费", "E1, E2"}}},
         {"a recognised air itinerary is a 专票 by its kind",
          {},
          {cash("2024050001", "E1", "*航空运输*机票", 450, "航空专票", "非税费用50"),
           cash("2024050002", "E2", "出租车", 30, "出租车票")},
-         {{"1", "交通费", "2", "份", "530.00", "专票1份, 含费50.0元"}},
+         {{"1", "交通费", "2", "份", "530.00", "专票1份, 含费50.00元"}},
          {{"1", "交通费", "E1, E2"}}},
         {"special invoices with and without fees; halves away from zero",
          {cash("2024050001", "A1", "*餐饮服务*餐费", 0.125, "数电专票"),
@@ -102,7 +102,7 @@ TEST(ReimbursementList, GroupsCashPaidInvoicesByCategory)
           cash("2024050003", "A3", "*经纪代理服务*代订住宿", 200, "数电专票")},
          {},
          {{"1", "餐饮费", "1", "份", "0.13", "含专票1份"},
-          {"2", "交通费", "1", "份", "330.00", "专票1份, 含费30.0元"},
+          {"2", "交通费", "1", "份", "330.00", "专票1份, 含费30.00元"},
           {"3", "住宿费", "1", "份", "200.00", "含专票1份"}},
          {{"1", "餐饮费", "A1"}, {"2", "交通费", "A2"}, {"3", "住宿费", "A3"}}},
         {"only 现金已付 counts",
@@ -225,7 +225,7 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     EXPECT_EQ(doc.value().paragraphText(4), QStringLiteral("2024年06月03日"));
     auto table = doc.value().tableText(1);
     ASSERT_EQ(table.size(), 5u);  // header, 交通费, 餐饮费, 物料及其它, total
-    EXPECT_EQ(table[1], (QStringList {"1", "交通费", "1", "份", "500.00", "无专票, 含费50.0元"}));
+    EXPECT_EQ(table[1], (QStringList {"1", "交通费", "1", "份", "500.00", "无专票, 含费50.00元"}));
     EXPECT_EQ(table[2], (QStringList {"2", "餐饮费", "2", "份", "80.15", "无"}));
     EXPECT_EQ(table[3], (QStringList {"3", "物料及其它", "1", "份", "120.40", "无"}));
     // 合计 counts the invoices, not the categories
@@ -238,7 +238,7 @@ TEST(ReimbursementList, DocumentReadsBackInOurLayerAndInLibreOffice)
     const QString text = test::compactOfficePdfText(out, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     for (const char* expected :
-         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.0元", "700.55"})
+         {"财务月份：202405", "上海岚朵科技有限公司", "2024年06月03日", "无专票,含费50.00元", "700.55"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
     // A missing template writes nothing.

@@ -13,6 +13,7 @@
 #include "tests/support/fixed_clock.h"
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/small_disk.h"
+#include "tests/support/xlsx_fixtures.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 // Failure notes that carry texts.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
@@ -443,6 +445,46 @@ TEST(ContractSearch, AContractIsGivenToOneInvoiceOnly)
     EXPECT_EQ(g[0][1].text, QStringLiteral("2024-05-21"));
 }
 
+TEST(ContractSearch, AContractInvoicedInPartsTakesInvoicesDatedAfterItSummingToItToTheCent)
+{
+    const QString p = QStringLiteral("甲公司");
+    const ls::Rows invoices = {
+        invoiceRow(p, "120.00", "2024-05-10"),         // 0
+        invoiceRow(p, "80.00", "2024-04-20"),          // 1: before the contract
+        invoiceRow("乙公司", "180.00", "2024-05-12"),  // 2: another partner
+        invoiceRow(p, "180.00", "2024-05-25"),         // 3
+        invoiceRow(p, "100.00", "2024-05-26"),         // 4
+    };
+    struct Case {
+        const char* what;
+        double untaxed;
+        std::set<int> taken;
+        QStringList marked;
+        QString date;
+    } cases[] = {
+        {"two parts", 300.004, {}, {"HT-1"}, "2024-05-25"},
+        {"not to the cent", 300.02, {}, {}, QString()},
+        {"the earlier invoice not counted", 200.0, {}, {}, QString()},  // 120 + 80 is too early
+        {"an invoice given to a group already", 300.0, {3}, {}, QString()},
+        {"three parts", 400.0, {}, {"HT-1"}, "2024-05-26"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto items =
+            ls::contracts_invoiced_in_parts(contracts(p, {{c.untaxed, "2024-05-01"}}), invoices, {}, c.taken);
+        if (c.marked.isEmpty()) {
+            EXPECT_TRUE(items.empty());
+            continue;
+        }
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].contractNumbers, c.marked);
+        EXPECT_EQ(items[0].text, c.date);
+    }
+    // a contract a group took is not looked at again
+    EXPECT_TRUE(ls::contracts_invoiced_in_parts(contracts(p, {{300.0, "2024-05-01"}}), invoices, {"HT-1"}, {})
+                    .empty());
+}
+
 TEST(ContractBook, OpenContractsAreGroupedByNumberSkippingInvoicedAndUnnumberedLines)
 {
     auto line = [](const char* date, const char* number, const char* amount, const char* rate,
@@ -514,6 +556,44 @@ TEST_F(ContractSync, TwoContractsSummingToOneInvoiceAreMarkedTogetherAndFormulas
     EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), again), 0);
     ASSERT_EQ(again.messages.size(), 1u);
     EXPECT_EQ(again.messages[0].text, QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！"));
+}
+
+TEST_F(ContractSync, AFormulaAmountIsReadByItsStoredValueAndAContractInvoicedInPartsIsMarked)
+{
+    // 上海甲材料's invoices of 100.00 and 250.00 (2024-05-20) are the two parts of
+    // one contract of 350.00 untaxed, whose amount the book works out by a formula.
+    ASSERT_TRUE(landuo::test::writeContractBook(book(), "purchasing_contract_ledger",
+                                                {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥0"}}));
+    {
+        auto b = Workbook::open(book());
+        ASSERT_TRUE(b.value().sheet("purchasing_contract_ledger")->setFormula(2, 10, "=350*1.13").ok());
+        ASSERT_TRUE(b.value().save(book()).ok());
+    }
+    // the value Excel and LibreOffice store with the formula
+    if (!landuo::xlsx::testing::haveOpenpyxl())
+        GTEST_SKIP() << "python3 is needed to store the formula's value";
+    bool ok = false;
+    landuo::xlsx::testing::runPython("import sys, zipfile\n"
+                                     "src = sys.argv[1]; data = {}\n"
+                                     "with zipfile.ZipFile(src) as z:\n"
+                                     "    for n in z.namelist(): data[n] = z.read(n)\n"
+                                     "s = data['xl/worksheets/sheet1.xml'].decode()\n"
+                                     "assert '<f>350*1.13</f>' in s, s\n"
+                                     "data['xl/worksheets/sheet1.xml'] = s.replace('<f>350*1.13</f>', "
+                                     "'<f>350*1.13</f><v>395.5</v>').encode()\n"
+                                     "with zipfile.ZipFile(src, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                     "    for n, d in data.items(): z.writestr(n, d)\n",
+                                     {book()}, &ok);
+    ASSERT_TRUE(ok);
+
+    landuo::RecordingReporter reporter;
+    EXPECT_EQ(ls::update_purchasing_and_sales_contr("01_进项", loaded("01_进项"), book(), reporter), 1);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(
+        reporter.messages[0].text,
+        QStringLiteral("合同文件内更新了1份合同的记录:\n 【合同号，开票日期】\n【CG-01，2024-05-20】 "));
+    EXPECT_EQ(landuo::test::sheetText(book(), "purchasing_contract_ledger")[1][21],
+              QStringLiteral("已开2024-05-20"));
 }
 
 TEST_F(ContractSync, SalesBookMatchesTheCustomer)
@@ -625,17 +705,21 @@ TEST_F(SettlementCore, SettlementChangeAndTakeBackTouchOnlyThatInvoice)
                                            "公账待付", QDate(2024, 6, 10));
     ASSERT_EQ(ls::save_rows(rows, total, "01_进项").kind, ls::SaveOutcome::Kind::Saved);
 
+    // Settled invoices are known by their serials, as the save finds ticked rows.
+    const QString first = serialsOf(source, {"24000001"}).value(0);
+    const QString second = serialsOf(source, {"24000002"}).value(0);
     auto settled = ls::settled_invoices(total, "01_进项");
     ASSERT_TRUE(settled.ok()) << settled.error();
     ASSERT_EQ(settled->size(), 3u);
-    EXPECT_EQ(settled->at("24000002").method, QStringLiteral("公账待付"));
-    EXPECT_EQ(settled->at("24000002").date, QStringLiteral("2024-06-10"));
+    EXPECT_EQ(settled->at(second).number, QStringLiteral("24000002"));
+    EXPECT_EQ(settled->at(second).method, QStringLiteral("公账待付"));
+    EXPECT_EQ(settled->at(second).date, QStringLiteral("2024-06-10"));
 
     // A "公账待付" now paid: its method and date change in both sheets, nothing else does.
     const auto beforeInput = landuo::test::sheetText(total, "01_进项");
     const auto beforeGeneral = landuo::test::sheetText(total, "00_总表");
     const landuo::Status changed =
-        ls::change_settlement(total, "01_进项", "24000002", "公账已付", QDate(2024, 7, 1));
+        ls::change_settlement(total, "01_进项", second, "公账已付", QDate(2024, 7, 1));
     ASSERT_TRUE(changed.ok()) << changed.error();
     auto input = landuo::test::sheetText(total, "01_进项");
     auto general = landuo::test::sheetText(total, "00_总表");
@@ -653,7 +737,7 @@ TEST_F(SettlementCore, SettlementChangeAndTakeBackTouchOnlyThatInvoice)
     }
 
     // Taken back: the row leaves both sheets; the others keep their serials.
-    const landuo::Status back = ls::take_back_settlement(total, "01_进项", "24000001");
+    const landuo::Status back = ls::take_back_settlement(total, "01_进项", first);
     ASSERT_TRUE(back.ok()) << back.error();
     input = landuo::test::sheetText(total, "01_进项");
     general = landuo::test::sheetText(total, "00_总表");
@@ -666,13 +750,14 @@ TEST_F(SettlementCore, SettlementChangeAndTakeBackTouchOnlyThatInvoice)
         EXPECT_NE(row[2], QStringLiteral("24000001"));
     settled = ls::settled_invoices(total, "01_进项");
     ASSERT_TRUE(settled.ok());
-    EXPECT_EQ(settled->count("24000001"), 0u);
+    EXPECT_EQ(settled->count(first), 0u);
 
     // An invoice not in the workbook: said so, the file unchanged.
     const QByteArray before = landuo::test::fileDigest(total);
-    const landuo::Status missing = ls::take_back_settlement(total, "01_进项", "24000001");
+    const landuo::Status missing = ls::take_back_settlement(total, "01_进项", first);
     EXPECT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), QStringLiteral("发票【24000001】不在【综合汇总文件】的表单【01_进项】内！"));
+    EXPECT_EQ(missing.error(),
+              QStringLiteral("序号【%1】的发票不在【综合汇总文件】的表单【01_进项】内！").arg(first));
     EXPECT_EQ(landuo::test::fileDigest(total), before);
 }
 

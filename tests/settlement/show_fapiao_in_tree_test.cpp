@@ -2,6 +2,7 @@
 // booked by the batch run.
 
 #include "settlement/show_fapiao_in_tree_20240408.h"
+#include "settlement/contract_book_paths.h"
 
 #include "app/PDF_invoice_summer.h"
 #include "state/contract_books.h"
@@ -16,7 +17,11 @@
 #include "tests/support/gtest_qt_print.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -395,6 +400,20 @@ TEST_F(ShowFapiaoInTreeTest, ABookNotWhereTheSettingPointsIsAskedForOnceAndRecor
     values.pathandfile = dir.path() + QStringLiteral("/五月");
     ls::ShowFapiaoInTree w(values);
     w.comboBox_fiscal_mon->setCurrentText(QStringLiteral("01_进项"));
+    const QString defaultBook =
+        landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values);
+
+    // a wrong pick (the month's summary) is refused and not remembered
+    dialogs.files.enqueue(month);
+    const QByteArray monthBefore = landuo::test::fileDigest(month);
+    w.pushButton->click();
+    EXPECT_EQ(message(w).first, QStringLiteral("Warning"));
+    EXPECT_TRUE(message(w).second.contains(QStringLiteral("中没有表单【purchasing_contract_ledger】")))
+        << message(w).second.toStdString();
+    EXPECT_EQ(landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values), defaultBook);
+    EXPECT_EQ(landuo::test::fileDigest(month), monthBefore);
+
+    dialogs.asked.clear();
     dialogs.files.enqueue(book);
     w.pushButton->click();
     EXPECT_EQ(dialogs.asked, QStringList({"请选择【采购合同台账】"}));
@@ -406,6 +425,56 @@ TEST_F(ShowFapiaoInTreeTest, ABookNotWhereTheSettingPointsIsAskedForOnceAndRecor
     w.pushButton->click();  // found where recorded: not asked again
     EXPECT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(message(w).second, QStringLiteral("合同与发票未有新的匹配（无匹配或已匹配过）！"));
+}
+
+TEST_F(ShowFapiaoInTreeTest, BothContractBookPathsAreSeenAndChangedInTheSettings)
+{
+    values.pathandfile = dir.path() + QStringLiteral("/五月");
+    const QString sales = dir.path() + QStringLiteral("/销售2024.xlsx");
+    ASSERT_TRUE(landuo::test::writeContractBook(sales, "sales_contract_ledger",
+                                                {{"2024-05-01", "XS-01", "广州丙贸易有限公司", "¥565.00"}}));
+    landuo::state::program_values() = values;
+    landuo::MainPgm0909 main;
+    QAction* action = main.findChild<QAction*>(QStringLiteral("action_contract_books"));
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(main.menu_setting->actions().contains(action));
+    EXPECT_EQ(action->text(), QStringLiteral("合同台账"));
+    action->trigger();
+    auto* w = main.findChild<ls::ContractBookPaths*>();
+    if (!w)
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ls::ContractBookPaths*>(top))
+                w = found;
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    const QString purchaseBefore =
+        landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values);
+    EXPECT_EQ(w->lineEdit_purchase->text(), QDir::toNativeSeparators(purchaseBefore));
+    EXPECT_EQ(w->lineEdit_sales->text(),
+              QDir::toNativeSeparators(values.pathandfile + QStringLiteral("/销售合同台账.xlsx")));
+
+    // a purchase book given for the sales book is refused, the field unchanged
+    const QString purchase = dir.path() + QStringLiteral("/采购2024.xlsx");
+    ASSERT_TRUE(landuo::test::writeContractBook(purchase, "purchasing_contract_ledger",
+                                                {{"2024-05-02", "CG-01", "上海甲材料有限公司", "¥113.00"}}));
+    dialogs.files.enqueue(purchase);
+    w->pushButton_sales->click();
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("请选择【销售合同台账】"));
+    auto* refused = qobject_cast<landuo::windows::Information*>(w->msg_window.data());
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->textBrowser_preview->toPlainText().contains(
+        QStringLiteral("中没有表单【sales_contract_ledger】")));
+    EXPECT_EQ(w->lineEdit_sales->text(),
+              QDir::toNativeSeparators(values.pathandfile + QStringLiteral("/销售合同台账.xlsx")));
+
+    dialogs.files.enqueue(sales);
+    w->pushButton_sales->click();
+    EXPECT_EQ(w->lineEdit_sales->text(), QDir::toNativeSeparators(sales));
+    w->pushButton_confirm->click();
+    EXPECT_EQ(landuo::state::contract_book_path(landuo::state::ContractBook::Sales, values), sales);
+    EXPECT_EQ(landuo::state::contract_book_path(landuo::state::ContractBook::Purchase, values),
+              purchaseBefore);
+    landuo::state::program_values() = landuo::state::ProgramValues();
 }
 
 TEST_F(ShowFapiaoInTreeTest, ExcelOpensTheTotalWorkbookElseTheMonthFile)

@@ -324,7 +324,8 @@ TEST_F(BatchRunTest, WithoutOwnCompanyNothingIsBookedOrRenamed)
     EXPECT_TRUE(hooks.summaryFile.isEmpty());
     EXPECT_TRUE(batch.summaryfilename().isEmpty());
     EXPECT_FALSE(hooks.report.contains(QStringLiteral(".xlsx"))) << hooks.report.toStdString();
-    EXPECT_TRUE(hooks.report.contains(QStringLiteral("\n保存路径：无（本次未写入汇总文件）\n")));
+    EXPECT_TRUE(hooks.report.contains(
+        QStringLiteral("\n未写入汇总文件：尚未设置本公司名称和税号；未录入发票数量：1\n")));
     EXPECT_TRUE(hooks.report.endsWith(
         QStringLiteral("\n本次处理已停止：尚未设置本公司名称和税号，未录入、未改名任何发票。")));
 
@@ -363,6 +364,11 @@ TEST_F(BatchRunTest, UnreadableWorkbookStopsBeforeRenaming)
     run();
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("无法读取")));
+    // the report gives the reason and what was left unbooked, and no save path
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("\n未写入汇总文件：汇总文件（")));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("无法读取，本次未录入、未改名任何发票！")));
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("；未录入发票数量：1\n"))) << hooks.report.toStdString();
+    EXPECT_FALSE(hooks.report.contains(QStringLiteral("保存路径")));
     EXPECT_TRUE(QFile::exists(folder + "/1.pdf"));
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     EXPECT_EQ(bad.readAll(), QByteArray("not a workbook"));
@@ -402,8 +408,8 @@ TEST_F(BatchRunTest, TheRemarkColumnIsKeptAndAnyOtherSeventeenthColumnRefused)
     EXPECT_TRUE(reporter.messages[0].text.endsWith(QStringLiteral("Error Occurred in L1044!")));
     EXPECT_TRUE(QFile::exists(folder + "/3.pdf"));
     EXPECT_EQ(generalColumn(3), QStringList({"001", "002", " "}));
-    EXPECT_TRUE(hooks.report.contains(QStringLiteral("保存路径：无（本次未写入汇总文件）")))
-        << hooks.report.toStdString();
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("未写入汇总文件："))) << hooks.report.toStdString();
+    EXPECT_FALSE(hooks.report.contains(QStringLiteral("保存路径")));
 }
 
 TEST_F(BatchRunTest, HeldWorkbookLeavesFilesAndBookAsTheyWere)
@@ -419,19 +425,38 @@ TEST_F(BatchRunTest, HeldWorkbookLeavesFilesAndBookAsTheyWere)
     QFile::setPermissions(book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_TRUE(reporter.messages[0].text.endsWith(QStringLiteral("Error Occurred in L1044!")));
+    // a read-only workbook: the report says why nothing was written, with the count left unbooked
+    const QString unsaved = hooks.report.section(QLatin1Char('\n'), 6, 6);
+    EXPECT_TRUE(unsaved.startsWith(QStringLiteral("未写入汇总文件："))) << hooks.report.toStdString();
+    EXPECT_TRUE(unsaved.endsWith(QStringLiteral("；未录入发票数量：1"))) << unsaved.toStdString();
+    EXPECT_FALSE(unsaved.contains(QStringLiteral("L1044")));
     EXPECT_TRUE(QFile::exists(folder + "/2.pdf"));
     EXPECT_TRUE(batch.lists().listofdone.isEmpty());
     EXPECT_EQ(generalColumn(3), QStringList({"001", " "}));
 }
 
+TEST_F(BatchRunTest, AFileGoneSinceTheListingIsMissingNotDamaged)
+{
+    setOwnCompany();
+    addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
+    addPdf("2.pdf", outcome(lr::FileRecognition::Outcome::CannotRead));
+    const lw::FolderListing listing = lw::listFolder(folder);
+    ASSERT_TRUE(QFile::rename(folder + "/2.pdf", folder + "/2024-05_乙公司_2.pdf"));  // a second window
+    batch.read_text(listing, {});
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件不存在（可能已被改名或移走）：2.pdf"));
+    EXPECT_EQ(batch.lists().failedinvoices, QStringList({"2.pdf"}));
+    EXPECT_EQ(batch.lastSaveResult(), lw::SaveResult::Success);
+}
+
 TEST_F(BatchRunTest, EmptyFolderReportsZeros)
 {
     run();
-    EXPECT_EQ(
-        hooks.report,
-        QStringLiteral("原PDF数量：0\n实合并数量：0\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
-                       "本批次重复票数量：0(未录入)\n原合并文件数量：0\n保存路径：无（本次未写入汇总文件）\n"
-                       "新增合并文件数量：0"));
+    EXPECT_EQ(hooks.report,
+              QStringLiteral("原PDF数量：0\n实合并数量：0\n未识别数量：0\n与原记录重复票数量：0(未录入)\n"
+                             "本批次重复票数量：0(未录入)"
+                             "\n原合并文件数量：0\n未写入汇总文件：没有可录入的发票；未录入发票数量：0\n"
+                             "新增合并文件数量：0"));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
