@@ -1,6 +1,6 @@
 #include "cli/cmd_batch.h"
 
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ private:
     Io& io_;
 };
 
-class CliHooks final : public workbook::BatchHooks {
+class CliHooks final : public batch::BatchHooks {
 public:
     explicit CliHooks(Io& io) : io_(io) { }
     void showReport(const QString& report) override
@@ -54,7 +54,7 @@ void usage(Io& io) { io.err << "usage: landuo-cli batch FOLDER [--no-rename] [--
 
 int runBatchCommand(const QStringList& args, Io& io)
 {
-    workbook::BatchOptions options;
+    batch::BatchOptions options;
     QString folder;
     for (const QString& a : args) {
         if (a == QLatin1String("--no-rename"))
@@ -79,9 +79,9 @@ int runBatchCommand(const QStringList& args, Io& io)
 
     CliReporter reporter(io);
     CliHooks hooks(io);
-    workbook::BatchRun run(reporter, hooks);
-    run.read_text(workbook::listFolder(info.absoluteFilePath()), options);
-    if (hooks.companyMissing || run.lastSaveResult() == workbook::SaveResult::Failure)
+    batch::BatchRun run(reporter, hooks);
+    run.read_text(batch::listFolder(info.absoluteFilePath()), options);
+    if (hooks.companyMissing || run.lastSaveResult() == batch::SaveResult::Failure)
         return 1;
     return 0;
 }

@@ -1,11 +1,11 @@
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include "core/atomic_file.h"
 #include "pdf/pdf_render.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
-#include "workbook/invoice_forms.h"
-#include "workbook/naming.h"
+#include "batch/invoice_forms.h"
+#include "batch/naming.h"
 #include "workbook/serials.h"
 #include "workbook/summary_writer.h"
 
@@ -17,8 +17,9 @@
 #include <algorithm>
 #include <optional>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
+using namespace workbook;
 using recognition::FileRecognition;
 using recognition::InvoiceRecord;
 
@@ -443,4 +444,4 @@ QString BatchRun::report(const FolderListing& listing) const
     return lines.join(QLatin1Char('\n'));
 }
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch
