@@ -6,6 +6,7 @@
 #include "state/state_file.h"
 #include "batch/invoice_forms.h"
 #include "batch/naming.h"
+#include "workbook/booking.h"
 #include "workbook/serials.h"
 #include "workbook/summary_writer.h"
 
@@ -255,21 +256,18 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
     }
     // Counted on within the fiscal month: a later month's serial standing in
     // the sheet does not restart the count of this one.
-    const QString last = lastSerialOf(currentFiscalMonth(), serials);
+    const auto given = nextSerials(serials, currentFiscalMonth(), int(records.size()));
+    if (!given) {
+        if (given.error().nonNumeric)
+            reporter_.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
+        else
+            generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(given.error().last));
+        return std::nullopt;
+    }
     Table newRows;
     newRows.reserve(records.size());
-    for (int i = 0; i < int(records.size()); ++i) {
-        const SerialResult s = get_year_and_month(i, last);
-        if (s.error == SerialError::NonNumericCounter) {
-            reporter_.message(warning(500, 100, QString::fromUtf8(kSerialNotNumeric)));
-            return std::nullopt;
-        }
-        if (!s.ok()) {
-            generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(last));
-            return std::nullopt;
-        }
-        newRows.push_back(bookedRow(s.serial, records[i].record));
-    }
+    for (int i = 0; i < int(records.size()); ++i)
+        newRows.push_back(bookedRow(given.value()[i], records[i].record));
     return newRows;
 }
 
