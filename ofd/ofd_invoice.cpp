@@ -2,8 +2,13 @@
 
 #include "ofd/ofd_document.h"
 #include "ooxml/xml_util.h"
+#include "pdf/page_qr.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
 
 namespace landuo::ofd {
 namespace {
@@ -86,6 +91,31 @@ TagRefs scanRefs(const QString& text)
     return out;
 }
 
+// The image object of the page's QR code: the largest square image whose
+// middle lies in the upper-left corner the PDF layer searches too.
+const ImageObject* codeImageObject(const Page& page)
+{
+    // Images smaller than this (mm, about 20 pt) are no QR code.
+    constexpr double kMinCodeSide = 7;
+    const QRectF corner(page.box.topLeft(),
+                        QSizeF(page.box.width() * pdf::kCornerWidth, page.box.height() * pdf::kCornerHeight));
+    const ImageObject* found = nullptr;
+    double side = 0;
+    for (const PageObject& o : page.objects) {
+        const auto* image = std::get_if<ImageObject>(&o);
+        if (!image)
+            continue;
+        const QRectF box = image->ctm.mapRect(QRectF(0, 0, 1, 1)).translated(image->boundary.topLeft());
+        const double w = box.width(), h = box.height();
+        if (w < kMinCodeSide || h < kMinCodeSide || std::abs(w - h) > 0.1 * std::max(w, h) ||
+            !corner.contains(box.center()) || w <= side)
+            continue;
+        found = image;
+        side = w;
+    }
+    return found;
+}
+
 }  // namespace
 
 Result<QHash<QString, QString>> leafTexts(const QByteArray& bytes, const QString& what, const QString& part)
@@ -112,6 +142,11 @@ Result<InvoiceSources> readInvoiceSources(const QString& path)
     if (!page)
         return Result<InvoiceSources>::failure(page.error());
     s.pageChars = placedChars(page.value());
+    // A code image that cannot be read only loses the code.
+    if (const ImageObject* code = codeImageObject(page.value()))
+        if (const Media* media = doc.media(code->resource))
+            if (auto bytes = doc.readPart(media->file))
+                s.codeImage = std::move(bytes).value();
 
     if (const Attachment* a = invoiceAttachment(doc.attachments())) {
         auto bytes = doc.readPart(a->file);

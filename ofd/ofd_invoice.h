@@ -7,6 +7,7 @@
 #include "core/result.h"
 #include "ofd/ofd_text.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ struct InvoiceSources {
     // several objects are joined in their order ("¥" and "526.00").
     QHash<QString, QString> tagged;
     std::vector<PlacedChar> pageChars;  // page 1
+    // The image file (PNG, JBIG2, ...) of the QR code: the largest square
+    // image in page 1's upper-left corner, where invoices place the code;
+    // empty when there is none.
+    QByteArray codeImage;
     // Sources that were there but could not be read, each naming the part.
     QStringList damaged;
 };

@@ -96,4 +96,12 @@ fz_document* openDocument(fz_context* ctx, const QString& path, bool pdfOnly)
     return doc;
 }
 
+void runLoadedPage(fz_context* ctx, Handles& handles, fz_device* device, fz_matrix ctm, fz_rect area)
+{
+    if (handles.list)
+        fz_run_display_list(ctx, handles.list, device, ctm, fz_transform_rect(area, ctm), nullptr);
+    else
+        fz_run_page(ctx, handles.page, device, ctm, nullptr);
+}
+
 }  // namespace landuo::pdf::detail

@@ -36,6 +36,8 @@ fz_document* openDocument(fz_context* ctx, const QString& path, bool pdfOnly);
 struct Handles {
     fz_document* doc = nullptr;
     fz_page* page = nullptr;
+    // The page recorded once, when it is read more than one way (text, code).
+    fz_display_list* list = nullptr;
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     int pageCount = 0;
@@ -68,20 +70,32 @@ QString runOnDocument(fz_context* ctx, const QString& path, bool pdfOnly, Handle
     {
         fz_drop_device(ctx, handles.device);
         fz_drop_pixmap(ctx, handles.pixmap);
+        fz_drop_display_list(ctx, handles.list);
         fz_drop_page(ctx, handles.page);
         fz_drop_document(ctx, handles.doc);
+        // What MuPDF keeps of a document (fonts, decoded images) is never
+        // used again once it is closed, and kept it slows every document
+        // after it.
+        fz_empty_store(ctx);
         handles.pixmap = nullptr;
         handles.device = nullptr;
         handles.page = nullptr;
+        handles.list = nullptr;
         handles.doc = nullptr;
     }
     fz_catch(ctx) { error = cannotRead(path, caughtMessage(ctx)); }
     return error;
 }
 
+// Runs the loaded page (its display list when there is one, else the page
+// itself) through `device` with `ctm`, only what lies in `area` (page
+// points) where a list allows it.
+void runLoadedPage(fz_context* ctx, Handles& handles, fz_device* device, fz_matrix ctm, fz_rect area);
+
 // The text of the QR code in the upper-left corner of the loaded page
-// (handles.page), searched the quick way; empty when there is none. Runs
-// inside runOnDocument; keeps its rendering in `handles` (page_qr.cpp).
+// (handles.page, and handles.list when recorded), searched the quick way;
+// empty when there is none. Runs inside runOnDocument; keeps its rendering in
+// `handles` (page_qr.cpp).
 QString cornerQrCode(fz_context* ctx, Handles& handles);
 
 }  // namespace landuo::pdf::detail

@@ -2,14 +2,20 @@
 // The QR code printed on an invoice page, found in MuPDF's rendering and
 // decoded with zxing-cpp.
 //
-// Only what is needed is rendered: first the page's upper-left corner, where
-// every e-invoice layout puts its code, in grey at kQrDpi, searched the quick
-// way (upright, unrotated: a rendering is both); only when no code is found
-// there, the whole page at the same resolution, searched thoroughly. Images
-// (PNG, JPG) are read the same way, as one-page documents.
+// Only what is needed is rendered, and mostly nothing is: the code of an
+// e-invoice is an image in the page's upper-left corner, so that image is
+// decoded as it is, thinned or enlarged to a clean picture of about 160
+// pixels, and read the fastest way (upright, unrotated, alone). Only when the
+// corner holds no such image but filled shapes (a code drawn as shapes) are
+// those shapes rendered, in grey at kQrDpi, without the text and images
+// around them. A page read with its text (pdf_text.h) is searched this way,
+// from the same reading of the page. readPageQrCode, for pages without text
+// and photographs, goes on to the whole page at the same resolution,
+// searched thoroughly. Images (PNG, JPG) are read as one-page documents.
 
 #include "core/result.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -30,5 +36,11 @@ Result<QString> readPageQrCode(const QString& path, int pageIndex = 0);
 // The text of the first QR code in `image`; empty when there is none.
 // `thorough` also tries harder, turned and shrunk (photos and scans).
 QString decodeQrCode(const QImage& image, bool thorough = true);
+
+// The text of the QR code that fills the image file held in `bytes` (PNG,
+// JPEG, JBIG2 and the other formats MuPDF reads), as a document format keeps
+// the code of an invoice; empty when the bytes are no image or carry no
+// readable code.
+QString decodeQrImageData(const QByteArray& bytes);
 
 }  // namespace landuo::pdf

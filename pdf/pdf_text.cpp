@@ -19,12 +19,14 @@ namespace {
 constexpr int kTextFlags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE |
                            FZ_STEXT_INHIBIT_SPACES | FZ_STEXT_MEDIABOX_CLIP;
 
-// Inside fz_try: every character of every text block of the page.
-void collectChars(fz_context* ctx, fz_page* page, std::vector<RawChar>& out)
+// Inside fz_try: every character of every text block of the loaded page
+// (from its display list when it was recorded).
+void collectChars(fz_context* ctx, const detail::Handles& handles, std::vector<RawChar>& out)
 {
     fz_stext_options options {};
     options.flags = kTextFlags;
-    fz_stext_page* text = fz_new_stext_page_from_page(ctx, page, &options);
+    fz_stext_page* text = handles.list ? fz_new_stext_page_from_display_list(ctx, handles.list, &options)
+                                       : fz_new_stext_page_from_page(ctx, handles.page, &options);
     for (fz_stext_block* block = text->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
@@ -74,7 +76,10 @@ Result<PageChars> readPage(const QString& path, int pageIndex, int maxPages, boo
         const int count = handles.pageCount;
         if (count > 0 && pageIndex >= 0 && pageIndex < count && count <= maxPages) {
             handles.page = fz_load_page(ctx, handles.doc, pageIndex);
-            collectChars(ctx, handles.page, result.chars);
+            // The page's content is interpreted once and then read twice.
+            if (withQrCode)
+                handles.list = fz_new_display_list_from_page_contents(ctx, handles.page);
+            collectChars(ctx, handles, result.chars);
             if (withQrCode)
                 result.qrCode = detail::cornerQrCode(ctx, handles);
         }

@@ -79,7 +79,9 @@ struct FirstPageText {
 };
 
 // Opens the file once: page count, and the lines of page 1 when pageCount <= maxPages,
-// and with `withQrCode` the code in its corner from the same loaded page.
+// and with `withQrCode` the code in its corner from the same loaded page: its
+// content is interpreted once into a display list, which gives the text and
+// then the code (the page's content only, as the text alone is read).
 // A damaged/encrypted/empty/non-PDF file is a failure with a clear description.
 Result<FirstPageText> readFirstPageText(const QString& path, int maxPages = std::numeric_limits<int>::max(),
                                         bool withQrCode = false);

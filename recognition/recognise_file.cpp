@@ -124,16 +124,20 @@ FileRecognition recognise_file(const QString& path, const RecognitionEnv& env)
         return recogniseWithoutText(path, env);
 
     r = recognise_lines(lines, fileName, env);
-    // The code in the corner came with the text; elsewhere the page is searched.
-    const QString qrText = cornerCode.isEmpty() ? qrTextOf(path) : cornerCode;
+    // The code came with the text, from the same reading of the page.
+    witnessQrCode(r, cornerCode);
+    return r;
+}
+
+void witnessQrCode(FileRecognition& r, const QString& qrText)
+{
     if (r.outcome != FileRecognition::Outcome::Record) {
         r.qr = qrWithoutCheck(qrText);
-        return r;
+        return;
     }
     r.qr = crossCheck(qrText, r.record);
     if (r.qr.verdict == QrCheck::Verdict::Disagrees)
         r.outcome = FileRecognition::Outcome::QrMismatch;
-    return r;
 }
 
 FileRecognition recognise_file(const QString& folder, const QString& fileName, const RecognitionEnv& env)

@@ -44,10 +44,16 @@ QStringList normaliseColons(QStringList lines);
 // env.readQrCode, reads its QR code too and checks the record against it, and
 // a page without usable text is read from the code and by OCR. An OFD (".ofd")
 // or a fully digital invoice's XML (".xml") goes to its own reader
-// (recognise_forms.h). Never throws.
+// (recognise_forms.h), which checks the QR image of an OFD the same way.
+// Never throws.
 FileRecognition recognise_file(const QString& path, const RecognitionEnv& env);
 // The same for `fileName` in `folder`.
 FileRecognition recognise_file(const QString& folder, const QString& fileName, const RecognitionEnv& env);
+
+// Takes the QR code's text as the second witness of `r`: a record is checked
+// against it (a disagreement becomes QrMismatch: not booked), any other
+// outcome only carries the code's fields.
+void witnessQrCode(FileRecognition& r, const QString& qrText);
 
 // The decision and field steps for lines already read from page 1.
 FileRecognition recognise_lines(const QStringList& lines, const QString& fileName, const RecognitionEnv& env);

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "einvoice/einvoice_xml.h"
 #include "ofd/ofd_invoice.h"
+#include "pdf/page_qr.h"
 #include "pdf/pdf_text.h"
 #include "recognition/final_stage.h"
 #include "recognition/identify_receipt.h"
@@ -198,13 +199,12 @@ QString normaliseAmount(const QString& text)
 
 FileRecognition recognise_ofd(const QString& path, const RecognitionEnv& env)
 {
-    FileRecognition r;
     auto read = ofd::readInvoiceSources(path);
     if (!read)
         return cannotRead(read.error());
     const ofd::InvoiceSources& s = read.value();
     if (s.pageCount > kMaxPages)
-        return r;
+        return FileRecognition();
 
     // The page read as a PDF's page 1 would be: its kind and, last in trust,
     // its fields.
@@ -256,7 +256,10 @@ FileRecognition recognise_ofd(const QString& path, const RecognitionEnv& env)
         kind = kindOfQrText(a.value(QStringLiteral("GraphCode")));
     if (kind.isEmpty())
         kind = f.value[F::Code].isEmpty() ? kind::kDigitalOrdinary : kind::kOrdinaryVat;
-    return assemble(kind, std::move(f));
+    FileRecognition r = assemble(kind, std::move(f));
+    if (env.readQrCode)
+        witnessQrCode(r, pdf::decodeQrImageData(s.codeImage));
+    return r;
 }
 
 FileRecognition recognise_einvoice_xml(const QString& path)

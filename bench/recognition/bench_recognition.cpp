@@ -8,9 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <mupdf/fitz.h>
+
+#include <ctime>
 
 using namespace landuo::recognition;
 
@@ -155,18 +156,26 @@ QStringList filesWithText()
     return files;
 }
 
+// CPU seconds of this thread: unlike the wall clock, not inflated by other
+// work on a shared machine.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double recogniseAll(const QStringList& files, const RecognitionEnv& env)
 {
-    QElapsedTimer t;
-    t.start();
+    const double start = threadSeconds();
     for (const QString& f : files)
         benchmark::DoNotOptimize(recognise_file(f, env));
-    return double(t.nsecsElapsed()) / 1e9;
+    return threadSeconds() - start;
 }
 
 // The batch's recognition step over the samples with and without the QR
 // check, alternating so that both see the same machine; "ratio" is with over
-// without (the aim is 1.15 at most).
+// without in CPU time (the aim is 1.15 at most).
 void BM_QrCheckCost(benchmark::State& state)
 {
     const QStringList files = filesWithText();

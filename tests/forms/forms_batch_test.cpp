@@ -131,3 +131,42 @@ TEST_F(FormsBatch, OneInvoiceInThreeFormsIsBookedOnce)
     ASSERT_TRUE(after.ok());
     EXPECT_EQ(after->general.rows.size(), 3u) << hooks.report.toStdString();
 }
+
+TEST_F(FormsBatch, OfdWhoseCodeDisagreesIsNeitherBookedRenamedNorMerged)
+{
+    // A real OFD invoice whose QR code says 501.68 where its fields say 510.68,
+    // beside a real one whose code agrees.
+    const QString issued = QString::fromUtf8(test::kSample83089647Code);
+    QFile altered(folder + QStringLiteral("/餐费.ofd"));
+    ASSERT_TRUE(altered.open(QIODevice::WriteOnly));
+    altered.write(
+        test::withCodeImage(QStringLiteral(LANDUO_SAMPLES_DIR "/") + QString::fromUtf8(test::kSample83089647),
+                            QString::fromUtf8(test::kSample83089647Media),
+                            QString(issued).replace(QStringLiteral("510.68"), QStringLiteral("501.68"))));
+    altered.close();
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(LANDUO_SAMPLES_DIR "/ofd/ofdrw_ofdrw-layout_src_test_resources_keyword2.ofd"),
+        folder + QStringLiteral("/刻章.ofd")));
+
+    NullReporter reporter;
+    Hooks hooks;
+    batch::BatchRun run(reporter, hooks);
+    batch::BatchOptions options;
+    options.rename = true;
+    options.merge = true;
+    run.read_text(batch::listFolder(folder), options);
+
+    const auto book = workbook::openSummaryFile(run.summaryfilename());
+    ASSERT_TRUE(book.ok()) << book.error().toStdString();
+    EXPECT_EQ(book->general.rows.size(), 1u) << hooks.report.toStdString();
+    EXPECT_TRUE(hooks.report.contains(QStringLiteral("二维码与票面不符，未录入、未改名、未合并：1份\n"
+                                                     "  餐费.ofd\n"
+                                                     "    金额：票面 510.68，二维码 501.68")))
+        << hooks.report.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/餐费.ofd")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/刻章.ofd")));
+    ASSERT_TRUE(run.lists().merged) << hooks.report.toStdString();
+    const auto merged = pdf::pageCount(folder + QLatin1Char('/') + run.lists().mergedFileName);
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged.value(), 1);
+}

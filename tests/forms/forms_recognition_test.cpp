@@ -48,6 +48,13 @@ TEST_P(FormSamples, ReadAsTheAttachmentOrPageStatesThem)
     EXPECT_EQ(field(r, F::Total), QString::fromUtf8(s.total));
     EXPECT_EQ(field(r, F::Seller), QString::fromUtf8(s.seller));
     EXPECT_TRUE(r.missing.isEmpty()) << r.missing.join(',').toStdString();
+    // Every OFD carries its QR code as an image (JBIG2 or PNG) that agrees
+    // with its fields; an XML invoice has no page and no code.
+    const bool ofd = QString::fromUtf8(s.file).endsWith(QStringLiteral(".ofd"));
+    EXPECT_EQ(verdictText(r.qr.verdict),
+              verdictText(ofd ? QrCheck::Verdict::Agrees : QrCheck::Verdict::NoCode))
+        << r.qr.text.toStdString();
+    EXPECT_EQ(ofd ? r.qr.fields->number : QString(), ofd ? QString::fromUtf8(s.number) : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +82,8 @@ TEST(FormSpecimen, ZeroedNumberIsNoNumberAndTheMissingFieldsAreNamed)
     EXPECT_EQ(int(r.outcome), int(FileRecognition::Outcome::NotRecognised));
     EXPECT_TRUE(r.missing.contains(QStringLiteral("发票号码"))) << r.missing.join(',').toStdString();
     EXPECT_TRUE(r.missing.contains(QStringLiteral("发票代码")));
+    // Its code image is a black square: no code, and nothing made up.
+    EXPECT_EQ(r.qr.verdict, QrCheck::Verdict::NoCode);
 }
 
 TEST(FormValues, DatesAndAmountsAsInvoiceFilesWriteThem)
@@ -185,4 +194,36 @@ TEST_F(FormFixtures, OfdSourcesAreTakenMostTrustedFirst)
     EXPECT_EQ(field(r, F::Total), QStringLiteral("100.00"));
     EXPECT_EQ(field(r, F::Seller), QStringLiteral("丙公司"));
     EXPECT_TRUE(r.missing.contains(QStringLiteral("买方公司")));
+}
+
+TEST(FormQrCode, OfdWhoseCodeDisagreesIsRefusedWithBothValues)
+{
+    // The real invoice with its code's amount before tax altered from 510.68
+    // to 501.68, and with its code as issued (a PNG in place of its JBIG2).
+    const QString sample = QStringLiteral(LANDUO_SAMPLES_DIR "/") + QString::fromUtf8(test::kSample83089647);
+    const QString media = QString::fromUtf8(test::kSample83089647Media);
+    const QString issued = QString::fromUtf8(test::kSample83089647Code);
+    const QString alteredCode = QString(issued).replace(QStringLiteral("510.68"), QStringLiteral("501.68"));
+    test::FormFolder dir;
+    const FileRecognition altered = recognise_file(
+        dir.write(QStringLiteral("改.ofd"), test::withCodeImage(sample, media, alteredCode)), {});
+    ASSERT_EQ(int(altered.outcome), int(FileRecognition::Outcome::QrMismatch))
+        << altered.qr.text.toStdString();
+    EXPECT_EQ(field(altered, F::Amount), QStringLiteral("510.68"));
+    ASSERT_EQ(altered.qr.differences.size(), 1u);
+    EXPECT_EQ(altered.qr.differences[0].field, QStringLiteral("金额"));
+    EXPECT_EQ(altered.qr.differences[0].read, QStringLiteral("510.68"));
+    EXPECT_EQ(altered.qr.differences[0].qr, QStringLiteral("501.68"));
+
+    const FileRecognition asIssued =
+        recognise_file(dir.write(QStringLiteral("原.ofd"), test::withCodeImage(sample, media, issued)), {});
+    EXPECT_EQ(int(asIssued.outcome), int(FileRecognition::Outcome::Record));
+    EXPECT_EQ(asIssued.qr.verdict, QrCheck::Verdict::Agrees);
+
+    // Without the check the altered file is booked as its fields say.
+    RecognitionEnv unchecked;
+    unchecked.readQrCode = false;
+    const FileRecognition booked = recognise_file(dir.path(QStringLiteral("改.ofd")), unchecked);
+    EXPECT_EQ(int(booked.outcome), int(FileRecognition::Outcome::Record));
+    EXPECT_EQ(booked.qr.verdict, QrCheck::Verdict::NoCode);
 }

@@ -2,6 +2,11 @@
 
 #include "core/atomic_file.h"
 #include "ooxml/zip_io.h"
+#include "tests/support/qr_fixture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QStringList>
 
@@ -142,6 +147,38 @@ QByteArray ofdBytes(const OfdFixture& f)
     ooxml::ZipWriter zip;
     for (const auto& [name, data] : parts)
         (void)zip.add(name, data);
+    auto bytes = zip.finish();
+    return bytes ? bytes.value() : QByteArray();
+}
+
+QByteArray withCodeImage(const QString& sample, const QString& mediaFile, const QString& codeText)
+{
+    QFile file(sample);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << sample.toStdString();
+    ooxml::ZipReader source;
+    EXPECT_TRUE(source.open(file.readAll(), sample, QStringLiteral("OFD"), ooxml::Limits()).ok());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(qrCodeImage(codeText).save(&buffer, "PNG"));
+    const QString oldName = mediaFile.mid(mediaFile.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString newName = QFileInfo(oldName).completeBaseName() + QStringLiteral(".png");
+
+    ooxml::ZipWriter zip;
+    std::vector<QByteArray> kept;
+    for (int i = 0; i < source.count(); ++i) {
+        const QString& name = source.name(i);
+        if (name == mediaFile) {
+            EXPECT_TRUE(zip.add(mediaFile.left(mediaFile.size() - oldName.size()) + newName, png).ok());
+        } else if (name.endsWith(QStringLiteral("DocumentRes.xml"))) {
+            QByteArray xml = source.read(i).value();
+            xml.replace(oldName.toUtf8(), newName.toUtf8()).replace("Format=\"GBIG2\"", "Format=\"PNG\"");
+            kept.push_back(xml);
+            EXPECT_TRUE(zip.add(name, kept.back()).ok());
+        } else {
+            EXPECT_TRUE(zip.copy(source, i).ok()) << name.toStdString();
+        }
+    }
     auto bytes = zip.finish();
     return bytes ? bytes.value() : QByteArray();
 }

@@ -49,6 +49,19 @@ private:
 QByteArray ofdBytes(const OfdFixture& f);
 Status writeFixtureOfd(const QString& path, const OfdFixture& f);
 
+// The real invoice 83089647 (ofd/ofdrw_ofdrw-converter_src_test_resources_1.ofd,
+// 510.68 before tax), its QR code's text as issued and the resource holding it.
+inline constexpr char kSample83089647[] = "ofd/ofdrw_ofdrw-converter_src_test_resources_1.ofd";
+inline constexpr char kSample83089647Code[] =
+    "01,10,033002000211,83089647,510.68,20200723,16197833567414507415,0941,";
+inline constexpr char kSample83089647Media[] = "Doc_0/Res/image_78.jb2";
+
+// The real OFD invoice at `sample` with the image of its QR code (the
+// resource `mediaFile`, "Doc_0/Res/image_78.jb2") replaced by a PNG of the
+// code `codeText`: the resource file and its entry in DocumentRes.xml renamed
+// to ".png", every other part as it was.
+QByteArray withCodeImage(const QString& sample, const QString& mediaFile, const QString& codeText);
+
 // A fully digital ordinary invoice's XML (100.00 + 13.00 = 113.00 at 13 %,
 // dated 2026-06-04) with the given number and seller element
 // ("<SellerName>…</SellerName>", or nothing).

@@ -128,15 +128,39 @@ TEST(CrossCheck, ComparesNumberDateAndTheCodesAmount)
 }
 
 // The didi invoice of the fixture pages (734.59 + 22.04 = 756.63) with a QR code
-// drawn where the real ones stand.
-FileRecognition recogniseWithCode(const QString& codeText)
+// drawn where the real ones stand: as an image, or as shapes (a filled square
+// for every dark module, one by one or all in one shape).
+enum class Drawn { Image, Shapes, OneShape };
+
+FileRecognition recogniseWithCode(const QString& codeText, Drawn drawn = Drawn::Image)
 {
     QTemporaryDir dir;
     landuo::test::FixturePage page = landuo::test::oldOrdinaryPage(landuo::test::OldOrdinaryInvoice());
-    page.images.push_back({QRectF(20, 10, 60, 60), landuo::test::qrCodeImage(codeText)});
+    const QRectF box(20, 10, 60, 60);
+    const QImage modules = landuo::test::qrCodeImage(codeText, 1);
+    page.fillsAsOneShape = drawn == Drawn::OneShape;
+    if (drawn != Drawn::Image) {
+        const double side = box.width() / modules.width();
+        for (int y = 0; y < modules.height(); ++y)
+            for (int x = 0; x < modules.width(); ++x)
+                if (qGray(modules.pixel(x, y)) < 128)
+                    page.fills.push_back(QRectF(box.x() + x * side, box.y() + y * side, side, side));
+    } else {
+        page.images.push_back({box, landuo::test::qrCodeImage(codeText)});
+    }
     const QString path = dir.filePath(QStringLiteral("didi.pdf"));
     EXPECT_TRUE(landuo::test::writeFixturePdf(path, {page}).ok());
     return recognise_file(path, {});
+}
+
+TEST(CrossCheck, CodeDrawnAsShapesIsReadFromItsRendering)
+{
+    for (const Drawn drawn : {Drawn::Shapes, Drawn::OneShape}) {
+        const FileRecognition r = recogniseWithCode(
+            QStringLiteral("01,10,012001800211,23326471,734.59,20180921,16707184549009707698,B7D0,"), drawn);
+        ASSERT_EQ(int(r.outcome), int(FileRecognition::Outcome::Record));
+        EXPECT_EQ(r.qr.verdict, QrCheck::Verdict::Agrees) << int(drawn);
+    }
 }
 
 TEST(CrossCheck, PageWhoseCodeDisagreesIsRefusedWithBothValues)

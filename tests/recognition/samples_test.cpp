@@ -2,6 +2,7 @@
 // amounts, total and date as printed on each.
 #include "tests/support/gtest_qt_print.h"
 
+#include "pdf/pdf_text.h"
 #include "recognition/recognise_file.h"
 
 #include <QDir>
@@ -34,6 +35,13 @@ TEST_P(Samples, RecognisedAsPrinted)
     const FileRecognition r =
         recognise_file(QStringLiteral(LANDUO_SAMPLES_DIR "/invoices"), QString::fromUtf8(s.file), {});
     ASSERT_EQ(int(r.outcome), int(s.outcome)) << r.error.toStdString();
+    // The code is looked for in the same reading of the page as its text,
+    // which must read exactly as it does alone.
+    const QString path = QStringLiteral(LANDUO_SAMPLES_DIR "/invoices/") + QString::fromUtf8(s.file);
+    const auto alone = landuo::pdf::readFirstPageText(path, kMaxPages, false);
+    const auto withCode = landuo::pdf::readFirstPageText(path, kMaxPages, true);
+    ASSERT_TRUE(alone.ok() && withCode.ok());
+    EXPECT_EQ(alone->lines, withCode->lines);
     if (s.outcome != O::Record)
         return;
     // Every one but invoice-1.pdf carries a QR code, and it agrees with the page.

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -97,6 +98,14 @@ QByteArray paint(const std::vector<FixturePage>& pages, std::vector<char32_t>& d
             painter.drawRect(box);
         for (const FixtureImage& image : page.images)
             painter.drawImage(image.box, image.image);
+        QPainterPath shape;
+        for (const QRectF& fill : page.fills) {
+            if (page.fillsAsOneShape)
+                shape.addRect(fill);
+            else
+                painter.fillRect(fill, Qt::black);
+        }
+        painter.fillPath(shape, Qt::black);
         for (const TextRun& run : page.runs)
             drawRun(painter, run, drawn);
     }

@@ -37,6 +37,8 @@ struct FixturePage {
     std::vector<TextRun> runs;
     std::vector<QRectF> boxes;  // table lines, in points from the top-left
     std::vector<FixtureImage> images;
+    std::vector<QRectF> fills;     // black filled rectangles (a code drawn as shapes), points
+    bool fillsAsOneShape = false;  // the rectangles as one shape filled at once
 };
 
 // x, y in points from the top-left of the page (y = top of the text). Writes a

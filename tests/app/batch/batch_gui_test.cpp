@@ -14,10 +14,16 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "tests/support/gtest_qt_print.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -252,6 +258,40 @@ TEST_F(BatchGuiTest, ProgressBarStartsAfreshWithEveryFolder)
     controller->read_text();
     EXPECT_TRUE(form.textBrowser->toPlainText().startsWith(QStringLiteral("原PDF数量：0\n")));
     EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(BatchGuiTest, WindowKeepsItsEventLoopWhileAPageIsReadByOcr)
+{
+    setOwnCompany();
+    copySample("frontend_build-tmp_test.pdf");
+    copySample("test_发票_U舍酒店-2.pdf");  // no usable text: its page is read by OCR
+    chooseFolder(folder);
+    form.checkBox_rename->setChecked(false);  // no chart
+
+    // A timer of the window's thread, looking at the window whenever it runs.
+    const QString ocrLine = QStringLiteral("正在识别图像文字:test_发票_U舍酒店-2.pdf");
+    std::vector<int> progressDuringOcr;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (form.textBrowser->document()->lastBlock().text() == ocrLine)
+            progressDuringOcr.push_back(controller->progressBar()->value());
+    });
+    timer.start();
+    controller->read_text();
+    timer.stop();
+
+    // Showing the line runs the timer once; it runs again before the file is
+    // done only when the window's thread keeps its events while the page is
+    // read (with the first file shown done all the while).
+    const auto whileReading = std::count(progressDuringOcr.begin(), progressDuringOcr.end(), 1);
+    EXPECT_GE(whileReading, 2);
+    EXPECT_EQ(progressDuringOcr.back(), 2);
+    EXPECT_EQ(controller->progressBar()->value(), 2);
+    const QString report = form.textBrowser->toPlainText();
+    EXPECT_TRUE(report.contains(QStringLiteral("无可用文字、按二维码和图像识别的发票：1份")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("未识别数量：0"))) << report.toStdString();
 }
 
 }  // namespace
