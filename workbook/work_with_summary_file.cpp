@@ -145,12 +145,28 @@ Value at(const ValueRow& row, int i) { return i < int(row.size()) ? row[i] : Val
 
 }  // namespace
 
+namespace {
+
+// An invoice number that tells invoices apart on its own.
+bool isKeyNumber(const QString& number)
+{
+    return !number.isEmpty() && number != QLatin1String("/") && number != QStringLiteral("无") &&
+           !number.contains(QStringLiteral("默认"));
+}
+
+// The key of a sheet's row; the whole row is read only when its number is no key.
+QString invoiceKeyAt(const Sheet& sheet, int row)
+{
+    const QString number = cellText(sheet.cell(row, 3)).trimmed();
+    return isKeyNumber(number) ? number : invoiceKey(sheet.row(row));
+}
+
+}  // namespace
+
 QString invoiceKey(const ValueRow& row)
 {
     const QString number = cellText(at(row, 2)).trimmed();
-    const bool numbered = !number.isEmpty() && number != QLatin1String("/") &&
-                          number != QStringLiteral("无") && !number.contains(QStringLiteral("默认"));
-    if (numbered)
+    if (isKeyNumber(number))
         return number;
     QStringList fields;
     for (int c = 1; c <= 14; ++c)
@@ -184,7 +200,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, Workbook& boo
     // is not written again, and is named.
     QSet<QString> held;
     for (int scan = 2; scan <= s->lastRow(); ++scan)
-        held.insert(invoiceKey(s->row(scan)));
+        held.insert(invoiceKeyAt(*s, scan));
     std::vector<ValueRow> rows;
     QStringList repeated;
     for (const ValueRow& r : rowsIn) {
@@ -271,7 +287,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
         for (const ValueRow& r : rows) {
             const QString key = invoiceKey(r);
             for (int row = 2; row <= last; ++row) {
-                if (invoiceKey(sheet->row(row)) != key)
+                if (invoiceKeyAt(*sheet, row) != key)
                     continue;
                 if (!sheet->setCell(row, settle + 1, at(r, settle)))
                     return failure();
