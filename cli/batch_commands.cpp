@@ -3,7 +3,7 @@
 #include "cli/job_command.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
-#include "workbook/batch_job.h"
+#include "batch/batch_job.h"
 
 namespace landuo::cli {
 
@@ -19,13 +19,13 @@ JobResult batch(JobArgs& args)
                                              : QStringLiteral("只能给一个文件夹"));
         return JobResult();
     }
-    workbook::BatchJob job;
+    batch::BatchJob job;
     job.folder = positional.first();
     job.options.rename = !args.isSet(QStringLiteral("no-rename"));
     job.options.merge = !args.isSet(QStringLiteral("no-merge"));
     job.options.twoPerPage = args.isSet(QStringLiteral("two-per-page"));
     job.onLine = [&args](const QString& line) { args.print(line + QLatin1Char('\n')); };
-    return workbook::run_batch_job(job);
+    return batch::run_batch_job(job);
 }
 
 // Validated and stored as the company window does.

@@ -22,6 +22,7 @@ set(LANDUO_LAYER_TABLE
   "formats      -               landuo_pdf landuo_ooxml landuo_ofd landuo_einvoice landuo_xlsx landuo_docx"
   "books        -               landuo_records landuo_state landuo_recognition"
   "engine       -               landuo_workbook"
+  "tool_cores   batch           landuo_batch"
   "tool_cores   manual_entry    landuo_manual_entry_core"
   "tool_cores   reconciliation  landuo_reconciliation"
   "tool_cores   settlement      landuo_settlement_core landuo_reports"

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "records/amount.h"
 #include "records/reference_serial.h"
+#include "workbook/booking.h"
 
 #include <QHash>
 #include <QSet>
@@ -55,35 +56,6 @@ enum BasicColumn {
 };
 
 const QString kTotalFailure = QStringLiteral("Error Occurred in L1466!");
-
-// The sheet's old total row goes; the new rows and the new total row follow
-// the last invoice row. Existing rows are not touched.
-Status appendWithTotal(xlsx::Sheet& sheet, const wb::SheetSummary& before, wb::SheetIndex index,
-                       const wb::Table& fresh, const Row& total)
-{
-    int next = before.lastRow + 1;
-    if (before.endsWithTotal) {
-        next = before.lastRow;
-        if (Status s = sheet.deleteRows(before.lastRow); !s)
-            return s;
-    } else if (before.lastRow == 0) {
-        Row header;
-        for (const QString& title : wb::headerOf(index))
-            header.push_back(Cell::fromText(title));
-        if (Status s = sheet.setRow(1, header); !s)
-            return s;
-        next = 2;
-    }
-    std::vector<const Row*> rows;
-    for (const Row& r : fresh)
-        rows.push_back(&r);
-    rows.push_back(&total);
-    for (const Row* r : rows) {
-        if (Status s = sheet.setRow(next++, *r); !s)
-            return s;
-    }
-    return Status::success();
-}
 
 }  // namespace
 
@@ -162,21 +134,18 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         return fail(summaryBook.error());
     xlsx::Workbook& book = summaryBook.value();
     const wb::SheetIndex targets[3] = {wb::General, wb::Input, wb::Expense};
-    xlsx::Sheet* sheets[3] = {nullptr, nullptr, nullptr};
-    wb::SheetSummary before[3];
-    for (int k = 0; k < 3; ++k) {
-        const QString name = wb::sheetNames()[targets[k]];
-        sheets[k] = book.sheet(name);
-        if (!sheets[k])
+    for (const wb::SheetIndex k : targets) {
+        const QString name = wb::sheetNames()[k];
+        if (!book.sheet(name))
             return fail(
                 QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(paths.summary), name));
-        before[k] = wb::readSheetSummary(*sheets[k]);
     }
+    const wb::SheetSummary general = wb::readSheetSummary(*book.sheet(wb::sheetNames()[wb::General]));
 
     // Candidates: valid special invoices, then valid ordinary ones; the new ones
     // are those whose number "00_总表" does not hold.
     QSet<QString> booked;
-    for (const wb::SheetSummary::Invoice& row : before[0].rows)
+    for (const wb::SheetSummary::Invoice& row : general.rows)
         booked.insert(wb::cellText(row.number));
     std::vector<const QStringList*> fresh;
     int paperCount = 0;
@@ -217,45 +186,15 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
         records.push_back(std::move(*record));
     }
 
-    // Distribution and numbering, sheet by sheet.
-    wb::Table rows[3];
+    // Special invoices go to "01_进项", ordinary ones to "03_费用"; both to
+    // "00_总表". Each sheet numbers them on from its own greatest serial of the
+    // current fiscal month, as the batch run would.
+    std::vector<wb::SheetRows> parts = {
+        {wb::General, {}, false}, {wb::Input, {}, false}, {wb::Expense, {}, false}};
     for (const Row& r : records) {
-        rows[0].push_back(r);
-        rows[wb::cellText(r[wb::ColKind]) == kSpecialPaperKind ? 1 : 2].push_back(r);
+        parts[0].rows.push_back(r);
+        parts[wb::cellText(r[wb::ColKind]) == kSpecialPaperKind ? 1 : 2].rows.push_back(r);
     }
-    Row totals[3];
-    // The serials the batch run would give: the current fiscal month,
-    // counted on from that month's last serial in the sheet (an empty sheet
-    // starts at 0001 of the month, which the query's periods hold).
-    const records::AccountingMonth month = records::currentFiscalMonth();
-    for (int k = 0; k < 3; ++k) {
-        QStringList serials;
-        for (const wb::SheetSummary::Invoice& r : before[k].rows)
-            serials << wb::cellText(r.serial);
-        const QString last = records::ReferenceSerial::lastOfMonth(month, serials);
-        for (int j = 0; j < int(rows[k].size()); ++j) {
-            const auto serial = records::ReferenceSerial::next(month, j, last);
-            if (!serial) {
-                reporter.message(workbook::warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
-                return std::nullopt;
-            }
-            rows[k][size_t(j)][wb::ColSerial] = Cell::fromText(serial->text());
-        }
-        wb::TotalAccumulator sums;
-        for (const wb::SheetSummary::Invoice& r : before[k].rows)
-            sums.add(r.amounts[0], r.amounts[1], r.amounts[2]);
-        for (const Row& r : rows[k])
-            sums.add(r[wb::ColAmount], r[wb::ColTax], r[wb::ColTotal]);
-        if (sums.failed()) {
-            reporter.message(workbook::warning(500, 200, kTotalFailure));
-            return std::nullopt;
-        }
-        totals[k] = wb::totalRow(sums.sums());
-    }
-
-    // Writing: everything is known; the file changes only when saved whole.
-    const auto& w = wb::columnWidths();
-    const std::vector<double> widths(w.begin(), w.end());
     auto writeFailure = [&](const QString& error) -> std::optional<BrowserText> {
         reporter.message(
             workbook::warning(500, 200,
@@ -263,14 +202,21 @@ std::optional<BrowserText> add_paper_vat_to_sum_file(const PlatformPaths& paths,
                                   .arg(QDir::toNativeSeparators(paths.summary), error)));
         return std::nullopt;
     };
-    for (int k = 0; k < 3; ++k) {
-        if (Status s = appendWithTotal(*sheets[k], before[k], targets[k], rows[k], totals[k]); !s)
-            return writeFailure(s.error());
-    }
-    for (const QString& name : wb::sheetNames()) {
-        if (xlsx::Sheet* s = book.sheet(name)) {
-            if (Status st = s->setColumnWidths(widths); !st)
-                return writeFailure(st.error());
+    // Everything is checked before a cell is written; the file changes only
+    // when saved whole.
+    if (const auto booked = wb::bookIntoMonthSheets(book, parts, records::currentFiscalMonth()); !booked) {
+        const wb::BookingFailure& f = booked.error();
+        switch (f.kind) {
+        case wb::BookingFailure::Kind::SerialNotContinued:
+            reporter.message(workbook::warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
+            return std::nullopt;
+        case wb::BookingFailure::Kind::AmountNotNumber:
+            reporter.message(workbook::warning(500, 200, kTotalFailure));
+            return std::nullopt;
+        case wb::BookingFailure::Kind::Write:
+            return writeFailure(f.detail);
+        default:
+            return fail(wb::bookingFailureText(f));
         }
     }
     if (Status s = book.save(paths.summary); !s)

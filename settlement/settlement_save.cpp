@@ -116,27 +116,23 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
     SaveOutcome out;
     const QString general = records::sheetNames()[0];
     // Checked before writing, so that a wrong workbook gets a message that
-    // says what is wrong rather than a bare failure.
-    int settle = 0;
-    {
-        auto book = xlsx::Workbook::openSheets(totalFile, {sheet, general});
-        if (!book) {
-            out.reason =
-                QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());
-            return out;
-        }
-        const Status fit = workbook::checkTotalSummaryWorkbook(book.value(), totalFile, {sheet, general});
-        if (!fit) {
-            out.reason = fit.error();
-            return out;
-        }
-        settle = workbook::settlementColumn(*book.value().sheet(sheet));
-        if (workbook::settlementColumn(*book.value().sheet(general)) != settle) {
-            out.reason =
-                QStringLiteral("【综合汇总文件】（%1）的表单【%2】和【%3】的【结算方式】列位置不同！")
-                    .arg(shown(totalFile), sheet, general);
-            return out;
-        }
+    // says what is wrong rather than a bare failure. The workbook is opened
+    // once: the rows are booked into the same copy that was checked.
+    auto book = xlsx::Workbook::openSheets(totalFile, {sheet, general});
+    if (!book) {
+        out.reason = QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error());
+        return out;
+    }
+    const Status fit = workbook::checkTotalSummaryWorkbook(book.value(), totalFile, {sheet, general});
+    if (!fit) {
+        out.reason = fit.error();
+        return out;
+    }
+    const int settle = workbook::settlementColumn(*book.value().sheet(sheet));
+    if (workbook::settlementColumn(*book.value().sheet(general)) != settle) {
+        out.reason = QStringLiteral("【综合汇总文件】（%1）的表单【%2】和【%3】的【结算方式】列位置不同！")
+                         .arg(shown(totalFile), sheet, general);
+        return out;
     }
     // Month cells go before the settlement columns, method and date into them.
     Rows rows;
@@ -160,7 +156,8 @@ SaveOutcome save_rows(const Rows& rowsIn, const QString& totalFile, const QStrin
         r.push_back(in[in.size() - 1]);
         rows.push_back(std::move(r));
     }
-    const workbook::WorkResult w = workbook::write_updated_data(rows, totalFile, {sheet, general});
+    const workbook::WorkResult w =
+        workbook::write_updated_data(rows, book.value(), totalFile, {sheet, general});
     switch (w.status) {
     case workbook::WorkResult::Status::Success:
         out.kind = SaveOutcome::Kind::Saved;

@@ -1,6 +1,6 @@
 #include "workbook/summary_writer.h"
 
-#include "records/reference_serial.h"
+#include "workbook/booking.h"
 
 #include <QFileInfo>
 
@@ -67,117 +67,30 @@ WriteResult failedWithError(std::vector<Message> notices, const QString& error)
     return WriteResult::failure({std::move(notices), error});
 }
 
-// The serial the fiscal month's new rows of a sheet continue (its greatest
-// serial of that month, "0" for none); nothing when a serial cell is not text.
-std::optional<QString> lastSerial(const std::vector<SheetSummary::Invoice>& rows,
-                                  const records::AccountingMonth& fm)
+// What the user is told when the booking routine refuses the rows.
+WriteResult bookingFailure(std::vector<Message> notices, const BookingFailure& f)
 {
-    QStringList serials;
-    for (const SheetSummary::Invoice& row : rows) {
-        if (!row.serial.isText())
-            return std::nullopt;
-        serials << row.serial.text();
-    }
-    return records::ReferenceSerial::lastOfMonth(fm, serials);
-}
-
-// Why no serial could be made: the counter is not a number (the user is
-// told so), or the serial cannot be continued.
-struct SerialFailure {
-    bool nonNumeric = false;
-    QString last;
-};
-
-// Gives the j-th row its serial continuing `last`.
-Result<bool, SerialFailure> giveSerials(Table& rows, const records::AccountingMonth& fm, const QString& last)
-{
-    for (int j = 0; j < int(rows.size()); ++j) {
-        const auto s = records::ReferenceSerial::next(fm, j, last);
-        if (!s)
-            return Result<bool, SerialFailure>::failure(
-                {s.error() == records::SerialError::NonNumericCounter, last});
-        rows[j][ColSerial] = Cell::fromText(s->text());
-    }
-    return Result<bool, SerialFailure>::success(true);
-}
-
-WriteResult serialFailure(std::vector<Message> notices, const SerialFailure& f)
-{
-    if (f.nonNumeric)
+    switch (f.kind) {
+    case BookingFailure::Kind::MissingSheet:
+    case BookingFailure::Kind::SerialNotText:
+        return failedWith(std::move(notices), warning(500, 100, QStringLiteral("原有的汇总文件打开失败！")));
+    case BookingFailure::Kind::MissingColumn:
         return failedWith(std::move(notices),
-                          warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
-    return failedWithError(std::move(notices), QStringLiteral("参考序号（%1）无法续编").arg(f.last));
-}
-
-std::vector<Row> withHeaderAndTotal(const Row& header, const Table& rows, const Row& total)
-{
-    std::vector<Row> out;
-    out.reserve(rows.size() + 2);
-    out.push_back(header);
-    out.insert(out.end(), rows.begin(), rows.end());
-    out.push_back(total);
-    return out;
-}
-
-Row headerRow(SheetIndex sheet)
-{
-    Row row;
-    for (const QString& t : headerOf(sheet))
-        row.push_back(Cell::fromText(t));
-    return row;
-}
-
-Status setWidths(xlsx::Sheet& sheet)
-{
-    const auto& w = columnWidths();
-    return sheet.setColumnWidths(std::vector<double>(w.begin(), w.end()));
-}
-
-Status writeSheet(xlsx::Sheet& sheet, const std::vector<Row>& rows)
-{
-    Status s = sheet.replaceContent(rows);
-    return s ? setWidths(sheet) : s;
-}
-
-// The total row of a sheet's existing rows followed by new rows; nothing
-// when a cell is not a number.
-std::optional<Row> totalOf(const SheetSummary& existing, const Table& fresh)
-{
-    TotalAccumulator acc;
-    for (const SheetSummary::Invoice& r : existing.rows) {
-        if (!acc.add(r.amounts[0], r.amounts[1], r.amounts[2]))
-            return std::nullopt;
+                          warning(500, 100, f.detail + QStringLiteral("，本次未录入任何发票！")));
+    case BookingFailure::Kind::SerialNotContinued:
+        if (f.serial.nonNumeric)
+            return failedWith(std::move(notices),
+                              warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
+        return failedWithError(std::move(notices),
+                               QStringLiteral("参考序号（%1）无法续编").arg(f.serial.last));
+    case BookingFailure::Kind::AmountNotNumber:
+        notices.push_back(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
+        return failedWith(std::move(notices),
+                          warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
+    case BookingFailure::Kind::Write:
+        break;
     }
-    for (const Row& r : fresh) {
-        if (!acc.add(r[ColAmount], r[ColTax], r[ColTotal]))
-            return std::nullopt;
-    }
-    return totalRow(acc.sums());
-}
-
-// The old total row goes; the new rows follow the last row, then the total
-// row. A sheet without any row gets its header first.
-Status appendToSheet(xlsx::Sheet& sheet, const SheetSummary& existing, SheetIndex index, const Table& fresh,
-                     const Row& total)
-{
-    int at = existing.lastRow + 1;
-    if (existing.endsWithTotal) {
-        if (Status s = sheet.deleteRows(existing.lastRow); !s)
-            return s;
-        at = existing.lastRow;
-    }
-    if (existing.lastRow == 0) {
-        if (Status s = sheet.setRow(1, headerRow(index)); !s)
-            return s;
-        at = 2;
-    }
-    for (const Row& row : fresh) {
-        if (Status s = sheet.setRow(at++, row); !s)
-            return s;
-    }
-    if (Status s = sheet.setRow(at, total); !s)
-        return s;
-    return setWidths(sheet);
+    return failedWithError(std::move(notices), f.detail);
 }
 
 // The new rows of the three sub-sheets: input, output (seller and buyer
@@ -204,85 +117,32 @@ SubSheetRows splitNewRows(const Table& newRows, const OwnCompany& own)
     return split;
 }
 
-// Appends the new rows to the four sheets of an existing workbook, each with
-// its own serials and a recomputed total row, and saves it in one go.
-WriteResult appendToWorkbook(SummaryFile& file, const Table& newRows, SubSheetRows& split, Written written)
+// Books the new rows into the four sheets, each with its own serials and a
+// renewed total row, and saves the workbook in one go. A new workbook is
+// made of the four sheets first.
+WriteResult bookAndSave(SummaryFile& file, const Table& newRows, SubSheetRows& split, Written written)
 {
-    const records::AccountingMonth fm = records::currentFiscalMonth();
-    std::vector<Message>& notices = written.notices;
-    xlsx::Workbook& book = *file.book;
-    xlsx::Sheet* sheets[4] = {nullptr, nullptr, nullptr, nullptr};
-    SheetSummary subSheets[3];
-    const SheetSummary* existing[4] = {&file.general, &subSheets[0], &subSheets[1], &subSheets[2]};
-    for (int k = 0; k < 4; ++k)
-        sheets[k] = book.sheet(sheetNames()[k]);
-    QString last[3];
-    for (int k = 1; k < 4; ++k) {
-        if (sheets[k])
-            subSheets[k - 1] = readSheetSummary(*sheets[k]);
-        const auto serial = sheets[0] && sheets[k] ? lastSerial(existing[k]->rows, fm) : std::nullopt;
-        if (!serial)
-            return failedWith(notices, warning(500, 100, QStringLiteral("原有的汇总文件打开失败！")));
-        last[k - 1] = *serial;
-    }
-    for (int k = 0; k < 3; ++k) {
-        const auto given = giveSerials(split.rows[k], fm, last[k]);
-        if (!given)
-            return serialFailure(notices, given.error());
-    }
-    const Table* fresh[4] = {&newRows, &split.rows[0], &split.rows[1], &split.rows[2]};
-    Row totals[4];
-    for (int k = 0; k < 4; ++k) {
-        auto total = totalOf(*existing[k], *fresh[k]);
-        if (!total) {
-            notices.push_back(warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
-            return failedWith(notices,
-                              warning(500, 200, QStringLiteral("Error Occurred in File Open (L931)!")));
+    std::optional<xlsx::Workbook> made;
+    if (!file.book) {
+        made = xlsx::Workbook::create();
+        QString previous;
+        for (const QString& name : sheetNames()) {
+            auto sheet = made->addSheet(name, previous);
+            if (!sheet)
+                return failedWithError(std::move(written.notices), sheet.error());
+            previous = name;
         }
-        totals[k] = std::move(*total);
     }
-    // Everything is known: write the rows, then save in one go.
-    for (int k = 0; k < 4; ++k) {
-        const Status s = appendToSheet(*sheets[k], *existing[k], SheetIndex(k), *fresh[k], totals[k]);
-        if (!s)
-            return failedWithError(notices, s.error());
-    }
+    xlsx::Workbook& book = file.book ? *file.book : *made;
+    std::vector<SheetRows> parts = {{General, newRows, true},
+                                    {Input, std::move(split.rows[0]), false},
+                                    {Output, std::move(split.rows[1]), false},
+                                    {Expense, std::move(split.rows[2]), false}};
+    if (auto booked = bookIntoMonthSheets(book, parts, records::currentFiscalMonth()); !booked)
+        return bookingFailure(std::move(written.notices), booked.error());
     if (const Status saved = book.save(file.path); !saved)
-        return failedWithError(notices, saved.error());
-    return WriteResult::success(std::move(written));
-}
-
-// Makes a new workbook of the four sheets, each with its header, its rows and
-// its total row.
-WriteResult createWorkbook(const SummaryFile& file, const Table& newRows, SubSheetRows& split,
-                           Written written)
-{
-    const records::AccountingMonth fm = records::currentFiscalMonth();
-    std::vector<Message>& notices = written.notices;
-    auto totals = summarizing_data_frame({&newRows, &split.rows[0], &split.rows[1], &split.rows[2]});
-    if (!totals)
-        return failedWith(notices, warning(500, 200, QStringLiteral("Error Occurred in L1466!")));
-    for (int k = 0; k < 3; ++k) {
-        const auto given = giveSerials(split.rows[k], fm, QStringLiteral("0"));
-        if (!given)
-            return serialFailure(notices, given.error());
-    }
-    xlsx::Workbook book = xlsx::Workbook::create();
-    QString previous;
-    for (int k = 0; k < 4; ++k) {
-        auto sheet = book.addSheet(sheetNames()[k], previous);
-        if (!sheet)
-            return failedWithError(notices, sheet.error());
-        const Table& rows = k == 0 ? newRows : split.rows[k - 1];
-        const Status s =
-            writeSheet(*sheet.value(), withHeaderAndTotal(headerRow(SheetIndex(k)), rows, totals.value()[k]));
-        if (!s)
-            return failedWithError(notices, s.error());
-        previous = sheetNames()[k];
-    }
-    if (const Status saved = book.save(file.path); !saved)
-        return failedWithError(notices, saved.error());
-    written.created = true;
+        return failedWithError(std::move(written.notices), saved.error());
+    written.created = !file.book;
     return WriteResult::success(std::move(written));
 }
 
@@ -312,8 +172,7 @@ WriteResult write_to_myexcel(SummaryFile& file, const Table& newRowsIn, const Ow
                         .arg(split.untaken.size())
                         .arg(quotedList(unclassifiedBefore + split.untaken))));
     }
-    return file.book ? appendToWorkbook(file, newRows, split, std::move(written))
-                     : createWorkbook(file, newRows, split, std::move(written));
+    return bookAndSave(file, newRows, split, std::move(written));
 }
 
 void report_notices(const WriteResult& result, Reporter& reporter)

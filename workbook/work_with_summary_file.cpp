@@ -1,15 +1,10 @@
 #include "workbook/work_with_summary_file.h"
 
-#include "records/amount.h"
-#include "records/reference_serial.h"
+#include "workbook/booking.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 
-#include <QHash>
 #include <QSet>
-
-#include <algorithm>
-#include <optional>
 
 namespace landuo::workbook {
 
@@ -49,84 +44,6 @@ WorkResult saved(Workbook& wb, const QString& path, WorkResult r)
     return r;
 }
 
-// A whole number as Python's int() reads a text.
-std::optional<long long> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const long long v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-bool isBlankText(const Value& c) { return c.isText() && c.text().trimmed().isEmpty(); }
-
-}  // namespace
-
-ManualTotal recal_sum_bf_save_manual_input(const Sheet& sheet)
-{
-    ManualTotal t;
-    std::vector<Value> row(kColumnCount, Value::fromText(QStringLiteral(" ")));
-    row[ColContent] = Value::fromText(QString::fromUtf8(kTotalLabel));
-    const int last = sheet.lastRow();
-    for (int col : {ColAmount, ColTax, ColTotal}) {
-        Decimal sum;
-        for (int r = 2; r <= last; ++r) {
-            const Value c = sheet.cell(r, col + 1);
-            if (c.isEmpty()) {
-                t.anomaly = true;
-                return t;
-            }
-            // A formula is no amount of this writer's.
-            const std::optional<Decimal> v = c.isFormula() ? std::nullopt : amountOf(c);
-            if (!v)
-                return t;
-            sum += *v;
-        }
-        // The two-decimal value of the exact sum.
-        row[col] = amountCell(records::roundedMoney(sum));
-    }
-    t.row = std::move(row);
-    t.ok = true;
-    return t;
-}
-
-namespace {
-
-// The sheet's total row goes; the row above it is its last invoice row.
-bool dropTotalRow(Sheet& sheet)
-{
-    const int last = sheet.lastRow();
-    if (last >= 1 && isBlankText(sheet.cell(last, 1)))
-        return bool(sheet.deleteRows(last));
-    return true;
-}
-
-// The record with the serial that continues the fiscal month's last serial
-// in the sheet (not the last row's: a row of another month may stand last).
-std::optional<ValueRow> recordWithNextSerial(const Sheet& sheet, const ValueRow& fields, Reporter& reporter)
-{
-    const int last = sheet.lastRow();
-    const Value lastSerial = last >= 1 ? sheet.cell(last, 1) : Value();
-    if (!lastSerial.isText())
-        return std::nullopt;
-    QStringList serials;
-    for (int r = 2; r <= last; ++r)
-        serials << cellText(sheet.cell(r, 1));
-    const records::AccountingMonth month = records::currentFiscalMonth();
-    const auto serial =
-        records::ReferenceSerial::next(month, 0, records::ReferenceSerial::lastOfMonth(month, serials));
-    if (!serial && serial.error() == records::SerialError::NonNumericCounter)
-        reporter.message(warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
-    if (!serial)
-        return std::nullopt;
-    ValueRow row;
-    row.reserve(fields.size() + 1);
-    row.push_back(Value::fromText(serial->text()));
-    row.insert(row.end(), fields.begin(), fields.end());
-    return row;
-}
-
 }  // namespace
 
 WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath, const QStringList& wksheet,
@@ -135,22 +52,36 @@ WorkResult write_to_summary_file(const ValueRow& fields, const QString& filepath
     auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
+    ValueRow row {Value()};
+    row.insert(row.end(), fields.begin(), fields.end());
+    row.resize(kColumnCount);
+    std::vector<SheetRows> parts;
     for (const QString& name : wksheet) {
-        Sheet* sheet = wb->sheet(name);
-        if (!sheet || !dropTotalRow(*sheet))
+        const int index = sheetNames().indexOf(name);
+        if (index < 0)
             return failure();
-        const auto row = recordWithNextSerial(*sheet, fields, reporter);
-        if (!row || !sheet->appendRow(*row))
-            return failure();
-        const ManualTotal total = recal_sum_bf_save_manual_input(*sheet);
-        if (total.anomaly) {
+        parts.push_back({SheetIndex(index), {row}, false});
+    }
+    const auto booked = bookIntoMonthSheets(wb.value(), parts, records::currentFiscalMonth());
+    if (!booked) {
+        const BookingFailure& f = booked.error();
+        switch (f.kind) {
+        case BookingFailure::Kind::AmountNotNumber: {
             WorkResult r;
             r.status = WorkResult::Status::DataAnomaly;
             r.text = QString::fromUtf8(kDataAnomaly);
             return r;
         }
-        if (!total.ok || !sheet->appendRow(total.row))
+        case BookingFailure::Kind::SerialNotContinued:
+            if (f.serial.nonNumeric)
+                reporter.message(warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
             return failure();
+        case BookingFailure::Kind::MissingColumn:
+        case BookingFailure::Kind::Write:
+            return failure(f.detail);
+        default:
+            return failure();
+        }
     }
     return saved(wb.value(), filepath, success());
 }
@@ -216,16 +147,26 @@ Value at(const ValueRow& row, int i) { return i < int(row.size()) ? row[i] : Val
 
 namespace {
 
-bool bySerial(const ValueRow& a, const ValueRow& b) { return serialOf(a) < serialOf(b); }
+// An invoice number that tells invoices apart on its own.
+bool isKeyNumber(const QString& number)
+{
+    return !number.isEmpty() && number != QLatin1String("/") && number != QStringLiteral("无") &&
+           !number.contains(QStringLiteral("默认"));
+}
+
+// The key of a sheet's row; the whole row is read only when its number is no key.
+QString invoiceKeyAt(const Sheet& sheet, int row)
+{
+    const QString number = cellText(sheet.cell(row, 3)).trimmed();
+    return isKeyNumber(number) ? number : invoiceKey(sheet.row(row));
+}
 
 }  // namespace
 
 QString invoiceKey(const ValueRow& row)
 {
     const QString number = cellText(at(row, 2)).trimmed();
-    const bool numbered = !number.isEmpty() && number != QLatin1String("/") &&
-                          number != QStringLiteral("无") && !number.contains(QStringLiteral("默认"));
-    if (numbered)
+    if (isKeyNumber(number))
         return number;
     QStringList fields;
     for (int c = 1; c <= 14; ++c)
@@ -233,91 +174,7 @@ QString invoiceKey(const ValueRow& row)
     return fields.join(QChar(0x1F));
 }
 
-namespace {
-
-// Each row lands after the last row of the month sheet whose serial is not
-// greater; rows landing in one place keep their serial order. The sheet is read
-// once and all rows are placed in one pass.
-bool placeInMonthSheet(Sheet& s, const std::vector<ValueRow>& rows)
-{
-    const int last = s.lastRow();
-    // minFrom[i]: the smallest serial of rows i..last; it never falls as i grows,
-    // so the last row whose serial is not greater is found by halving.
-    std::vector<QString> minFrom(size_t(last) + 2);
-    for (int i = last; i >= 2; --i) {
-        const QString serial = cellText(s.cell(i, 1));
-        minFrom[size_t(i)] = i == last || serial < minFrom[size_t(i) + 1] ? serial : minFrom[size_t(i) + 1];
-    }
-    std::vector<ValueRow> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), bySerial);
-    std::vector<Sheet::NewRow> placed;
-    placed.reserve(sorted.size());
-    for (ValueRow& r : sorted) {
-        const QString serial = serialOf(r);
-        // First row from 2 on whose later rows are all greater.
-        const auto firstGreater = std::partition_point(minFrom.begin() + 2, minFrom.begin() + last + 1,
-                                                       [&](const QString& m) { return !(m > serial); });
-        const int landing = std::max(1, int(firstGreater - minFrom.begin()) - 1);
-        placed.push_back({landing + 1, std::move(r)});
-    }
-    return bool(s.placeRows(placed));
-}
-
-// An empty month sheet takes the rows in serial order.
-bool fillEmptyMonthSheet(Sheet& s, std::vector<ValueRow>& rows)
-{
-    std::stable_sort(rows.begin(), rows.end(), bySerial);
-    for (const ValueRow& r : rows) {
-        if (!s.appendRow(r))
-            return false;
-    }
-    return true;
-}
-
-// An empty general sheet: the serials' last two digits count 01, 02, ...
-bool numberIntoEmptyGeneralSheet(Sheet& g, const std::vector<ValueRow>& rows)
-{
-    std::vector<ValueRow> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), bySerial);
-    for (int k = 1; k <= int(sorted.size()); ++k) {
-        ValueRow r = sorted[k - 1];
-        const QString serial = serialOf(r);
-        r[0] = Value::fromText(serial.left(serial.size() - 2) + QString::number(100 + k).right(2));
-        if (!g.appendRow(r))
-            return false;
-    }
-    return true;
-}
-
-// The general sheet's serials continue within each row's fiscal month, from
-// that month's greatest serial anywhere in the sheet: a row of an earlier
-// month saved after rows of a later one never repeats a serial.
-bool continueGeneralSerials(Sheet& g, const std::vector<ValueRow>& rows)
-{
-    QHash<QString, long long> counters;
-    for (int scan = 2; scan <= g.lastRow(); ++scan) {
-        const QString serial = cellText(g.cell(scan, 1)).trimmed();
-        if (serial.size() != 10)
-            continue;
-        const auto counter = wholeNumber(serial.right(4));
-        if (!counter)
-            return false;
-        long long& n = counters[serial.left(6)];
-        n = std::max(n, *counter);
-    }
-    for (const ValueRow& row : rows) {
-        ValueRow r = row;
-        const QString ym = serialOf(row).left(6);
-        r[0] = Value::fromText(ym + records::ReferenceSerial::counterDigits(++counters[ym]));
-        if (!g.appendRow(r))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString& filepath,
+WorkResult write_updated_data(const std::vector<ValueRow>& rows, const QString& filepath,
                               const QStringList& wksheet)
 {
     if (wksheet.size() < 2)
@@ -325,8 +182,16 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
     auto wb = openBook(filepath, wksheet);
     if (!wb)
         return failure(wb.error());
-    Sheet* s = wb->sheet(wksheet[0]);
-    Sheet* g = wb->sheet(wksheet[1]);
+    return write_updated_data(rows, wb.value(), filepath, wksheet);
+}
+
+WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, Workbook& book, const QString& filepath,
+                              const QStringList& wksheet)
+{
+    if (wksheet.size() < 2)
+        return failure();
+    Sheet* s = book.sheet(wksheet[0]);
+    Sheet* g = book.sheet(wksheet[1]);
     if (!s || !g)
         return failure();
 
@@ -335,7 +200,7 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
     // is not written again, and is named.
     QSet<QString> held;
     for (int scan = 2; scan <= s->lastRow(); ++scan)
-        held.insert(invoiceKey(s->row(scan)));
+        held.insert(invoiceKeyAt(*s, scan));
     std::vector<ValueRow> rows;
     QStringList repeated;
     for (const ValueRow& r : rowsIn) {
@@ -354,22 +219,13 @@ WorkResult write_updated_data(const std::vector<ValueRow>& rowsIn, const QString
         rep.columns = repeated;
         return rep;
     }
-    if (s->lastRow() >= 2) {
-        if (!placeInMonthSheet(*s, rows))
-            return failure();
-    } else if (!fillEmptyMonthSheet(*s, rows)) {
-        return failure();
-    }
-
-    if (g->lastRow() <= 1) {
-        if (!numberIntoEmptyGeneralSheet(*g, rows))
-            return failure();
-    } else if (!rows.empty() && !continueGeneralSerials(*g, rows)) {
-        return failure();
-    }
+    if (Status placed = placeBySerial(*s, rows); !placed)
+        return failure(placed.error());
+    if (auto numbered = numberOnBySerialMonth(*g, std::move(rows)); !numbered)
+        return failure(bookingFailureText(numbered.error()));
     WorkResult done = success();
     done.columns = repeated;  // the serials of the rows not written again
-    return saved(wb.value(), filepath, done);
+    return saved(book, filepath, done);
 }
 
 WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QString& filepath,
@@ -436,7 +292,7 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
             const ValueRow& r = rows[i];
             const QString key = invoiceKey(r);
             for (int row = 2; row <= last; ++row) {
-                if (invoiceKey(sheet->row(row)) != key)
+                if (invoiceKeyAt(*sheet, row) != key)
                     continue;
                 if (!sheet->setCell(row, settle + 1, at(r, settle)))
                     return failure();

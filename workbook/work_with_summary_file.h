@@ -6,10 +6,10 @@
 // unchanged. A task that fails or stops early saves nothing.
 //
 // Tasks:
-//   "write_to_summary_file"          book one record (15 fields) into each listed sheet
+//   "write_to_summary_file"          book one record (15 fields) into each listed sheet (booking.h)
 //   "get_file_columns"               the header texts of the first listed sheet
 //   "get_all_data"                   every row of the listed sheets, cells turned for display
-//   "write_updated_data"             settlement rows into a month sheet and the general sheet
+//   "write_updated_data"             settlement rows into a month sheet and the general sheet (booking.h)
 //   "write_to_contract_file_kaipiao" mark contracts as invoiced
 //   "write_irrelevant_record"        write the settlement mark and date of reviewed rows (all or none)
 
@@ -45,7 +45,7 @@ struct WorkResult {
     enum class Status {
         Success,
         Failure,
-        DataAnomaly,  // "write_to_summary_file": an empty amount cell; `text` is the anomaly text
+        DataAnomaly,  // "write_to_summary_file": an amount cell that is no number; `text` is the anomaly text
         Repetition,   // "write_updated_data": `text` is the serial of the repeated row
     };
     Status status = Status::Failure;
@@ -74,20 +74,14 @@ WorkResult get_file_columns(const QString& filepath, const QStringList& wksheet)
 WorkResult get_all_data(const QString& filepath, const QStringList& wksheet);
 WorkResult write_updated_data(const std::vector<ValueRow>& rows, const QString& filepath,
                               const QStringList& wksheet);
+// The same on a workbook already open with (at least) the listed sheets,
+// saved to `filepath`: a caller that checked the workbook does not open it
+// again.
+WorkResult write_updated_data(const std::vector<ValueRow>& rows, xlsx::Workbook& book,
+                              const QString& filepath, const QStringList& wksheet);
 WorkResult write_to_contract_file_kaipiao(const ContractGroups& groups, const QString& filepath,
                                           const QStringList& wksheet);
 WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QString& filepath,
                                    const QStringList& wksheet);
-
-// The total row of the appending writer: sixteen cells, " " except E "合计："
-// and the unrounded sums of F, H and I (rows 2 to the last) as numbers.
-// Nothing (and *anomaly set) when an amount cell is empty; nothing when one
-// is not a number.
-struct ManualTotal {
-    std::vector<Value> row;
-    bool anomaly = false;  // "数据异常（空或非数字型）"
-    bool ok = false;
-};
-ManualTotal recal_sum_bf_save_manual_input(const xlsx::Sheet& sheet);
 
 }  // namespace landuo::workbook

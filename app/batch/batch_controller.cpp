@@ -1,6 +1,6 @@
 #include "app/batch/batch_controller.h"
 
-#include "workbook/invoice_forms.h"
+#include "batch/invoice_forms.h"
 
 #include "state/own_company.h"
 #include "state/state_file.h"
@@ -66,7 +66,7 @@ private:
 
 }  // namespace
 
-class BatchController::Hooks final : public workbook::BatchHooks {
+class BatchController::Hooks final : public batch::BatchHooks {
 public:
     explicit Hooks(BatchController& c) : c_(c) { }
 
@@ -156,7 +156,7 @@ BatchController::BatchController(const BatchWidgets& widgets, const BatchSharedV
         widgets_.progressBar = bar;
     }
     hooks_ = std::make_unique<Hooks>(*this);
-    run_ = std::make_unique<workbook::BatchRun>(
+    run_ = std::make_unique<batch::BatchRun>(
         *reporter_, *hooks_,
         [this](const QString& folder, const QString& name, const recognition::RecognitionEnv& env) {
             recognition::RecognitionEnv withOcr = env;
@@ -225,10 +225,10 @@ void BatchController::open_folder(const QString& chosen)
 {
     values_.values->pathandfile = chosen;
     widgets_.lineEdit_folder->setText(QDir::toNativeSeparators(chosen));
-    listing_ = workbook::listFolder(chosen);
+    listing_ = batch::listFolder(chosen);
     listing_.folder = chosen;
     QStringList counts {QStringLiteral("PDF文件数量：%1").arg(listing_.pdfs.size())};
-    counts << workbook::otherFormCounts(listing_.otherForms, QString(), QStringLiteral("文件数量"));
+    counts << batch::otherFormCounts(listing_.otherForms, QString(), QStringLiteral("文件数量"));
     widgets_.lineEdit_totalqty->setText(counts.join(QStringLiteral("；")));
     widgets_.textBrowser->clear();
 }
@@ -254,9 +254,9 @@ void BatchController::read_text()
     widgets_.progressBar->setValue(0);
     widgets_.progressBar->setVisible(files > 0);
 
-    workbook::FolderListing listing = listing_;
+    batch::FolderListing listing = listing_;
     listing.folder = folder;
-    workbook::BatchOptions options;
+    batch::BatchOptions options;
     options.rename = widgets_.checkBox_rename->isChecked();
     options.merge = widgets_.checkBox_merge->isChecked();
     options.twoPerPage = widgets_.checkBox_two_per_page && widgets_.checkBox_two_per_page->isChecked();

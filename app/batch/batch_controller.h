@@ -1,7 +1,7 @@
 #pragma once
 // The main window's batch controls: "选择文件夹" (get_folder) and "开始处理"
 // (read_text), the folder line, the file count, the message area and a
-// progress bar of the files handled. The run itself is workbook::BatchRun;
+// progress bar of the files handled. The run itself is batch::BatchRun;
 // this class only drives the widgets, the company window and the chart, and
 // runs the OCR of pages without usable text off the window's thread.
 //
@@ -11,7 +11,7 @@
 
 #include "core/reporter.h"
 #include "state/program_values.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <QObject>
 #include <QPointer>
@@ -68,8 +68,8 @@ public:
 
     QProgressBar* progressBar() const { return widgets_.progressBar; }
     // listofinvoices and listofExcelfiles of the chosen folder.
-    const workbook::FolderListing& listing() const { return listing_; }
-    const workbook::BatchRun& run() const { return *run_; }
+    const batch::FolderListing& listing() const { return listing_; }
+    const batch::BatchRun& run() const { return *run_; }
 
     QPointer<QWidget> companyWindow() const { return company_; }
     QPointer<landuo::windows::ChartWindow> chartWindow() const { return chart_; }
@@ -98,8 +98,8 @@ private:
     Reporter* messages_ = nullptr;        // the messages' reporter
     std::unique_ptr<Reporter> reporter_;  // the run's: messages_ plus the message area
     std::unique_ptr<Hooks> hooks_;
-    std::unique_ptr<workbook::BatchRun> run_;
-    workbook::FolderListing listing_;
+    std::unique_ptr<batch::BatchRun> run_;
+    batch::FolderListing listing_;
     QPointer<QWidget> company_;
     QPointer<landuo::windows::ChartWindow> chart_;
 };

@@ -16,7 +16,7 @@
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "tests/recognition/invoice_pages.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 #include "workbook/summary_writer.h"
 
 #include <QDir>
@@ -42,6 +42,7 @@ extern "C" {
 #include <memory>
 
 namespace lw = landuo::workbook;
+namespace lb = landuo::batch;
 namespace lr = landuo::recognition;
 
 namespace {
@@ -236,7 +237,7 @@ void BM_EndToEnd1000(benchmark::State& state)
 }
 BENCHMARK(BM_EndToEnd1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-class SilentHooks : public lw::BatchHooks {
+class SilentHooks : public lb::BatchHooks {
 public:
     void showReport(const QString&) override { }
     void ownCompanyMissing() override { }
@@ -269,7 +270,7 @@ void BM_SaveStep20000(benchmark::State& state)
         landuo::NullReporter quiet;
         landuo::state::ensureStateFile(quiet);
         landuo::state::append_record(landuo::state::company_record(kOwnName, kOwnId), quiet);
-        lw::FolderListing listing;
+        lb::FolderListing listing;
         listing.folder = folder;
         listing.workbooks << QFileInfo(book).fileName();
         for (int i = 0; i < 50; ++i)
@@ -298,8 +299,8 @@ void BM_SaveStep20000(benchmark::State& state)
             return r;
         };
         SilentHooks hooks;
-        lw::BatchRun run(quiet, hooks, recogniser);
-        lw::BatchOptions options;
+        lb::BatchRun run(quiet, hooks, recogniser);
+        lb::BatchOptions options;
         options.rename = false;
         state.ResumeTiming();
 

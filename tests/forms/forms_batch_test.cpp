@@ -10,7 +10,7 @@
 #include "pdf/pdf_text.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 #include "workbook/summary_writer.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@ using namespace landuo;
 
 namespace {
 
-class Hooks : public workbook::BatchHooks {
+class Hooks : public batch::BatchHooks {
 public:
     void showReport(const QString& r) override { report = r; }
     void ownCompanyMissing() override { }
@@ -79,13 +79,13 @@ TEST_F(FormsBatch, OneInvoiceInThreeFormsIsBookedOnce)
                                    "/einvoice-xml/安元科技股份有限公司_26322000004478296111_20670.00.xml"),
                     folder + QStringLiteral("/服务费.xml")));
 
-    const workbook::FolderListing listing = workbook::listFolder(folder);
+    const batch::FolderListing listing = batch::listFolder(folder);
     EXPECT_EQ(listing.pdfs.size(), 1);
     EXPECT_EQ(listing.otherForms.size(), 4);
     NullReporter reporter;
     Hooks hooks;
-    workbook::BatchRun run(reporter, hooks);
-    run.read_text(listing, workbook::BatchOptions());
+    batch::BatchRun run(reporter, hooks);
+    run.read_text(listing, batch::BatchOptions());
 
     const auto book = workbook::openSummaryFile(run.summaryfilename());
     ASSERT_TRUE(book.ok()) << book.error().toStdString();
@@ -125,8 +125,8 @@ TEST_F(FormsBatch, OneInvoiceInThreeFormsIsBookedOnce)
     EXPECT_EQ(run.lists().notMerged.size(), 1);
 
     // A second run books nothing again.
-    workbook::BatchRun again(reporter, hooks);
-    again.read_text(workbook::listFolder(folder), workbook::BatchOptions());
+    batch::BatchRun again(reporter, hooks);
+    again.read_text(batch::listFolder(folder), batch::BatchOptions());
     const auto after = workbook::openSummaryFile(run.summaryfilename());
     ASSERT_TRUE(after.ok());
     EXPECT_EQ(after->general.rows.size(), 3u) << hooks.report.toStdString();
@@ -150,11 +150,11 @@ TEST_F(FormsBatch, OfdWhoseCodeDisagreesIsNeitherBookedRenamedNorMerged)
 
     NullReporter reporter;
     Hooks hooks;
-    workbook::BatchRun run(reporter, hooks);
-    workbook::BatchOptions options;
+    batch::BatchRun run(reporter, hooks);
+    batch::BatchOptions options;
     options.rename = true;
     options.merge = true;
-    run.read_text(workbook::listFolder(folder), options);
+    run.read_text(batch::listFolder(folder), options);
 
     const auto book = workbook::openSummaryFile(run.summaryfilename());
     ASSERT_TRUE(book.ok()) << book.error().toStdString();

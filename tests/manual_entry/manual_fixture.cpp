@@ -3,7 +3,7 @@
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "tests/support/pdf_fixture.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@ namespace landuo::test {
 namespace {
 
 namespace lr = landuo::recognition;
-namespace lw = landuo::workbook;
+namespace lb = landuo::batch;
 
 lr::InvoiceRecord invoice(const QString& kind, const QString& number, const QString& buyer,
                           const QString& buyerId, const QString& amount, const QString& tax,
@@ -42,7 +42,7 @@ lr::InvoiceRecord invoice(const QString& kind, const QString& number, const QStr
     return r;
 }
 
-class Hooks : public lw::BatchHooks {
+class Hooks : public lb::BatchHooks {
 public:
     void showReport(const QString&) override { }
     void ownCompanyMissing() override { ADD_FAILURE() << "no own company"; }
@@ -94,11 +94,11 @@ QString ManualEntryFixture::batchWorkbook(int expenses, int purchases)
 
     RecordingReporter reporter;
     Hooks hooks;
-    lw::BatchRun run(reporter, hooks, [&](const QString&, const QString& name, const lr::RecognitionEnv&) {
+    lb::BatchRun run(reporter, hooks, [&](const QString&, const QString& name, const lr::RecognitionEnv&) {
         return outcomes.at(name);
     });
-    run.read_text(lw::listFolder(folder), lw::BatchOptions {false, false});
-    EXPECT_EQ(run.lastSaveResult(), lw::SaveResult::Success);
+    run.read_text(lb::listFolder(folder), lb::BatchOptions {false, false});
+    EXPECT_EQ(run.lastSaveResult(), lb::SaveResult::Success);
     EXPECT_FALSE(hooks.workbook.isEmpty());
     return hooks.workbook;
 }

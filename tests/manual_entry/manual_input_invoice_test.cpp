@@ -478,12 +478,12 @@ TEST_F(ManualInputWindow, AnInvoiceBookedAlreadyIsBookedAgainOnlyWhenConfirmed)
     EXPECT_EQ(rows[rows.size() - 2][5], "553");
 }
 
-TEST_F(ManualInputWindow, EmptyAmountCellInTheWorkbookBooksNothing)
+TEST_F(ManualInputWindow, AmountCellThatIsNoNumberInTheWorkbookBooksNothing)
 {
     book = batchWorkbook(3, 0);
     {
         Workbook wb = open(book);
-        ASSERT_TRUE(wb.sheet("03_费用")->clearCell(3, 6).ok());
+        ASSERT_TRUE(wb.sheet("03_费用")->setText(3, 6, QStringLiteral("十元")).ok());
         ASSERT_TRUE(wb.save(book).ok());
     }
     openOver(book);

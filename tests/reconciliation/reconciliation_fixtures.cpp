@@ -4,7 +4,7 @@
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "tests/support/pdf_fixture.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +164,7 @@ records::InvoiceRecord invoiceRecord(const QString& kind, const QString& number,
 
 namespace {
 
-class QuietHooks : public workbook::BatchHooks {
+class QuietHooks : public batch::BatchHooks {
 public:
     void showReport(const QString&) override { }
     void ownCompanyMissing() override { ADD_FAILURE() << "no own company"; }
@@ -196,14 +196,14 @@ QString summaryByBatchRun(const QString& folder, const std::vector<records::Invo
     }
     RecordingReporter reporter;
     QuietHooks hooks;
-    workbook::BatchRun run(reporter, hooks,
-                           [&](const QString&, const QString& name, const recognition::RecognitionEnv&) {
-                               return outcomes.at(name);
-                           });
-    workbook::BatchOptions options;
+    batch::BatchRun run(reporter, hooks,
+                        [&](const QString&, const QString& name, const recognition::RecognitionEnv&) {
+                            return outcomes.at(name);
+                        });
+    batch::BatchOptions options;
     options.rename = false;
     options.merge = false;
-    run.read_text(workbook::listFolder(folder), options);
+    run.read_text(batch::listFolder(folder), options);
     state::setStateFilePath(QString());
     EXPECT_FALSE(hooks.summary.isEmpty());
     return hooks.summary;

@@ -4,7 +4,7 @@
 #include "state/own_company.h"
 #include "state/state_file.h"
 #include "tests/support/pdf_fixture.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,11 +15,11 @@
 namespace landuo::test {
 
 namespace lr = landuo::recognition;
-namespace lw = landuo::workbook;
+namespace lb = landuo::batch;
 
 namespace {
 
-class QuietHooks : public lw::BatchHooks {
+class QuietHooks : public lb::BatchHooks {
 public:
     void showReport(const QString&) override { }
     void ownCompanyMissing() override { }
@@ -94,16 +94,16 @@ QString bookMonthWorkbook(const QString& folder, const std::vector<FixtureInvoic
         outcomes[name] = recognised(inv);
     }
     QuietHooks hooks;
-    lw::BatchRun batch(quiet, hooks, [&](const QString&, const QString& name, const lr::RecognitionEnv&) {
+    lb::BatchRun batch(quiet, hooks, [&](const QString&, const QString& name, const lr::RecognitionEnv&) {
         const auto it = outcomes.find(name);
         lr::FileRecognition none;
         none.outcome = lr::FileRecognition::Outcome::NotRecognised;
         return it != outcomes.end() ? it->second : none;
     });
-    lw::BatchOptions options;
+    lb::BatchOptions options;
     options.rename = false;
     options.merge = false;
-    batch.read_text(lw::listFolder(folder), options);
+    batch.read_text(lb::listFolder(folder), options);
     return hooks.path;
 }
 

@@ -131,16 +131,71 @@ TEST_F(WorkWithFileTest, HeaderOnlySheetStartsAtOne)
     }
 }
 
-TEST_F(WorkWithFileTest, EmptyAmountIsADataAnomalyAndNothingIsSaved)
+// A sheet whose columns stand elsewhere (金额 and 价税合计 exchanged, 备注
+// before the serial): the booked row and the total row land under the titles.
+TEST_F(WorkWithFileTest, ColumnsAreFoundByTheirTitles)
 {
-    std::vector<Cell> hole = invoice("2024050001", "A1", 10);
-    hole[5] = Cell();
-    make({{"00_总表", {headerRow(lw::General), hole}}});
+    auto moved = [](std::vector<Cell> row) {
+        std::swap(row[5], row[8]);
+        row.insert(row.begin(), t("备注"));
+        return row;
+    };
+    std::vector<Cell> header = headerRow(lw::General);
+    make({{"00_总表", {moved(header), moved(invoice("2024050003", "A1", 10))}}});
+    const auto r =
+        lw::work_with_file(fields("A2", 2.5), path, {"00_总表"}, "write_to_summary_file", reporter);
+    ASSERT_TRUE(r.ok());
+    const Workbook wb = reopen();
+    const auto* s = wb.sheet("00_总表");
+    ASSERT_EQ(s->lastRow(), 4);
+    EXPECT_TRUE(s->cell(3, 1).isEmpty());
+    EXPECT_EQ(s->cell(3, 2).text(), "2024050004");
+    EXPECT_EQ(s->cell(3, 4).text(), "A2");
+    EXPECT_EQ(s->cell(4, 6).text(), "合计：");
+    EXPECT_EQ(s->cell(4, 10).number(), 12.5);  // 价税合计 where its title stands
+    EXPECT_EQ(s->cell(4, 7).number(), 12.5);   // 金额
+}
+
+TEST_F(WorkWithFileTest, SheetWithoutAColumnTitleIsRefusedAndNothingIsSaved)
+{
+    std::vector<Cell> header = headerRow(lw::General);
+    header[7] = t("税金");
+    make({{"00_总表", {header, invoice("2024050003", "A1", 10)}}});
+    const QByteArray before = bytes();
+    const auto r =
+        lw::work_with_file(fields("A2", 2.5), path, {"00_总表"}, "write_to_summary_file", reporter);
+    EXPECT_EQ(r.status, Status::Failure);
+    EXPECT_TRUE(r.text.contains("【税额】")) << r.text.toStdString();
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(WorkWithFileTest, AmountThatIsNoNumberIsADataAnomalyAndNothingIsSaved)
+{
+    std::vector<Cell> word = invoice("2024050001", "A1", 10);
+    word[5] = t("十元");
+    make({{"00_总表", {headerRow(lw::General), word}}});
     const QByteArray before = bytes();
     const auto r = lw::work_with_file(fields("A2", 1), path, {"00_总表"}, "write_to_summary_file", reporter);
     EXPECT_EQ(r.status, Status::DataAnomaly);
     EXPECT_EQ(r.text, "数据异常（空或非数字型）");
     EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(WorkWithFileTest, EmptyAmountCountsAsNothingAsTheBatchCountsIt)
+{
+    std::vector<Cell> hole = invoice("2024050001", "A1", 10);
+    hole[5] = Cell();
+    make({{"00_总表", {headerRow(lw::General), hole}}});
+    const auto r =
+        lw::work_with_file(fields("A2", 2.5), path, {"00_总表"}, "write_to_summary_file", reporter);
+    ASSERT_TRUE(r.ok());
+    const Workbook wb = reopen();
+    const auto* s = wb.sheet("00_总表");
+    ASSERT_EQ(s->lastRow(), 4);
+    EXPECT_EQ(s->cell(3, 1).text(), "2024050002");
+    EXPECT_EQ(s->cell(4, 5).text(), "合计：");
+    EXPECT_EQ(s->cell(4, 6).number(), 2.5);
+    EXPECT_EQ(s->cell(4, 9).number(), 12.5);
 }
 
 TEST_F(WorkWithFileTest, NonNumericCounterIsShownAndNothingIsSaved)
@@ -225,10 +280,12 @@ TEST_F(WorkWithFileTest, UpdatedDataLandsInSerialOrderAndContinuesTheGeneralShee
                                     "2024050009"}));
     EXPECT_EQ(numbers, QStringList({"A1", "A2", "A3", "A5", "B5", "A9"}));
     const auto* g = wb.sheet("00_总表");
+    // The general sheet takes them in serial order too, numbered on in the month.
     ASSERT_EQ(g->lastRow(), 6);
-    EXPECT_EQ(g->cell(3, 1).text(), "2024050008");
-    EXPECT_EQ(g->cell(3, 3).text(), "A9");
-    EXPECT_EQ(g->cell(5, 1).text(), "2024050010");
+    QStringList general;
+    for (int i = 3; i <= 6; ++i)
+        general << g->cell(i, 1).text() + QLatin1Char(' ') + g->cell(i, 3).text();
+    EXPECT_EQ(general, QStringList({"2024050008 A1", "2024050009 A3", "2024050010 B5", "2024050011 A9"}));
     EXPECT_EQ(g->cell(5, 17).text(), "公账已付");
 }
 
@@ -279,6 +336,23 @@ TEST_F(WorkWithFileTest, UpdatedDataIntoAnEmptyGeneralSheetNumbersTheLastTwoDigi
     EXPECT_EQ(wb.sheet("00_总表")->cell(2, 3).text(), "A");
     EXPECT_EQ(wb.sheet("00_总表")->cell(3, 1).text(), "2024050002");
     EXPECT_EQ(wb.sheet("05")->cell(2, 1).text(), "2024050011");
+}
+
+// Rows of two months saved together each continue their own month's serials
+// in the general sheet, whatever order they were ticked in.
+TEST_F(WorkWithFileTest, UpdatedRowsOfTwoMonthsContinueEachMonth)
+{
+    make({{"01_进项", {totalHeader()}},
+          {"00_总表", {totalHeader(), settled("2024040009", "Y9"), settled("2024050007", "Z7")}}});
+    const std::vector<lw::ValueRow> rows {settled("2024050002", "B2"), settled("2024040001", "A1"),
+                                          settled("2024050001", "B1")};
+    ASSERT_TRUE(lw::work_with_file(rows, path, {"01_进项", "00_总表"}, "write_updated_data", reporter).ok());
+    const Workbook wb = reopen();
+    QStringList general;
+    for (int i = 4; i <= wb.sheet("00_总表")->lastRow(); ++i)
+        general << wb.sheet("00_总表")->cell(i, 1).text() + QLatin1Char(' ') +
+                       wb.sheet("00_总表")->cell(i, 3).text();
+    EXPECT_EQ(general, QStringList({"2024040010 A1", "2024050008 B1", "2024050009 B2"}));
 }
 
 TEST_F(WorkWithFileTest, RepetitionChangesNothing)

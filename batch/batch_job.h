@@ -6,13 +6,13 @@
 // progress bar, the company window and the chart.
 
 #include "core/job.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include <QString>
 
 #include <functional>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
 struct BatchJob {
     QString folder;
@@ -26,4 +26,4 @@ struct BatchJob {
 // is booked) or when the workbook could not be saved.
 JobResult run_batch_job(const BatchJob& job, Recogniser recogniser = defaultRecogniser());
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -5,7 +5,7 @@
 #include "pdf/pdf_text.h"
 #include "tests/support/pdf_fixture.h"
 #include "tests/support/xlsx_fixtures.h"
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 #include "workbook/summary_format.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lw = landuo::workbook;
+namespace lb = landuo::batch;
 namespace lr = landuo::recognition;
 using landuo::xlsx::Workbook;
 
@@ -72,7 +72,7 @@ lr::FileRecognition outcome(lr::FileRecognition::Outcome o, const QString& error
     return f;
 }
 
-class Hooks : public lw::BatchHooks {
+class Hooks : public lb::BatchHooks {
 public:
     void clearMessages() override { ++cleared; }
     void showReport(const QString& r) override { report = r; }
@@ -121,7 +121,7 @@ protected:
         outcomes[name] = as;
     }
 
-    lw::Recogniser recogniser()
+    lb::Recogniser recogniser()
     {
         return [this](const QString&, const QString& name, const lr::RecognitionEnv&) {
             const auto it = outcomes.find(name);
@@ -132,9 +132,9 @@ protected:
         };
     }
 
-    lw::FolderListing run(lw::BatchOptions options = {})
+    lb::FolderListing run(lb::BatchOptions options = {})
     {
-        const lw::FolderListing listing = lw::listFolder(folder);
+        const lb::FolderListing listing = lb::listFolder(folder);
         batch.read_text(listing, options);
         return listing;
     }
@@ -155,7 +155,7 @@ protected:
     std::map<QString, lr::FileRecognition> outcomes;
     landuo::RecordingReporter reporter;
     Hooks hooks;
-    lw::BatchRun batch {reporter, hooks, recogniser()};
+    lb::BatchRun batch {reporter, hooks, recogniser()};
 };
 
 TEST_F(BatchRunTest, ListsPdfsAndWorkbooks)
@@ -165,7 +165,7 @@ TEST_F(BatchRunTest, ListsPdfsAndWorkbooks)
         QFile f(folder + "/" + QString::fromUtf8(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const lw::FolderListing l = lw::listFolder(folder);
+    const lb::FolderListing l = lb::listFolder(folder);
     // Photos and scans of invoices are read too.
     EXPECT_EQ(l.pdfs, QStringList({"A.PDF", "b.pdf", "c.pdf.bak", "d.png", "scan.JPG"}));
     EXPECT_EQ(l.workbooks, QStringList({"2024-05_00_发票汇总_240606.xlsx"}));
@@ -343,7 +343,7 @@ TEST_F(BatchRunTest, WithoutRenamingNothingIsMergedAndNoChart)
 {
     setOwnCompany();
     addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
-    lw::BatchOptions options;
+    lb::BatchOptions options;
     options.rename = false;
     run(options);
     EXPECT_TRUE(QFile::exists(hooks.summaryFile));
@@ -372,7 +372,7 @@ TEST_F(BatchRunTest, UnreadableWorkbookStopsBeforeRenaming)
     EXPECT_TRUE(QFile::exists(folder + "/1.pdf"));
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     EXPECT_EQ(bad.readAll(), QByteArray("not a workbook"));
-    EXPECT_EQ(batch.lastSaveResult(), lw::SaveResult::Failure);
+    EXPECT_EQ(batch.lastSaveResult(), lb::SaveResult::Failure);
 }
 
 TEST_F(BatchRunTest, TheRemarkColumnIsKeptAndAnyOtherSeventeenthColumnRefused)
@@ -440,13 +440,13 @@ TEST_F(BatchRunTest, AFileGoneSinceTheListingIsMissingNotDamaged)
     setOwnCompany();
     addPdf("1.pdf", recognised(record("数电普票", "001", "甲公司")));
     addPdf("2.pdf", outcome(lr::FileRecognition::Outcome::CannotRead));
-    const lw::FolderListing listing = lw::listFolder(folder);
+    const lb::FolderListing listing = lb::listFolder(folder);
     ASSERT_TRUE(QFile::rename(folder + "/2.pdf", folder + "/2024-05_乙公司_2.pdf"));  // a second window
     batch.read_text(listing, {});
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, QStringLiteral("文件不存在（可能已被改名或移走）：2.pdf"));
     EXPECT_EQ(batch.lists().failedinvoices, QStringList({"2.pdf"}));
-    EXPECT_EQ(batch.lastSaveResult(), lw::SaveResult::Success);
+    EXPECT_EQ(batch.lastSaveResult(), lb::SaveResult::Success);
 }
 
 TEST_F(BatchRunTest, EmptyFolderReportsZeros)
@@ -582,7 +582,7 @@ TEST_F(BatchRunTest, LeftoverTemporaryFilesAreNeverListedAndTheNextRunRemovesThe
         old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
     old.close();
 
-    const lw::FolderListing listing = lw::listFolder(folder);
+    const lb::FolderListing listing = lb::listFolder(folder);
     EXPECT_EQ(listing.pdfs, QStringList {"x.pdf"});
     EXPECT_TRUE(listing.workbooks.isEmpty());
 

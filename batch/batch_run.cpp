@@ -1,12 +1,13 @@
-#include "workbook/batch_run.h"
+#include "batch/batch_run.h"
 
 #include "core/atomic_file.h"
 #include "pdf/pdf_render.h"
 #include "records/reference_serial.h"
 #include "state/own_company.h"
 #include "state/state_file.h"
-#include "workbook/invoice_forms.h"
-#include "workbook/naming.h"
+#include "batch/invoice_forms.h"
+#include "batch/naming.h"
+#include "workbook/booking.h"
 #include "workbook/summary_writer.h"
 
 #include <QDateTime>
@@ -17,8 +18,9 @@
 #include <algorithm>
 #include <optional>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
+using namespace workbook;
 using recognition::FileRecognition;
 using recognition::InvoiceRecord;
 
@@ -275,22 +277,18 @@ std::optional<Table> BatchRun::rowsWithGeneralSerials(const SummaryFile& file,
     }
     // Counted on within the fiscal month: a later month's serial standing in
     // the sheet does not restart the count of this one.
-    const records::AccountingMonth month = records::currentFiscalMonth();
-    const QString last = records::ReferenceSerial::lastOfMonth(month, serials);
+    const auto given = nextSerials(serials, records::currentFiscalMonth(), int(records.size()));
+    if (!given) {
+        if (given.error().nonNumeric)
+            reporter_.message(warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
+        else
+            generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(given.error().last));
+        return std::nullopt;
+    }
     Table newRows;
     newRows.reserve(records.size());
-    for (int i = 0; i < int(records.size()); ++i) {
-        const auto s = records::ReferenceSerial::next(month, i, last);
-        if (!s && s.error() == records::SerialError::NonNumericCounter) {
-            reporter_.message(warning(500, 100, QString::fromUtf8(records::kSerialNotNumeric)));
-            return std::nullopt;
-        }
-        if (!s) {
-            generalFailure(QStringLiteral("参考序号（%1）无法续编。").arg(last));
-            return std::nullopt;
-        }
-        newRows.push_back(bookedRow(s->text(), records[i].record));
-    }
+    for (int i = 0; i < int(records.size()); ++i)
+        newRows.push_back(bookedRow(given.value()[i], records[i].record));
     return newRows;
 }
 
@@ -470,4 +468,4 @@ QString BatchRun::report(const FolderListing& listing) const
     return lines.join(QLatin1Char('\n'));
 }
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

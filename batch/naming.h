@@ -11,7 +11,7 @@
 
 #include <QString>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
 // Local time (landuo::now()) as twelve digits yymmddHHMMSS.
 QString get_time_suffix();
@@ -59,4 +59,4 @@ Result<QString> renameTo(const QString& folder, const QString& oldName, const QS
 Result<QString> change_name(const QString& folder, const QString& oldName, const NameParts& parts, int index,
                             const QString& fiscalPrefix, const QString& ownCompanyName, Reporter& reporter);
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
 struct MergedFile {
     QString name;  // file name in the working folder
@@ -37,4 +37,4 @@ Result<QString> merge_files(const QString& folder, const QStringList& renamedFil
                             Reporter& reporter, QStringList* notMerged = nullptr,
                             pdf::MergeLayout layout = pdf::MergeLayout::AsTheyAre);
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
 // ".ofd" or ".xml" at the end of the name, in any case.
 bool isOtherInvoiceForm(const QString& fileName);
@@ -39,4 +39,4 @@ bool sameInvoice(const records::InvoiceRecord& a, const records::InvoiceRecord& 
 Result<QStringList> pagesForMerging(const QStringList& bookedFiles, const QString& scratchFolder,
                                     QStringList& notMerged);
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -1,9 +1,9 @@
-#include "workbook/batch_job.h"
+#include "batch/batch_job.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 
 namespace {
 
@@ -76,4 +76,4 @@ JobResult run_batch_job(const BatchJob& job, Recogniser recogniser)
     return result;
 }
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -1,15 +1,17 @@
-#include "workbook/merging.h"
+#include "batch/merging.h"
 
 #include "pdf/image_pdf.h"
 #include "pdf/pdf_pages.h"
 #include "pdf/pdf_render.h"
-#include "workbook/invoice_forms.h"
-#include "workbook/naming.h"
+#include "batch/invoice_forms.h"
+#include "batch/naming.h"
 #include "workbook/summary_writer.h"
 
 #include <QTemporaryDir>
 
-namespace landuo::workbook {
+namespace landuo::batch {
+
+using workbook::warning;
 
 namespace {
 
@@ -74,4 +76,4 @@ Result<QString> merge_files(const QString& folder, const QStringList& renamedFil
     return Result<QString>::success(name);
 }
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -1,4 +1,4 @@
-#include "workbook/naming.h"
+#include "batch/naming.h"
 
 #include "core/clock.h"
 #include "pdf/pdf_render.h"
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QVector>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 namespace {
 
 const QString kStar = QStringLiteral("*");
@@ -171,4 +171,4 @@ Result<QString> change_name(const QString& folder, const QString& oldName, const
     return renameTo(folder, oldName, folder + QLatin1Char('/') + name.value().chopped(4), reporter);
 }
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -11,8 +11,8 @@
 
 #include "core/reporter.h"
 #include "recognition/recognise_file.h"
-#include "workbook/merging.h"
-#include "workbook/naming.h"
+#include "batch/merging.h"
+#include "batch/naming.h"
 #include "workbook/summary_writer.h"
 
 #include <QString>
@@ -22,7 +22,14 @@
 #include <optional>
 #include <vector>
 
-namespace landuo::workbook {
+namespace landuo::batch {
+
+// The books the run writes into.
+using workbook::OwnCompany;
+using workbook::Row;
+using workbook::SheetSummary;
+using workbook::SummaryFile;
+using workbook::Table;
 
 // The working folder as chosen: its PDFs and summary workbooks, in listing order.
 struct FolderListing {
@@ -170,4 +177,4 @@ private:
     int unbooked_ = 0;
 };
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -1,4 +1,4 @@
-#include "workbook/invoice_forms.h"
+#include "batch/invoice_forms.h"
 
 #include "ofd/ofd_render.h"
 
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace landuo::workbook {
+namespace landuo::batch {
 namespace {
 
 bool endsWith(const QString& name, const char* ext)
@@ -82,4 +82,4 @@ Result<QStringList> pagesForMerging(const QStringList& bookedFiles, const QStrin
     return ofd::withOfdAsPdf(withPage, scratchFolder);
 }
 
-}  // namespace landuo::workbook
+}  // namespace landuo::batch

@@ -1,6 +1,6 @@
 #include "core/clock.h"
-#include "workbook/merging.h"
-#include "workbook/naming.h"
+#include "batch/merging.h"
+#include "batch/naming.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lw = landuo::workbook;
+namespace lb = landuo::batch;
 
 namespace {
 
@@ -28,7 +28,7 @@ class ContentCutTest : public ::testing::TestWithParam<CutCase> { };
 TEST_P(ContentCutTest, Cuts)
 {
     const CutCase& c = GetParam();
-    const auto r = lw::contentCut(QString::fromUtf8(c.kind), QString::fromUtf8(c.content));
+    const auto r = lb::contentCut(QString::fromUtf8(c.kind), QString::fromUtf8(c.content));
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(r.value(), QString::fromUtf8(c.cut));
 }
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContentCut, TwoLeadingStarsOnlyIsAnError)
 {
-    EXPECT_FALSE(lw::contentCut(QStringLiteral("电子普票"), QStringLiteral("**咨询费")).ok());
+    EXPECT_FALSE(lb::contentCut(QStringLiteral("电子普票"), QStringLiteral("**咨询费")).ok());
 }
 
 struct PrefixCase {
@@ -66,7 +66,7 @@ TEST_P(ClassPrefixTest, BySellerAndKind)
 {
     const PrefixCase& c = GetParam();
     const QString seller = c.ownSeller ? kOwn : QStringLiteral("北京某某科技有限公司");
-    EXPECT_EQ(lw::classPrefix(QString::fromUtf8(c.kind), seller, kOwn), QString::fromUtf8(c.prefix));
+    EXPECT_EQ(lb::classPrefix(QString::fromUtf8(c.kind), seller, kOwn), QString::fromUtf8(c.prefix));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +88,7 @@ class SellerPartTest : public ::testing::TestWithParam<SellerCase> { };
 TEST_P(SellerPartTest, StaysInsideTheFolder)
 {
     const SellerCase& c = GetParam();
-    EXPECT_EQ(lw::sellerPart(QString::fromUtf8(c.seller)), QString::fromUtf8(c.part));
+    EXPECT_EQ(lb::sellerPart(QString::fromUtf8(c.seller)), QString::fromUtf8(c.part));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sellers, SellerPartTest,
@@ -101,25 +101,25 @@ INSTANTIATE_TEST_SUITE_P(Sellers, SellerPartTest,
 
 TEST(UnifiedName, AllParts)
 {
-    lw::NameParts p {QStringLiteral("数电普票"), QStringLiteral("北京某某科技有限公司"),
+    lb::NameParts p {QStringLiteral("数电普票"), QStringLiteral("北京某某科技有限公司"),
                      QStringLiteral("*办公用品*打印纸A4"), QStringLiteral("2024-05-06")};
-    const auto name = lw::unifiedName(p, 0, QStringLiteral("2024-05_"), kOwn);
+    const auto name = lb::unifiedName(p, 0, QStringLiteral("2024-05_"), kOwn);
     ASSERT_TRUE(name.ok());
     EXPECT_EQ(name.value(), QStringLiteral("2024-05_03_数电普票-北京某某科技-打印纸A4-20240506_1.pdf"));
 }
 
 TEST(UnifiedName, ShortSellerStandsWhole)
 {
-    lw::NameParts p {QStringLiteral("铁客专票"), QStringLiteral("铁路局"), QStringLiteral("铁路客票"),
+    lb::NameParts p {QStringLiteral("铁客专票"), QStringLiteral("铁路局"), QStringLiteral("铁路客票"),
                      QStringLiteral("2024-05-06")};
-    EXPECT_EQ(lw::unifiedName(p, 11, QStringLiteral("2024-05_"), kOwn).value(),
+    EXPECT_EQ(lb::unifiedName(p, 11, QStringLiteral("2024-05_"), kOwn).value(),
               QStringLiteral("2024-05_03_铁客专票-铁路局-铁路客票-20240506_12.pdf"));
 }
 
 TEST(TimeSuffix, TwelveDigitsOfTheClock)
 {
     landuo::test::FixedClock clock {QDateTime(QDate(2025, 3, 18), QTime(9, 30, 15))};
-    EXPECT_EQ(lw::get_time_suffix(), "250318093015");
+    EXPECT_EQ(lb::get_time_suffix(), "250318093015");
 }
 
 class ChangeNameTest : public ::testing::Test {
@@ -138,14 +138,14 @@ protected:
     QTemporaryDir dir;
     QString folder;
     landuo::RecordingReporter reporter;
-    lw::NameParts parts {QStringLiteral("数电专票"), QStringLiteral("北京某某科技有限公司"),
+    lb::NameParts parts {QStringLiteral("数电专票"), QStringLiteral("北京某某科技有限公司"),
                          QStringLiteral("*经纪代理服务*代理服务费"), QStringLiteral("2024-05-06")};
 };
 
 TEST_F(ChangeNameTest, RenamesInTheFolder)
 {
     touch("a.pdf");
-    const auto r = lw::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter);
+    const auto r = lb::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value(),
               folder + QStringLiteral("/2024-05_01_数电专票-北京某某科技-代理服务费-20240506_1.pdf"));
@@ -158,8 +158,8 @@ TEST_F(ChangeNameTest, SecondOfTheSameNameGetsCopy)
 {
     touch("a.pdf");
     touch("b.pdf");
-    const auto first = lw::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter);
-    const auto second = lw::change_name(folder, "b.pdf", parts, 0, "2024-05_", kOwn, reporter);
+    const auto first = lb::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter);
+    const auto second = lb::change_name(folder, "b.pdf", parts, 0, "2024-05_", kOwn, reporter);
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(second.ok());
     EXPECT_TRUE(second.value().endsWith(QStringLiteral("_1copy.pdf")));
@@ -174,7 +174,7 @@ TEST_F(ChangeNameTest, MoreOfTheSameNameKeepNumberingTheCopies)
     QStringList ends;
     for (const QString& f : files) {
         touch(f);
-        const auto r = lw::change_name(folder, f, parts, 0, "2024-05_", kOwn, reporter);
+        const auto r = lb::change_name(folder, f, parts, 0, "2024-05_", kOwn, reporter);
         ASSERT_TRUE(r.ok()) << f.toStdString();
         EXPECT_TRUE(QFile::exists(r.value()));
         EXPECT_FALSE(QFile::exists(folder + "/" + f));
@@ -188,8 +188,8 @@ TEST_F(ChangeNameTest, FailureKeepsTheNameAndSaysSo)
 {
     // the file went away (moved or deleted by the user) before its turn
     touch("a.pdf");
-    ASSERT_TRUE(lw::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter).ok());
-    const auto gone = lw::change_name(folder, "c.pdf", parts, 1, "2024-05_", kOwn, reporter);
+    ASSERT_TRUE(lb::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter).ok());
+    const auto gone = lb::change_name(folder, "c.pdf", parts, 1, "2024-05_", kOwn, reporter);
     EXPECT_FALSE(gone.ok());
     EXPECT_FALSE(QFile::exists(
         folder + QStringLiteral("/2024-05_01_数电专票-北京某某科技-代理服务费-20240506_2.pdf")));
@@ -205,13 +205,13 @@ TEST_F(ChangeNameTest, HostileSellerCannotLeaveTheFolder)
 {
     touch("a.pdf");
     parts.seller = QStringLiteral("/../../x");
-    const auto r = lw::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter);
+    const auto r = lb::change_name(folder, "a.pdf", parts, 0, "2024-05_", kOwn, reporter);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(QFileInfo(r.value()).absolutePath(), QFileInfo(folder).absoluteFilePath());
 }
 
 struct MergeCase {
-    std::vector<lw::MergedFile> existing;
+    std::vector<lb::MergedFile> existing;
     const char* chosen;
 };
 
@@ -219,7 +219,7 @@ class MergeChoiceTest : public ::testing::TestWithParam<MergeCase> { };
 
 TEST_P(MergeChoiceTest, Chooses)
 {
-    EXPECT_EQ(lw::chooseMergedFile(GetParam().existing, "2024-05_", "240606101010"),
+    EXPECT_EQ(lb::chooseMergedFile(GetParam().existing, "2024-05_", "240606101010"),
               QString::fromUtf8(GetParam().chosen));
 }
 

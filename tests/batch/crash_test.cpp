@@ -1,8 +1,8 @@
 // A batch write killed at any moment leaves the previous workbook readable
 // with all its rows: the writer saves to a temporary file and renames it over
 // the workbook only when it is complete.
+#include "batch/batch_run.h"
 #include "core/atomic_file.h"
-#include "workbook/batch_run.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
 
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 namespace lw = landuo::workbook;
+namespace lb = landuo::batch;
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(CrashDuringWrite, KilledWritesLeaveTheWorkbookWhole)
     const QString name = QFileInfo(path).fileName();
     for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
         EXPECT_TRUE(f == name || landuo::isOwnTemporaryFile(f)) << f.toStdString();
-    const lw::FolderListing listing = lw::listFolder(dir.path());
+    const lb::FolderListing listing = lb::listFolder(dir.path());
     EXPECT_EQ(listing.workbooks, QStringList {name});
     EXPECT_TRUE(listing.pdfs.isEmpty()) << listing.pdfs.join(' ').toStdString();
     landuo::removeStaleTemporaryFiles(dir.path(), QDateTime::currentDateTime());
