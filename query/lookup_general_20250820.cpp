@@ -170,7 +170,8 @@ void LookUpGeneral::confirm_button_clicked()
         return;
     }
     bool noPath = false;
-    const std::vector<SheetTable> sheets = get_data_from_total_summary_file(p.sheets, &noPath);
+    std::vector<SheetTable> sheets =
+        get_data_from_total_summary_file(p.sheets, columns_of_condition(p.condition), &noPath);
     if (noPath)
         return;
     if (sheets.empty()) {
@@ -182,7 +183,7 @@ void LookUpGeneral::confirm_button_clicked()
         state::save_the_file_path_of_total_summary(file_path_, std::nullopt, saved);
         is_specified_manually_ = false;
     }
-    const Prepared prepared = preprocess_data(sheets, p.start, p.end);
+    const Prepared prepared = preprocess_data(std::move(sheets), p.start, p.end);
     for (const QString& line : prepared.outputLines)
         diagnostic_out(line);
     for (const PreparationNote& note : prepared.notes) {
@@ -223,13 +224,14 @@ void LookUpGeneral::confirm_button_clicked()
 }
 
 std::vector<SheetTable> LookUpGeneral::get_data_from_total_summary_file(const QStringList& sheets,
+                                                                        const QStringList& columns,
                                                                         bool* noPath)
 {
     *noPath = false;
     if (!is_specified_manually_)
         file_path_ = state::read_the_file_path_of_total_summary_frm_file();
     if (!file_path_.isEmpty() && QFileInfo::exists(file_path_)) {
-        auto read = read_total_summary_sheets(file_path_, sheets);
+        auto read = read_total_summary_sheets(file_path_, sheets, columns);
         if (!read) {
             diagnostic_out(read.error());
             return {};

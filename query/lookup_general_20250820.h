@@ -68,7 +68,8 @@ private:
     void on_date_edit_clicked();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    std::vector<SheetTable> get_data_from_total_summary_file(const QStringList& sheets, bool* noPath);
+    std::vector<SheetTable> get_data_from_total_summary_file(const QStringList& sheets,
+                                                             const QStringList& columns, bool* noPath);
     void need_to_specify_manually();
     void ask_for_keyword(const std::vector<SheetTable>& prepared, const QueryParameters& p);
     void run_search(const std::vector<SheetTable>& prepared, const QueryParameters& p,

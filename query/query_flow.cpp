@@ -43,16 +43,132 @@ Message no_total_summary_file_message()
                                           "2)点击【OK】指定【综合汇总文件】，右上角【X】取消！"));
 }
 
+QStringList columns_of_condition(const QString& condition)
+{
+    if (condition == CONDITION_DETAILS || condition == CONDITION_KEYWORD_SEARCH)
+        return {};
+    // What the preparation and the summary read, and the columns the
+    // preparation appends (a sheet's own column of that title comes first).
+    return {QStringLiteral("参考序号"), QStringLiteral("卖方公司"), QStringLiteral("买方公司"),
+            QStringLiteral("发票内容"), QStringLiteral("金额"),     QStringLiteral("税额"),
+            QStringLiteral("价税合计"), QStringLiteral("结算方式"), QStringLiteral("prefix"),
+            QStringLiteral("开票城市")};
+}
+
+namespace {
+
+const QString kSerialColumn = QStringLiteral("参考序号");
+
+// The serial of a cell in the ten-digit form; empty when it holds none.
+QString unified_serial(const Value& cell)
+{
+    const auto serial = records::ReferenceSerial::parse(cell.toText());
+    return serial ? serial->text() : QString();
+}
+
+// A row of the period: copied from a table that stays, moved from one that
+// is taken apart.
+Row taken(const Row& r) { return r; }
+Row taken(Row& r) { return std::move(r); }
+void release(const Table&) { }
+void release(Table& t) { t = Table(); }
+
+// The rows of `in` whose serial month lies between the months of start and
+// end, the serial unified, "prefix" appended and room for "开票城市";
+// `missing` counts the rows without a serial. unify_reference_number, then
+// filter_reference_numbers, in one pass and without copying the table.
+template <typename Source> Table period_of(Source& in, const QString& start, const QString& end, int* missing)
+{
+    Table out;
+    out.columns = in.columns;
+    out.columns.append(QStringLiteral("prefix"));
+    const int col = in.column(kSerialColumn);
+    const size_t width = size_t(out.columns.size());
+    const QString from = start.left(6);
+    const QString to = end.left(6);
+    QHash<QString, Value> months;  // one text per month
+    int n = 0;
+    for (auto& r : in.rows) {
+        static const Value none;
+        const Value& cell = col >= 0 && size_t(col) < r.size() ? r[size_t(col)] : none;
+        const QString serial = unified_serial(cell);
+        if (serial.isEmpty()) {
+            ++n;
+            continue;
+        }
+        const QString prefix = serial.left(6);
+        if (!(from <= prefix && prefix <= to))
+            continue;
+        const bool same = cell.isText() && cell.textValue() == serial;
+        Row kept = taken(r);
+        kept.reserve(width + 1);
+        kept.resize(width);
+        if (!same)
+            kept[size_t(col)] = Value::text(serial);
+        auto month = months.constFind(prefix);
+        if (month == months.constEnd())
+            month = months.insert(prefix, Value::text(prefix));
+        kept.back() = month.value();
+        out.rows.push_back(std::move(kept));
+    }
+    if (missing)
+        *missing = n;
+    return out;
+}
+
+template <typename Sheets> Prepared prepare(Sheets& sheets, const QString& start, const QString& end)
+{
+    // Per sheet: the serial unified, the period's rows kept with their
+    // "prefix", the seller's place appended.
+    Prepared out;
+    for (auto& sheet : sheets) {
+        const auto fail = [&](const QString& reason) {
+            out.notes.push_back(
+                {standardMessage(500, 200, QStringLiteral("数据预处理错误"),
+                                 QStringLiteral("%1表单处理失败：%2").arg(sheet.name, reason)),
+                 QStringLiteral("%1表单预处理异常：%2").arg(sheet.name, reason)});
+        };
+        if (sheet.table.rows.empty()) {
+            fail(QStringLiteral("%1表单：统一序列号后无数据").arg(sheet.name));
+            continue;
+        }
+        if (sheet.table.column(kSerialColumn) < 0) {
+            fail(QStringLiteral("缺少必要的列“参考序号”"));
+            continue;
+        }
+        int missing = 0;
+        Table period = period_of(sheet.table, start, end, &missing);
+        release(sheet.table);
+        if (missing > 0)
+            out.outputLines.append(
+                QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
+        if (period.rows.empty()) {
+            out.notes.push_back({standardMessage(500, 200, QStringLiteral("提示"),
+                                                 QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
+                                 QString()});
+            continue;
+        }
+        const Status placed = place_cities(period);
+        if (!placed) {
+            fail(placed.error());
+            continue;
+        }
+        out.tables.push_back({sheet.name, std::move(period)});
+    }
+    return out;
+}
+
+}  // namespace
+
 Table unify_reference_number(const Table& table, int* missing)
 {
     Table out = table;
     int n = 0;
-    const int col = out.column(QStringLiteral("参考序号"));
+    const int col = out.column(kSerialColumn);
     for (Row& r : out.rows) {
         QString unified;
         if (col >= 0 && size_t(col) < r.size())
-            if (const auto serial = records::ReferenceSerial::parse(r[size_t(col)].toText()))
-                unified = serial->text();
+            unified = unified_serial(r[size_t(col)]);
         if (unified.isEmpty())
             ++n;
         if (col >= 0) {
@@ -71,7 +187,7 @@ Table filter_reference_numbers(const Table& table, const QString& start, const Q
     Table out;
     out.columns = table.columns;
     out.columns.append(QStringLiteral("prefix"));
-    const int col = table.column(QStringLiteral("参考序号"));
+    const int col = table.column(kSerialColumn);
     const QString from = start.left(6);
     const QString to = end.left(6);
     for (const Row& r : table.rows) {
@@ -91,44 +207,12 @@ Table filter_reference_numbers(const Table& table, const QString& start, const Q
 
 Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end)
 {
-    // Per sheet: the serial unified, the period's rows kept with their
-    // "prefix", the seller's place appended.
-    Prepared out;
-    for (const SheetTable& sheet : sheets) {
-        const auto fail = [&](const QString& reason) {
-            out.notes.push_back(
-                {standardMessage(500, 200, QStringLiteral("数据预处理错误"),
-                                 QStringLiteral("%1表单处理失败：%2").arg(sheet.name, reason)),
-                 QStringLiteral("%1表单预处理异常：%2").arg(sheet.name, reason)});
-        };
-        const Table& in = sheet.table;
-        if (in.rows.empty()) {
-            fail(QStringLiteral("%1表单：统一序列号后无数据").arg(sheet.name));
-            continue;
-        }
-        if (in.column(QStringLiteral("参考序号")) < 0) {
-            fail(QStringLiteral("缺少必要的列“参考序号”"));
-            continue;
-        }
-        int missing = 0;
-        const Table period = filter_reference_numbers(unify_reference_number(in, &missing), start, end);
-        if (missing > 0)
-            out.outputLines.append(
-                QStringLiteral("警告：有 %1 行参考序号格式无法识别，已标记为NaN").arg(missing));
-        if (period.rows.empty()) {
-            out.notes.push_back({standardMessage(500, 200, QStringLiteral("提示"),
-                                                 QStringLiteral("%1表单在查询期限内无数据").arg(sheet.name)),
-                                 QString()});
-            continue;
-        }
-        Result<Table> placed = add_city_column(period);
-        if (!placed) {
-            fail(placed.error());
-            continue;
-        }
-        out.tables.push_back({sheet.name, std::move(placed.value())});
-    }
-    return out;
+    return prepare(sheets, start, end);
+}
+
+Prepared preprocess_data(std::vector<SheetTable>&& sheets, const QString& start, const QString& end)
+{
+    return prepare(sheets, start, end);
 }
 
 SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const QString& keywordInput,

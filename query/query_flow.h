@@ -64,6 +64,14 @@ Table filter_reference_numbers(const Table& table, const QString& start, const Q
 // Serials unified, the period's rows kept (with "prefix"), "开票城市" added;
 // a sheet without rows in the period or that fails is left out with a note.
 Prepared preprocess_data(const std::vector<SheetTable>& sheets, const QString& start, const QString& end);
+// The same, taking the tables apart as their rows are kept (no copy of a
+// row), for a caller that needs them no more.
+Prepared preprocess_data(std::vector<SheetTable>&& sheets, const QString& start, const QString& end);
+
+// The columns a query of that condition reads (total_summary_reader.h): every
+// column (an empty list) for the detailed list and the keyword search, which
+// show whole rows; else those the preparation and the summary use.
+QStringList columns_of_condition(const QString& condition);
 
 // The result of the keyword search.
 struct SearchOutcome {

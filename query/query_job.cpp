@@ -45,13 +45,16 @@ JobResult run_query(const QueryJob& job, QueryAnswer* answer)
         return JobResult::refused(m);
     }
     JobResult result;
-    auto sheets = read_total_summary_sheets(job.workbook, p.sheets);
+    // One query, then the process or the caller moves on: the tables are read
+    // for it alone, with only the columns it needs, and taken apart as they
+    // are prepared.
+    auto sheets = take_total_summary_sheets(job.workbook, p.sheets, columns_of_condition(job.condition));
     if (!sheets) {
         result.say(sheets.error());
         result.refuse(no_data_message());
         return result;
     }
-    const Prepared prepared = preprocess_data(sheets.value(), p.start, p.end);
+    const Prepared prepared = preprocess_data(std::move(sheets).value(), p.start, p.end);
     result.say(prepared.outputLines);
     for (const PreparationNote& note : prepared.notes)
         result.tell(note.message);

@@ -3,7 +3,88 @@
 #include "core/decimal.h"
 #include "records/amount.h"
 
+#include <vector>
+
 namespace landuo::query {
+
+namespace {
+
+// 10^-scale as a Decimal of coefficient 1 (scale >= 1).
+Decimal makeUnit(int scale)
+{
+    return *Decimal::parse(QStringLiteral("0.") + QString(scale - 1, QLatin1Char('0')) + QLatin1Char('1'));
+}
+
+Decimal unitOfScale(int scale)
+{
+    static const std::vector<Decimal> units = [] {
+        std::vector<Decimal> u(1);
+        for (int s = 1; s <= 40; ++s)
+            u.push_back(makeUnit(s));
+        return u;
+    }();
+    return size_t(scale) < units.size() ? units[size_t(scale)] : makeUnit(scale);
+}
+
+// Decimal::toString of coefficient x 10^-scale: "113.00", "-0.05", "0".
+QString plainText(qint64 coefficient, int scale)
+{
+    const bool negative = coefficient < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(coefficient) : quint64(coefficient);
+    QString digits = QString::number(magnitude);
+    if (scale > 0) {
+        if (digits.size() <= scale)
+            digits.prepend(QString(scale + 1 - digits.size(), QLatin1Char('0')));
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    }
+    if (negative)
+        digits.prepend(QLatin1Char('-'));
+    return digits;
+}
+
+}  // namespace
+
+Value Value::number(const Decimal& d)
+{
+    Value v;
+    v.kind_ = Kind::Number;
+    const mpz_class& c = d.coefficient();
+    if (d.scale() <= 32767 && c.fits_slong_p()) {
+        v.word_ = c.get_si();
+        v.scale_ = qint16(d.scale());
+    } else {
+        v.text_ = d.toString();
+        v.scale_ = kInText;
+    }
+    return v;
+}
+
+const QString& Value::textValue() const
+{
+    static const QString none;
+    return kind_ == Kind::Text ? text_ : none;
+}
+
+Decimal Value::numberValue() const
+{
+    if (!isNumeric())
+        return Decimal();
+    if (scale_ == kInText)
+        return Decimal::parse(text_).value_or(Decimal());
+    if (scale_ == 0)
+        return Decimal::fromInt(word_);
+    return Decimal::fromInt(word_) * unitOfScale(scale_);
+}
+
+bool Value::operator==(const Value& o) const
+{
+    if (kind_ != o.kind_)
+        return false;
+    if (isNumeric())
+        return (scale_ == o.scale_ && scale_ != kInText && word_ == o.word_) ||
+               numberValue() == o.numberValue();
+    return text_ == o.text_ && word_ == o.word_;
+}
 
 Value Value::dateTime(const QDateTime& dt)
 {
@@ -13,7 +94,7 @@ Value Value::dateTime(const QDateTime& dt)
     v.kind_ = Kind::DateTime;
     // Kept as the wall-clock time it reads: the date and time taken as UTC.
     QDateTime utc(dt.date(), dt.time(), Qt::UTC);
-    v.msecs_ = utc.toMSecsSinceEpoch();
+    v.word_ = utc.toMSecsSinceEpoch();
     return v;
 }
 
@@ -21,7 +102,7 @@ QDateTime Value::dateTimeValue() const
 {
     if (kind_ != Kind::DateTime)
         return QDateTime();
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecs_, Qt::UTC);
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(word_, Qt::UTC);
     return QDateTime(utc.date(), utc.time());
 }
 
@@ -38,8 +119,18 @@ QString Value::toText() const
     case Kind::Text:
         return text_;
     case Kind::Integer:
-    case Kind::Number:
-        return records::amountTextShortest(number_);
+    case Kind::Number: {
+        if (scale_ == kInText)
+            return records::amountTextShortest(numberValue());
+        // The shortest text: trailing zeros after the point dropped.
+        qint64 c = word_;
+        int scale = scale_;
+        while (scale > 0 && c % 10 == 0) {
+            c /= 10;
+            --scale;
+        }
+        return plainText(c, scale);
+    }
     case Kind::DateTime:
         return dateTimeText(dateTimeValue());
     }

@@ -29,14 +29,17 @@ public:
     {
         Value v;
         v.kind_ = Kind::Integer;
-        v.number_ = Decimal::fromInt(i);
+        v.word_ = i;
         return v;
     }
-    static Value number(Decimal d)
+    static Value number(const Decimal& d);
+    // The number coefficient x 10^-scale (scale 0 to 32767), held as it is.
+    static Value number(qint64 coefficient, int scale)
     {
         Value v;
         v.kind_ = Kind::Number;
-        v.number_ = std::move(d);
+        v.word_ = coefficient;
+        v.scale_ = qint16(scale);
         return v;
     }
     static Value dateTime(const QDateTime& dt);
@@ -45,24 +48,27 @@ public:
     bool isEmpty() const { return kind_ == Kind::Empty; }
     bool isText() const { return kind_ == Kind::Text; }
     bool isNumeric() const { return kind_ == Kind::Integer || kind_ == Kind::Number; }
-    const QString& textValue() const { return text_; }
-    const Decimal& numberValue() const { return number_; }
+    // The text of a text cell; empty for every other cell.
+    const QString& textValue() const;
+    // The exact number of an Integer or Number cell (its scale as given); 0 for others.
+    Decimal numberValue() const;
     QDateTime dateTimeValue() const;
 
     // The cell as the search reads it: texts as they are, numbers as their
     // shortest decimal text, date-times as "yyyy-MM-dd hh:mm:ss", empty as "".
     QString toText() const;
 
-    bool operator==(const Value& o) const
-    {
-        return kind_ == o.kind_ && text_ == o.text_ && number_ == o.number_ && msecs_ == o.msecs_;
-    }
+    // Numbers compare by value (1.0 equals 1.00).
+    bool operator==(const Value& o) const;
 
 private:
-    QString text_;
-    Decimal number_;    // Integer, Number
-    qint64 msecs_ = 0;  // DateTime: milliseconds since the epoch (UTC)
+    // A cell takes 24 bytes: a table of a million rows holds many of them.
+    QString text_;      // Text; a number too long for word_ as its plain digits
+    qint64 word_ = 0;   // Integer, Number: the coefficient; DateTime: milliseconds since the epoch (UTC)
+    qint16 scale_ = 0;  // Number: digits after the point; kInText: the number is in text_
     Kind kind_ = Kind::Empty;
+
+    static constexpr qint16 kInText = -1;
 };
 
 using Row = std::vector<Value>;

@@ -33,27 +33,35 @@ QString extract_city(const QString& name)
     return found ? *found : QStringLiteral("未知");
 }
 
-Result<Table> add_city_column(const Table& table)
+Status place_cities(Table& table)
 {
     const int seller = table.column(QStringLiteral("卖方公司"));
     if (seller < 0)
-        return Result<Table>::failure(QStringLiteral("缺少必要的列“卖方公司”"));
-    Table out = table;
-    const int city = out.addColumn(QStringLiteral("开票城市"));
+        return Status::failure(QStringLiteral("缺少必要的列“卖方公司”"));
+    const int city = table.addColumn(QStringLiteral("开票城市"));
     // One seller gives one place: the names repeat, the look-up need not.
-    QHash<QString, QString> seen;
-    for (size_t i = 0; i < out.rows.size(); ++i) {
+    QHash<QString, Value> seen;
+    for (size_t i = 0; i < table.rows.size(); ++i) {
         const Value& cell = table.at(i, seller);
         const QString name = cell.toText();
         if (cell.isEmpty() || name.isEmpty()) {
             const QString serial = table.at(i, table.column(QStringLiteral("参考序号"))).toText();
-            return Result<Table>::failure(QStringLiteral("参考序号为%1的发票“卖方公司”为空").arg(serial));
+            return Status::failure(QStringLiteral("参考序号为%1的发票“卖方公司”为空").arg(serial));
         }
         auto it = seen.constFind(name);
         if (it == seen.constEnd())
-            it = seen.insert(name, extract_city(name));
-        out.rows[i][size_t(city)] = Value::text(it.value());
+            it = seen.insert(name, Value::text(extract_city(name)));
+        table.rows[i][size_t(city)] = it.value();
     }
+    return Status::success();
+}
+
+Result<Table> add_city_column(const Table& table)
+{
+    Table out = table;
+    const Status placed = place_cities(out);
+    if (!placed)
+        return Result<Table>::failure(placed.error());
     return Result<Table>::success(std::move(out));
 }
 

@@ -21,5 +21,7 @@ QString extract_city(const QString& companyName);
 // The table with "开票城市" appended from each row's "卖方公司". Fails when
 // the column is missing or a row's seller cell is empty.
 Result<Table> add_city_column(const Table& table);
+// The same on the table itself; on failure the table is left half done.
+Status place_cities(Table& table);
 
 }  // namespace landuo::query

@@ -88,12 +88,19 @@ Result<SummaryReader> SummaryReader::open(const QString& path)
 
 QStringList SummaryReader::sheetNames() const { return book_->sheetNames(); }
 
+Status SummaryReader::readRows(const QString& sheet, const xlsx::RowVisitor& visit)
+{
+    return book_->readRows(sheet, visit);
+}
+
+bool SummaryReader::uses1904Dates() const { return book_->uses1904Dates(); }
+
 Result<SummaryTable> SummaryReader::read(const QString& sheet)
 {
     SummaryTable t;
     t.name = sheet;
     t.date1904 = book_->uses1904Dates();
-    const Status read = book_->readRows(sheet, [&](int r, xlsx::LeanRow& cells) {
+    const Status read = readRows(sheet, [&](int r, xlsx::LeanRow& cells) {
         if (r == 1) {
             for (const xlsx::LeanCell& c : cells)
                 t.titles.append(c.toText(t.date1904));

@@ -74,6 +74,11 @@ public:
     // The sheet as a table; fails for a sheet the workbook lacks and for
     // damaged XML.
     Result<SummaryTable> read(const QString& sheet);
+    // The sheet's rows as they are read, row 1 included, for a reader that
+    // keeps less than the whole table; fails as read().
+    Status readRows(const QString& sheet, const xlsx::RowVisitor& visit);
+    // Whether the workbook counts dates from 1904.
+    bool uses1904Dates() const;
 
     SummaryReader(SummaryReader&&) noexcept;
     SummaryReader& operator=(SummaryReader&&) noexcept;

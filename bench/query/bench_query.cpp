@@ -188,8 +188,10 @@ void run_query(int cond, int total, const QString& file = QString())
     const auto& [object, condition] = queries[cond];
     const query::QueryParameters p = query::make_query_parameters(
         QDate(2021, 1, 1), QDate(2025, 12, 31), QString::fromUtf8(object), QString::fromUtf8(condition));
-    auto sheets = query::read_total_summary_sheets(file.isEmpty() ? workbook_path(total) : file, p.sheets);
-    const query::Prepared prepared = query::preprocess_data(sheets.value(), p.start, p.end);
+    // As the query window reads: the columns the condition needs, kept for the next query.
+    auto sheets = query::read_total_summary_sheets(file.isEmpty() ? workbook_path(total) : file, p.sheets,
+                                                   query::columns_of_condition(p.condition));
+    const query::Prepared prepared = query::preprocess_data(std::move(sheets).value(), p.start, p.end);
     if (p.condition == query::CONDITION_KEYWORD_SEARCH) {
         auto found = query::search_with_keyword(
             prepared.tables, cond == 4 ? QStringLiteral("伺服电机") : QStringLiteral("伺服电机|姑苏"),
