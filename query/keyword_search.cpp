@@ -2,11 +2,13 @@
 
 #include "records/amount.h"
 #include "query/summary.h"
-#include "xlsx/xlsx.h"
+#include "query/table_reading.h"
+#include "workbook/summary_table.h"
 
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace landuo::query {
@@ -158,43 +160,15 @@ std::optional<QDateTime> date_of(const Value& v)
     return std::nullopt;
 }
 
-Table table_of(const xlsx::Sheet& sheet)
+// Rows without any value (cells of empty texts only) are no item lines.
+void drop_blank_rows(Table& t)
 {
-    Table t;
-    const int last = sheet.lastRow();
-    if (last < 1)
-        return t;
-    for (const xlsx::Cell& c : sheet.row(1))
-        t.columns.append(c.cached().toText(xlsx::Cell::FormulaAs::CachedValue));
-    for (int r = 2; r <= last; ++r) {
-        Row row;
-        bool any = false;
-        for (const xlsx::Cell& raw : sheet.row(r)) {
-            const xlsx::Cell c = raw.cached();
-            Value v;
-            switch (c.type()) {
-            case xlsx::CellType::Empty:
-                break;
-            case xlsx::CellType::Text:
-                v = c.text().isEmpty() ? Value() : Value::text(c.text());
-                break;
-            case xlsx::CellType::Number:
-                v = Value::number(records::amountOfStoredNumber(c.number()));
-                break;
-            case xlsx::CellType::Date:
-                v = Value::dateTime(c.dateTime());
-                break;
-            default:
-                v = Value::text(c.toText(xlsx::Cell::FormulaAs::CachedValue));
-                break;
-            }
-            any = any || !v.isEmpty();
-            row.push_back(v);
-        }
-        if (any)
-            t.rows.push_back(std::move(row));
-    }
-    return t;
+    t.rows.erase(std::remove_if(t.rows.begin(), t.rows.end(),
+                                [](const Row& r) {
+                                    return std::all_of(r.begin(), r.end(),
+                                                       [](const Value& v) { return v.isEmpty(); });
+                                }),
+                 t.rows.end());
 }
 
 }  // namespace
@@ -206,19 +180,24 @@ Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QSt
     const auto failed = [] {
         return Result<Table>::failure(QStringLiteral("文件打开时发生错误，文件不存在或已损坏！"));
     };
-    auto book = xlsx::Workbook::open(bookPath);
+    // Only the sheets searched are read, each as a stream of rows.
+    auto book = workbook::SummaryReader::open(bookPath);
     if (!book)
         return failed();
+    const QStringList sheets = book->sheetNames();
     const QDate from = QDate::fromString(start, QStringLiteral("yyyyMMdd"));
     const QDate to = QDate::fromString(end, QStringLiteral("yyyyMMdd"));
     const QDateTime first(from, QTime(0, 0)), last(to, QTime(0, 0));
     const Matcher re(keyword, true);
     Table out;
     for (const QString& name : financial_book_sheets(object)) {
-        const xlsx::Sheet* sheet = book->sheet(name);
-        if (!sheet)
+        if (!sheets.contains(name))
             return failed();
-        Table t = table_of(*sheet);
+        auto read = read_table(book.value(), name, {});
+        if (!read)
+            return failed();
+        Table t = std::move(read).value();
+        drop_blank_rows(t);
         const int dateColumn = t.column(kDateColumn);
         if (dateColumn < 0)
             return failed();
