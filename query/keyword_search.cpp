@@ -71,9 +71,8 @@ bool row_matches(const Row& row, const Matcher& m)
 
 }  // namespace
 
-Table add_summarization_row(const Table& table, const QStringList& columns)
+Table add_summarization_row(Table out, const QStringList& columns)
 {
-    Table out = table;
     Row total(size_t(out.columns.size()));
     for (const QString& name : columns) {
         const int c = out.column(name);
@@ -230,8 +229,8 @@ Result<Table> summarize_product_model_and_qty(const QString& bookPath, const QSt
         }
         if (kept.rows.empty())
             continue;
-        kept = add_summarization_row(kept, {QStringLiteral("数量"), QStringLiteral("金额"),
-                                            QStringLiteral("税额"), QStringLiteral("价税合计")});
+        kept = add_summarization_row(std::move(kept), {QStringLiteral("数量"), QStringLiteral("金额"),
+                                                       QStringLiteral("税额"), QStringLiteral("价税合计")});
         // Put together with the sheets before, under the union of their columns.
         if (out.columns.isEmpty())
             out.columns = kept.columns;

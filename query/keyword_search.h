@@ -22,7 +22,7 @@ QRegularExpression keyword_expression(const QString& keyword, bool ignoreCase);
 // Appends the total row: in each given column the table has, every cell read
 // as a number ("¥", "￥", "," removed; other texts 0) and the sum rounded to
 // 2 decimals; "合计：" in "发票内容", else "货物或应税劳务名称", else "发票种类".
-Table add_summarization_row(const Table& table, const QStringList& columns);
+Table add_summarization_row(Table table, const QStringList& columns);
 
 // First pass: the rows of all tables, in order, with a cell containing a
 // match of the keyword (case-sensitive); the columns are the union of the

@@ -221,11 +221,11 @@ SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const
 {
     const QString keyword = keywordInput.trimmed();
     SearchOutcome out;
-    const Table found = search_in_tables(prepared, keyword);
+    Table found = search_in_tables(prepared, keyword);
     if (!found.rows.empty()) {
         out.kind = SearchOutcome::Kind::FirstPass;
         out.table = add_summarization_row(
-            found, {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")});
+            std::move(found), {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")});
         return out;
     }
     auto second = financialBookPath.isEmpty()

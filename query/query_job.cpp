@@ -64,14 +64,14 @@ JobResult run_query(const QueryJob& job, QueryAnswer* answer)
         return result;
     }
     if (search) {
-        const SearchOutcome found = search_with_keyword(prepared.tables, job.keyword.value_or(QString()),
-                                                        p.start, p.end, job.object, job.financialBook);
+        SearchOutcome found = search_with_keyword(prepared.tables, job.keyword.value_or(QString()), p.start,
+                                                  p.end, job.object, job.financialBook);
         switch (found.kind) {
         case SearchOutcome::Kind::FirstPass:
         case SearchOutcome::Kind::SecondPass:
             result.count(QStringLiteral("rows"), qint64(found.table.rows.size()));
             if (answer)
-                answer->table = found.table;
+                answer->table = std::move(found.table);
             break;
         case SearchOutcome::Kind::NotFound:
             result.tell(found.message);
@@ -87,13 +87,14 @@ JobResult run_query(const QueryJob& job, QueryAnswer* answer)
     for (const SheetTable& s : prepared.tables)
         if (s.name == query_sheet_names()[2])
             dict = state::read_the_dct();
-    const SummaryOutcome outcome = calculate_summary(prepared.tables, job.condition, dict);
+    SummaryOutcome outcome = calculate_summary(prepared.tables, job.condition, dict);
     result.say(outcome.diagnostics);
     if (outcome.viewerTable)
         result.count(QStringLiteral("rows"), qint64(outcome.viewerTable->rows.size()));
     if (answer) {
-        answer->table = outcome.viewerTable;
-        if (!outcome.viewerTable)
+        if (outcome.viewerTable)
+            answer->table = std::move(outcome.viewerTable);
+        else
             answer->text = output_window_text(outcome.mainText, outcome.detailText);
     }
     return result;
