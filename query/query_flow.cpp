@@ -47,12 +47,17 @@ QStringList columns_of_condition(const QString& condition)
 {
     if (condition == CONDITION_DETAILS || condition == CONDITION_KEYWORD_SEARCH)
         return {};
-    // What the preparation and the summary read, and the columns the
+    // What the preparation and the monthly sums read, and the columns the
     // preparation appends (a sheet's own column of that title comes first).
-    return {QStringLiteral("参考序号"), QStringLiteral("卖方公司"), QStringLiteral("买方公司"),
-            QStringLiteral("发票内容"), QStringLiteral("金额"),     QStringLiteral("税额"),
-            QStringLiteral("价税合计"), QStringLiteral("结算方式"), QStringLiteral("prefix"),
-            QStringLiteral("开票城市")};
+    QStringList columns = {QStringLiteral("参考序号"), QStringLiteral("卖方公司"), QStringLiteral("金额"),
+                           QStringLiteral("税额"),     QStringLiteral("价税合计"), QStringLiteral("结算方式"),
+                           QStringLiteral("prefix"),   QStringLiteral("开票城市")};
+    // The expense categories read the content; the ranking of the sales the buyer.
+    if (condition == CONDITION_GENERAL || condition == EXPENSE_CONDITION_CITY)
+        columns.append(QStringLiteral("发票内容"));
+    else
+        columns.append(QStringLiteral("买方公司"));
+    return columns;
 }
 
 namespace {

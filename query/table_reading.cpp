@@ -54,7 +54,10 @@ Value valueOf(const xlsx::LeanCell& c, bool date1904)
 // only the columns whose titles are wanted, in the sheet's order.
 class TableBuilder {
 public:
-    TableBuilder(const QStringList& wanted, bool date1904) : wanted_(wanted), date1904_(date1904) { }
+    TableBuilder(const QStringList& wanted, bool date1904, int room)
+        : wanted_(wanted), date1904_(date1904), room_(size_t(std::max(room, 0)))
+    {
+    }
 
     void add(int r, xlsx::LeanRow& cells)
     {
@@ -113,11 +116,12 @@ private:
     {
         Row row;
         if (wanted_.isEmpty()) {
-            row.reserve(std::max(cells.size(), size_t(titles_.size())));
+            row.reserve(std::max(cells.size(), size_t(titles_.size())) + room_);
             for (const xlsx::LeanCell& c : cells)
                 row.push_back(valueOf(c, date1904_));
             width_ = std::max(width_, cells.size());
         } else {
+            row.reserve(size_t(table_.columns.size()) + room_);
             row.resize(size_t(table_.columns.size()));
             for (size_t i = 0; i < cells.size() && i < target_.size(); ++i)
                 if (target_[i] >= 0)
@@ -128,6 +132,7 @@ private:
 
     const QStringList wanted_;
     const bool date1904_;
+    const size_t room_;  // cells each row has room for beyond its own
     QStringList titles_;
     bool titled_ = false;
     std::vector<int> target_;  // the sheet's column -> the table's, -1 for a column not kept
@@ -138,9 +143,10 @@ private:
 
 }  // namespace
 
-Result<Table> read_table(workbook::SummaryReader& book, const QString& sheet, const QStringList& columns)
+Result<Table> read_table(workbook::SummaryReader& book, const QString& sheet, const QStringList& columns,
+                         int room)
 {
-    TableBuilder builder(columns, book.uses1904Dates());
+    TableBuilder builder(columns, book.uses1904Dates(), room);
     const Status read = book.readRows(sheet, [&](int r, xlsx::LeanRow& cells) {
         builder.add(r, cells);
         return true;

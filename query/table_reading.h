@@ -19,7 +19,10 @@ namespace landuo::query {
 // The sheet `sheet` of an opened workbook. With `columns` empty every column
 // is kept and every row is as wide as the sheet's widest row (columns without
 // a title have an empty one); else only the columns whose titles are named,
-// in the sheet's order. Fails as SummaryReader::readRows.
-Result<Table> read_table(workbook::SummaryReader& book, const QString& sheet, const QStringList& columns);
+// in the sheet's order. Each row has room for `room` more cells, so that
+// columns appended later take no new block per row. Fails as
+// SummaryReader::readRows.
+Result<Table> read_table(workbook::SummaryReader& book, const QString& sheet, const QStringList& columns,
+                         int room = 0);
 
 }  // namespace landuo::query

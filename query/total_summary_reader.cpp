@@ -72,13 +72,18 @@ bool holds(const Kept& k, const QFileInfo& info, const QStringList& wanted, cons
     return true;
 }
 
-// Reads the workbook: every query sheet and any further one asked for, only
-// the columns asked for.
-Result<Kept> readBook(const QString& path, const QStringList& wanted, const QStringList& columns)
+// The columns the preparation appends to every row ("prefix", "开票城市"):
+// the rows are read with room for them.
+constexpr int kPreparedColumns = 2;
+
+// Reads the workbook: the sheets asked for, with every query sheet when
+// they are to be kept for later queries; only the columns asked for.
+Result<Kept> readBook(const QString& path, const QStringList& wanted, const QStringList& columns,
+                      bool everyQuerySheet)
 {
     const QFileInfo info(path);
     ++reads();
-    QStringList toRead = query_sheet_names();
+    QStringList toRead = everyQuerySheet ? query_sheet_names() : QStringList();
     for (const QString& s : wanted)
         if (!toRead.contains(s))
             toRead.append(s);
@@ -95,10 +100,10 @@ Result<Kept> readBook(const QString& path, const QStringList& wanted, const QStr
     for (const QString& s : toRead) {
         if (!next.sheetNames.contains(s))
             continue;
-        auto table = read_table(book.value(), s, columns);
+        auto table = read_table(book.value(), s, columns, kPreparedColumns);
         if (!table)
             return Result<Kept>::failure(QStringLiteral("错误：读取 Excel 失败 - %1").arg(table.error()));
-        next.sheets.insert(s, std::move(table).value());
+        next.sheets[s] = std::move(table).value();  // moved in: insert() would copy
     }
     return Result<Kept>::success(std::move(next));
 }
@@ -121,7 +126,7 @@ Result<const Kept*> load(const QString& path, const QStringList& wanted, const Q
     if (holds(k, QFileInfo(path), wanted, columns))
         return Result<const Kept*>::success(&k);
     k = Kept();
-    auto next = readBook(path, wanted, columns);
+    auto next = readBook(path, wanted, columns, true);
     if (!next)
         return Result<const Kept*>::failure(next.error());
     // A file changed while it was read is not kept.
@@ -172,7 +177,7 @@ Result<std::vector<SheetTable>> take_total_summary_sheets(const QString& path, c
     Kept& k = kept();
     if (holds(k, QFileInfo(path), sheets, columns))
         return sheetsOf(k, sheets, [](const Table& t) { return t; });
-    auto read = readBook(path, sheets, columns);
+    auto read = readBook(path, sheets, columns, false);
     if (!read)
         return Result<std::vector<SheetTable>>::failure(read.error());
     return sheetsOf(read.value(), sheets, [](Table& t) { return std::move(t); });
