@@ -1,6 +1,6 @@
 #include "workbook/summary_table.h"
 
-#include "records/settlement_values.h"
+#include "records/column_titles.h"
 #include "xlsx/xlsx.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@ namespace landuo::workbook {
 
 namespace {
 
-const QString kSerialTitle = QStringLiteral("参考序号");
+using records::kSerialTitle;
 const QString kTotalText = QStringLiteral("合计：");
 
 const xlsx::LeanCell& emptyCell()

@@ -1,6 +1,7 @@
 #include "workbook/total_summary_months.h"
 
 #include "records/accounting_month.h"
+#include "records/amount.h"
 #include "records/sheet_names.h"
 #include "workbook/summary_table.h"
 #include "workbook/summary_writer.h"
@@ -24,7 +25,7 @@ workbook::Value displayCell(const xlsx::LeanCell& c, bool date1904)
     case Kind::Date:
         return workbook::Value::fromText(c.dateTime(date1904).date().toString(QStringLiteral("yyyy-MM-dd")));
     case Kind::Number:
-        return workbook::Value::fromNumber(c.number.toDouble());
+        return workbook::Value::fromNumber(records::storedNumberOf(c.number));
     case Kind::Bool:
         return workbook::Value::fromBool(!c.number.isZero());
     case Kind::Text:
