@@ -2,6 +2,7 @@
 
 #include "query/keyword_search.h"
 #include "query/sorted_by_cities_250823.h"
+#include "records/column_titles.h"
 #include "records/reference_serial.h"
 
 #include <QHash>
@@ -49,20 +50,20 @@ QStringList columns_of_condition(const QString& condition)
         return {};
     // What the preparation and the monthly sums read, and the columns the
     // preparation appends (a sheet's own column of that title comes first).
-    QStringList columns = {QStringLiteral("参考序号"), QStringLiteral("卖方公司"), QStringLiteral("金额"),
-                           QStringLiteral("税额"),     QStringLiteral("价税合计"), QStringLiteral("结算方式"),
-                           QStringLiteral("prefix"),   QStringLiteral("开票城市")};
+    QStringList columns = {records::kSerialTitle,    records::kSellerTitle,     records::kAmountTitle,
+                           records::kTaxTitle,       records::kTotalTitle,      records::kSettlementColumn,
+                           QStringLiteral("prefix"), QStringLiteral("开票城市")};
     // The expense categories read the content; the ranking of the sales the buyer.
     if (condition == CONDITION_GENERAL || condition == EXPENSE_CONDITION_CITY)
-        columns.append(QStringLiteral("发票内容"));
+        columns.append(records::kContentTitle);
     else
-        columns.append(QStringLiteral("买方公司"));
+        columns.append(records::kBuyerTitle);
     return columns;
 }
 
 namespace {
 
-const QString kSerialColumn = QStringLiteral("参考序号");
+using records::kSerialTitle;
 
 // The serial of a cell in the ten-digit form; empty when it holds none.
 QString unified_serial(const Value& cell)
@@ -87,7 +88,7 @@ template <typename Source> Table period_of(Source& in, const QString& start, con
     Table out;
     out.columns = in.columns;
     out.columns.append(QStringLiteral("prefix"));
-    const int col = in.column(kSerialColumn);
+    const int col = in.column(kSerialTitle);
     const size_t width = size_t(out.columns.size());
     const QString from = start.left(6);
     const QString to = end.left(6);
@@ -137,7 +138,7 @@ template <typename Sheets> Prepared prepare(Sheets& sheets, const QString& start
             fail(QStringLiteral("%1表单：统一序列号后无数据").arg(sheet.name));
             continue;
         }
-        if (sheet.table.column(kSerialColumn) < 0) {
+        if (sheet.table.column(kSerialTitle) < 0) {
             fail(QStringLiteral("缺少必要的列“参考序号”"));
             continue;
         }
@@ -169,7 +170,7 @@ Table unify_reference_number(const Table& table, int* missing)
 {
     Table out = table;
     int n = 0;
-    const int col = out.column(kSerialColumn);
+    const int col = out.column(kSerialTitle);
     for (Row& r : out.rows) {
         QString unified;
         if (col >= 0 && size_t(col) < r.size())
@@ -192,7 +193,7 @@ Table filter_reference_numbers(const Table& table, const QString& start, const Q
     Table out;
     out.columns = table.columns;
     out.columns.append(QStringLiteral("prefix"));
-    const int col = table.column(kSerialColumn);
+    const int col = table.column(kSerialTitle);
     const QString from = start.left(6);
     const QString to = end.left(6);
     for (const Row& r : table.rows) {
