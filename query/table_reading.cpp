@@ -8,13 +8,11 @@
 
 namespace landuo::query {
 
-namespace {
-
 // A stored number as an amount: the shortest decimal that reads back as the
 // stored binary number. A number written with up to 15 significant digits is
 // that decimal already, trailing zeros dropped; only longer ones go through
 // the binary number.
-Value numberOf(const Decimal& d)
+Value stored_number(const Decimal& d)
 {
     constexpr qint64 kFifteenDigits = 1000000000000000;
     const mpz_class& c = d.coefficient();
@@ -32,6 +30,8 @@ Value numberOf(const Decimal& d)
     return Value::number(records::amountOfStoredNumber(d.toDouble()));
 }
 
+namespace {
+
 Value valueOf(const xlsx::LeanCell& c, bool date1904)
 {
     switch (c.kind) {
@@ -40,7 +40,7 @@ Value valueOf(const xlsx::LeanCell& c, bool date1904)
     case xlsx::LeanCell::Kind::Text:
         return c.text.isEmpty() ? Value() : Value::text(c.text);
     case xlsx::LeanCell::Kind::Number:
-        return numberOf(c.number);
+        return stored_number(c.number);
     case xlsx::LeanCell::Kind::Date:
         return Value::dateTime(c.dateTime(date1904));
     default:

@@ -16,6 +16,11 @@ class SummaryReader;
 
 namespace landuo::query {
 
+// The amount a number cell holds, from the exact decimal its XML writes: the
+// shortest decimal that reads back as the stored binary number
+// (records::amountOfStoredNumber), "1.50" -> 1.5, "0.10000000000000001" -> 0.1.
+Value stored_number(const Decimal& written);
+
 // The sheet `sheet` of an opened workbook. With `columns` empty every column
 // is kept and every row is as wide as the sheet's widest row (columns without
 // a title have an empty one); else only the columns whose titles are named,
