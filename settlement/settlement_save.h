@@ -36,8 +36,9 @@ inline constexpr int kDateColumn = 9;
 // The text of a cell as the tree shows it.
 QString cellText(const workbook::Value& cell);
 
-// All rows of the sheet through "get_all_data", header first, a last row
-// holding "合计：" dropped. A failure for a missing or unreadable file, a
+// All rows of the sheet as "get_all_data" shows them, header first, a last
+// row holding "合计：" dropped; only this sheet is read, as a stream of rows
+// (workbook::SummaryTable). A failure for a missing or unreadable file, a
 // missing sheet or a sheet without a header.
 Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet);
 
