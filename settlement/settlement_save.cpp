@@ -97,26 +97,36 @@ Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet)
     return Result<Rows>::success(std::move(rows));
 }
 
+SerialIndex serial_index(const Rows& source)
+{
+    SerialIndex rowsOf;
+    rowsOf.reserve(int(source.size()));
+    for (int i = 1; i < int(source.size()); ++i)
+        if (!source[size_t(i)].empty())
+            rowsOf[cellText(source[size_t(i)][0])].push_back(i);
+    return rowsOf;
+}
+
 Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QString& method,
                   const QDate& date, std::vector<int>* used)
 {
+    return rows_to_save(source, serial_index(source), tickedSerials, method, date, used);
+}
+
+Rows rows_to_save(const Rows& source, const SerialIndex& index, const QStringList& tickedSerials,
+                  const QString& method, const QDate& date, std::vector<int>* used)
+{
     Rows out;
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    // The rows of each serial in order, found once for all ticked rows; a serial
-    // ticked again takes its next row.
-    QHash<QString, std::vector<int>> rowsOf;
-    rowsOf.reserve(int(source.size()));
-    for (int i = 1; i < int(source.size()); ++i)
-        if (!source[i].empty())
-            rowsOf[cellText(source[i][0])].push_back(i);
+    // A serial ticked again takes its next row.
     QHash<QString, size_t> next;
     for (const QString& serial : tickedSerials) {
-        const auto found = rowsOf.constFind(serial);
+        const auto found = index.constFind(serial);
         size_t& k = next[serial];
-        if (found == rowsOf.constEnd() || k >= found.value().size())
+        if (found == index.constEnd() || k >= found.value().size())
             continue;
         const int i = found.value()[k++];
-        Row r = source[i];
+        Row r = source[size_t(i)];
         r.push_back(workbook::Value::fromText(method));
         r.push_back(workbook::Value::fromText(dateText));
         out.push_back(std::move(r));
