@@ -1,5 +1,7 @@
 #include "classification/non_business_screening.h"
 
+#include "records/amount.h"
+#include "records/settlement_values.h"
 #include "workbook/summary_writer.h"
 
 #include <QLocale>
@@ -79,13 +81,14 @@ Result<QStringList> review_header(const QString& workbookPath)
 QString review_text(const workbook::Value& value)
 {
     if (value.isNumber())
-        return QLocale::c().toString(value.number(), 'f', QLocale::FloatingPointShortest);
+        return records::amountTextShortest(records::amountOfStoredNumber(value.number()));
     return value.toText();
 }
 
 ReviewColumns review_columns(const QStringList& header)
 {
-    return {int(header.indexOf(QStringLiteral("结算方式"))), int(header.indexOf(QStringLiteral("结算日期")))};
+    return {int(header.indexOf(records::kSettlementColumn)),
+            int(header.indexOf(records::kSettlementDateColumn))};
 }
 
 Status save_irrelevant_confirmation(const std::vector<QStringList>& tableRows, const QString& workbookPath,

@@ -3,6 +3,7 @@
 #include "cli/job_command.h"
 #include "core/clock.h"
 #include "manual_entry/manual_job.h"
+#include "records/amount.h"
 #include "state/own_company.h"
 
 #include <QFile>
@@ -64,8 +65,12 @@ JobResult runManual(JobArgs& args)
                 args.usageError(QStringLiteral("JSON 文件中未知的项目：%1").arg(it.key()));
                 return {};
             }
-            v.insert(it.key(), it.value().isDouble() ? QString::number(it.value().toDouble(), 'g', 17)
-                                                     : it.value().toString());
+            // A number is taken as the shortest text that reads back as it
+            // (100.1, not 100.09999999999999), the text the file spelled.
+            v.insert(it.key(),
+                     it.value().isDouble()
+                         ? records::amountTextShortest(records::amountOfStoredNumber(it.value().toDouble()))
+                         : it.value().toString());
         }
     }
     for (const Field& f : fields())

@@ -113,7 +113,7 @@ ManualRecord collect_all_input(const ManualInput& in)
         {!amountNumber, "【金额】不是数字"},
         {!taxNumber, "【税额】不是数字"},
         {!totalNumber, "【价税合计】不是数字"},
-        {amountNumber && amount.number() == 0, "【金额】不能为0"},
+        {amountNumber && records::amountOfStoredNumber(amount.number()).isZero(), "【金额】不能为0"},
         {!in.invoiceDate.isValid() || !in.recordingDate.isValid(), "【开票日期】或【录入日期】无效"},
         {recordingDate < invoiceDate, "【开票日期】晚于【录入日期】"},
     };

@@ -27,17 +27,6 @@ QString paperRate(const Decimal& tax, const Decimal& amount)
            QLatin1Char('%');
 }
 
-std::optional<QString> resort_for_new_items(const QString& greatest, int k)
-{
-    const QString tail = greatest.right(4);
-    bool ok = false;
-    const long long counter = tail.trimmed().toLongLong(&ok);
-    if (!ok || tail.size() < 4)
-        return std::nullopt;
-    return greatest.left(greatest.size() - 4) +
-           QString::number(counter + k).rightJustified(4, QLatin1Char('0'));
-}
-
 namespace {
 
 // Columns of "发票基础信息" taken by their place in the row.

@@ -31,11 +31,6 @@ inline const QString kOrdinaryPaperKind = QStringLiteral("纸质普票");
 // at least one decimal, then "%" ("13.0%"); "0" when the amount is 0.
 QString paperRate(const Decimal& tax, const Decimal& amount);
 
-// resort_for_new_items: the k-th new serial (k from 1) after `greatest`: its
-// last four characters replaced by their value plus k, zero-padded to four
-// digits. Nothing when those four characters are not a number.
-std::optional<QString> resort_for_new_items(const QString& greatest, int k);
-
 // One new paper invoice as a record, and as a general-sheet row (16 cells;
 // serial still empty). Nothing when an amount is not a number.
 std::optional<records::InvoiceRecord> paperInvoiceRecord(const QStringList& basicRow, const QString& content);

@@ -1,6 +1,7 @@
 #include "records/invoice_record.h"
 
 #include "records/amount.h"
+#include "records/column_titles.h"
 
 namespace landuo::records {
 
@@ -16,11 +17,9 @@ QString FieldValue::display() const
 const QStringList& InvoiceRecord::columnTitles()
 {
     static const QStringList titles = {
-        QStringLiteral("发票种类"), QStringLiteral("发票号码"), QStringLiteral("卖方公司"),
-        QStringLiteral("发票内容"), QStringLiteral("金额"),     QStringLiteral("税率"),
-        QStringLiteral("税额"),     QStringLiteral("价税合计"), QStringLiteral("发票日期"),
-        QStringLiteral("买方公司"), QStringLiteral("买方ID"),   QStringLiteral("卖方ID"),
-        QStringLiteral("发票名称"), QStringLiteral("发票代码"), QStringLiteral("录入日期"),
+        kKindTitle,    kNumberTitle,   kSellerTitle, kContentTitle, kAmountTitle,
+        kRateTitle,    kTaxTitle,      kTotalTitle,  kDateTitle,    kBuyerTitle,
+        kBuyerIdTitle, kSellerIdTitle, kTitleTitle,  kCodeTitle,    kRecordingDateTitle,
     };
     return titles;
 }

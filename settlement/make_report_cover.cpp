@@ -4,7 +4,9 @@
 #include "docx/docx.h"
 #include "records/accounting_month.h"
 #include "workbook/total_summary_months.h"
+#include "records/settlement_values.h"
 #include "records/sheet_names.h"
+#include "workbook/summary_format.h"
 #include "workbook/summary_table.h"
 
 #include <QFileInfo>
@@ -15,23 +17,19 @@ namespace landuo::settlement {
 
 namespace {
 
-const QString kSettlement = QStringLiteral("结算方式");
+const QString& kSettlement = records::kSettlementColumn;
 
-QStringList reportColumns(const QString& sheet)
+// The layout of the sheet's rows: "02_销项" has 卖方公司 and 买方公司 exchanged.
+QStringList layoutOf(const QString& sheet)
 {
-    const QString company =
-        sheet == QStringLiteral("02_销项") ? QStringLiteral("买方公司") : QStringLiteral("卖方公司");
-    return {QStringLiteral("参考序号"), QStringLiteral("发票种类"),
-            QStringLiteral("发票号码"), company,
-            QStringLiteral("发票内容"), QStringLiteral("金额"),
-            QStringLiteral("税率"),     QStringLiteral("税额"),
-            QStringLiteral("价税合计"), QStringLiteral("发票日期")};
+    return workbook::headerOf(sheet == records::kOutputSheet ? workbook::Output : workbook::General);
 }
 
-QString ownCompanyColumn(const QString& sheet)
-{
-    return sheet == QStringLiteral("02_销项") ? QStringLiteral("卖方公司") : QStringLiteral("买方公司");
-}
+// The columns a report shows: 参考序号 to 发票日期.
+QStringList reportColumns(const QString& sheet) { return layoutOf(sheet).mid(0, workbook::ColDate + 1); }
+
+// The own company's column: the buyer of what was bought, the seller of what was sold.
+QString ownCompanyColumn(const QString& sheet) { return layoutOf(sheet)[workbook::ColBuyer]; }
 
 }  // namespace
 
@@ -121,7 +119,7 @@ Result<ReportData> read_data_first(const QString& sourcePath, const QStringList&
                 QString text = sheet.text(r, c);
                 out.append(text.isEmpty() ? QStringLiteral(" ") : text);
             }
-            const int amountColumns[3] = {5, 7, 8};
+            const int amountColumns[3] = {workbook::ColAmount, workbook::ColTax, workbook::ColTotal};
             for (int i = 0; i < 3; ++i) {
                 auto v = records::readAmount(
                     records::withoutCurrencySign(sheet.text(r, columns[size_t(amountColumns[i])])));

@@ -1,6 +1,6 @@
 #include "settlement/settlement_change.h"
 
-#include "records/settlement_values.h"
+#include "records/column_titles.h"
 #include "records/sheet_names.h"
 #include "workbook/summary_table.h"
 #include "workbook/total_summary_format.h"
@@ -15,7 +15,7 @@ namespace landuo::settlement {
 
 namespace {
 
-const QString kNumberTitle = QStringLiteral("发票号码");
+using records::kNumberTitle;
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -37,7 +37,7 @@ struct Columns {
 Result<Columns> columnsOf(const xlsx::Sheet& sheet, const QString& totalFile)
 {
     Columns c;
-    if (const int serial = int(sheet.headers().indexOf(QStringLiteral("参考序号"))); serial >= 0)
+    if (const int serial = int(sheet.headers().indexOf(records::kSerialTitle)); serial >= 0)
         c.serial = serial + 1;
     c.number = int(sheet.headers().indexOf(kNumberTitle)) + 1;
     c.method = workbook::settlementColumn(sheet);

@@ -1,5 +1,7 @@
 #include "workbook/booking.h"
 
+#include "records/column_titles.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -235,7 +237,7 @@ Result<bool, BookingFailure> bookIntoMonthSheets(xlsx::Workbook& book, std::vect
 
 namespace {
 
-const QString kSerialTitle = QStringLiteral("参考序号");
+using records::kSerialTitle;
 
 Result<int> serialColumnOf(const xlsx::Sheet& sheet)
 {

@@ -1,6 +1,7 @@
 #include "workbook/summary_format.h"
 
 #include "records/amount.h"
+#include "records/column_titles.h"
 #include "records/invoice_record.h"
 
 namespace landuo::workbook {
@@ -8,7 +9,7 @@ namespace landuo::workbook {
 const QStringList& columnTitles()
 {
     static const QStringList titles =
-        QStringList {QStringLiteral("参考序号")} + records::InvoiceRecord::columnTitles();
+        QStringList {records::kSerialTitle} + records::InvoiceRecord::columnTitles();
     return titles;
 }
 
@@ -176,9 +177,11 @@ Row totalRow(const TotalSums& sums)
     row[ColContent] = Cell::fromText(QString::fromUtf8(kTotalLabel));
     // Number cells, like every amount of the books: a text total is not
     // summed by Excel and reads differently in every tool.
-    row[ColAmount] = Cell::fromNumber(sums.amount.toDouble());
-    row[ColTax] = Cell::fromNumber(sums.tax.toDouble());
-    row[ColTotal] = Cell::fromNumber(sums.total.toDouble());
+    // The sums' texts are exact decimals, read back as such.
+    const auto cell = [](const QString& sum) { return amountCell(records::readAmountOrZero(sum)); };
+    row[ColAmount] = cell(sums.amount);
+    row[ColTax] = cell(sums.tax);
+    row[ColTotal] = cell(sums.total);
     return row;
 }
 

@@ -1,6 +1,7 @@
 #include "workbook/summary_table.h"
 
-#include "records/settlement_values.h"
+#include "records/amount.h"
+#include "records/column_titles.h"
 #include "xlsx/xlsx.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace landuo::workbook {
 
 namespace {
 
-const QString kSerialTitle = QStringLiteral("参考序号");
+using records::kSerialTitle;
 const QString kTotalText = QStringLiteral("合计：");
 
 const xlsx::LeanCell& emptyCell()
@@ -29,7 +30,7 @@ xlsx::Cell displayCell(const xlsx::LeanCell& c, bool date1904)
     case Kind::Date:
         return xlsx::Cell::fromText(c.dateTime(date1904).date().toString(QStringLiteral("yyyy-MM-dd")));
     case Kind::Number:
-        return xlsx::Cell::fromNumber(c.number.toDouble());
+        return xlsx::Cell::fromNumber(records::storedNumberOf(c.number));
     case Kind::Bool:
         return xlsx::Cell::fromBool(!c.number.isZero());
     case Kind::Text:

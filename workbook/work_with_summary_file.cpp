@@ -1,5 +1,7 @@
 #include "workbook/work_with_summary_file.h"
 
+#include "records/column_titles.h"
+#include "records/invoice_key.h"
 #include "workbook/booking.h"
 #include "workbook/summary_format.h"
 #include "workbook/summary_writer.h"
@@ -147,31 +149,24 @@ Value at(const ValueRow& row, int i) { return i < int(row.size()) ? row[i] : Val
 
 namespace {
 
-// An invoice number that tells invoices apart on its own.
-bool isKeyNumber(const QString& number)
-{
-    return !number.isEmpty() && number != QLatin1String("/") && number != QStringLiteral("无") &&
-           !number.contains(QStringLiteral("默认"));
-}
-
 // The key of a sheet's row; the whole row is read only when its number is no key.
 QString invoiceKeyAt(const Sheet& sheet, int row)
 {
-    const QString number = cellText(sheet.cell(row, 3)).trimmed();
-    return isKeyNumber(number) ? number : invoiceKey(sheet.row(row));
+    const QString number = cellText(sheet.cell(row, ColNumber + 1));
+    return records::isKeyNumber(number) ? number.trimmed() : invoiceKey(sheet.row(row));
 }
 
 }  // namespace
 
 QString invoiceKey(const ValueRow& row)
 {
-    const QString number = cellText(at(row, 2)).trimmed();
-    if (isKeyNumber(number))
-        return number;
-    QStringList fields;
-    for (int c = 1; c <= 14; ++c)
-        fields << cellText(at(row, c)).trimmed();
-    return fields.join(QChar(0x1F));
+    const QString number = cellText(at(row, ColNumber));
+    if (records::isKeyNumber(number))
+        return number.trimmed();
+    QStringList kindToCode;
+    for (int c = ColKind; c <= ColCode; ++c)
+        kindToCode << cellText(at(row, c));
+    return records::invoiceKey(number, kindToCode);
 }
 
 WorkResult write_updated_data(const std::vector<ValueRow>& rows, const QString& filepath,
@@ -280,8 +275,8 @@ WorkResult write_irrelevant_record(const std::vector<ValueRow>& rows, const QStr
         if (!sheet)
             return failure();
         const QStringList header = sheet->headers();
-        const int settle = header.indexOf(QStringLiteral("结算方式"));
-        const int settleDate = header.indexOf(QStringLiteral("结算日期"));
+        const int settle = header.indexOf(records::kSettlementColumn);
+        const int settleDate = header.indexOf(records::kSettlementDateColumn);
         if (settle < 0)
             return failure();
         // Rows are found by the invoice key: an invoice number is not
