@@ -1,7 +1,7 @@
 // Comparing a platform export of N invoices with a summary workbook of N rows
 // in "00_总表" (the comparison of "仅比对" and the text of its result) against
 // merely reading the two sheets it needs with the xlsx layer: "发票基础信息"
-// opened alone and read as text, "00_总表" streamed row by row. Half of the
+// opened alone and read as text, "00_总表" streamed into lean rows, kept. Half of the
 // invoices stand on both sides. N is 10,000 and 100,000, and a million with
 // LANDUO_BENCH_MILLION=1.
 //
@@ -137,9 +137,11 @@ size_t readSheets(const Files& f)
     for (const QStringList& row : platform->sheet(QStringLiteral("发票基础信息"))->textRows())
         cells += size_t(row.size());
     auto summary = landuo::xlsx::Workbook::openSheets(f.summaryPath, {});
+    std::vector<landuo::xlsx::LeanRow> kept;
     const landuo::Status read =
         summary->readRows(QStringLiteral("00_总表"), [&](int, landuo::xlsx::LeanRow& r) {
             cells += r.size();
+            kept.push_back(std::move(r));
             return true;
         });
     if (!read)

@@ -4,7 +4,7 @@
 //                              settlement window's tree, with a cumulative
 //                              workbook of N rows whose settled rows the tree
 //                              shows, against the xlsx layer streaming the two
-//                              sheets the load reads. Counters "core_ratio"
+//                              sheets the load reads into lean rows, kept. Counters "core_ratio"
 //                              (the window's widget-free load: the month rows
 //                              and the settled rows) and "window_ratio" (the
 //                              whole load into the tree and the repaint that
@@ -185,18 +185,19 @@ QString monthOf(int rows)
     return made[rows] = path;
 }
 
-// Streams the sheets with the xlsx layer, keeping nothing; the cells read.
+// Streams the sheets with the xlsx layer into lean rows, kept (as the query's
+// benchmark reads its sheets); the rows read.
 size_t streamSheets(const QString& path, const QStringList& sheets)
 {
-    size_t cells = 0;
+    std::vector<landuo::xlsx::LeanRow> kept;
     auto wb = Workbook::openSheets(path, {});
     for (const QString& sheet : sheets)
         if (!wb || !wb.value().readRows(sheet, [&](int, landuo::xlsx::LeanRow& r) {
-                cells += r.size();
+                kept.push_back(std::move(r));
                 return true;
             }))
             return 0;
-    return cells;
+    return kept.size();
 }
 
 // Loading a month sheet of N rows into the tree, the settled rows of a
