@@ -84,6 +84,20 @@ std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node& parent, const ch
     return out;
 }
 
+const char* const kPendingRows = "landuo-pending-rows";
+
+// Appends what pugixml writes to a byte array.
+struct AppendTo : pugi::xml_writer {
+    explicit AppendTo(QByteArray& target) : out(target) { }
+    void write(const void* data, size_t size) override
+    {
+        out.append(static_cast<const char*>(data), int(size));
+    }
+    QByteArray& out;
+};
+
+bool isPendingHolder(const pugi::xml_node& n) { return std::strcmp(n.name(), kPendingRows) == 0; }
+
 }  // namespace
 
 struct Document::Data {
@@ -94,6 +108,22 @@ struct Document::Data {
     QString stylesPart;
     std::unique_ptr<XmlPart> contentTypes, documentXml, documentRels, styles;
     std::string w;  // prefix of the main namespace with its colon ("w:")
+
+    // Rows appended to a table wait as their XML text behind a placeholder
+    // element after the table's last row, and are spliced in where it stands
+    // when the document is written: a table of many thousand rows never
+    // becomes a tree of millions of nodes. Each row is built in `scratch` and
+    // printed as the tree would print it.
+    pugi::xml_document scratch;
+    std::vector<QByteArray> pendingRows;  // by the placeholder's number
+
+    // The placeholder of the table's new rows, made after its last row when
+    // it has none.
+    pugi::xml_node pendingHolder(pugi::xml_node tbl);
+    // The waiting rows of every table parsed into the tree (for reading them).
+    void takeInPendingRows();
+    // word/document.xml as written, the waiting rows in their places.
+    QByteArray documentText() const;
 
     pugi::xml_node body() const { return childNamed(documentXml->doc.document_element(), "body"); }
     pugi::xml_node paragraph(int k) const
@@ -127,6 +157,61 @@ struct Document::Data {
     }
     Status ensureStyles();
 };
+
+pugi::xml_node Document::Data::pendingHolder(pugi::xml_node tbl)
+{
+    pugi::xml_node last = tbl.last_child();
+    while (last && !isNamed(last, "tr") && !isPendingHolder(last))
+        last = last.previous_sibling();
+    if (last && isPendingHolder(last))
+        return last;
+    pugi::xml_node holder =
+        last ? tbl.insert_child_after(kPendingRows, last) : tbl.append_child(kPendingRows);
+    holder.append_attribute("n").set_value(int(pendingRows.size()));
+    pendingRows.emplace_back();
+    return holder;
+}
+
+void Document::Data::takeInPendingRows()
+{
+    for (pugi::xml_node tbl : childrenNamed(body(), "tbl")) {
+        pugi::xml_node holder = tbl.first_child();
+        while (holder && !isPendingHolder(holder))
+            holder = holder.next_sibling();
+        if (!holder)
+            continue;
+        QByteArray& text = pendingRows[size_t(holder.attribute("n").as_int())];
+        holder.append_buffer(text.constData(), size_t(text.size()),
+                             ooxml::kParseOptions & ~pugi::parse_declaration, pugi::encoding_utf8);
+        while (pugi::xml_node row = holder.first_child())
+            tbl.insert_move_before(row, holder);
+        tbl.remove_child(holder);
+        text.clear();
+    }
+}
+
+QByteArray Document::Data::documentText() const
+{
+    QByteArray xml = ooxml::serialize(documentXml->doc, documentXml->buffer.size());
+    if (pendingRows.empty())
+        return xml;
+    const QByteArray mark = QByteArray("<") + kPendingRows + " n=\"";
+    qsizetype size = xml.size();
+    for (const QByteArray& rows : pendingRows)
+        size += rows.size();
+    QByteArray out;
+    out.reserve(int(size));
+    int from = 0;
+    for (int at = xml.indexOf(mark, from); at >= 0; at = xml.indexOf(mark, from)) {
+        out.append(xml.constData() + from, at - from);
+        const int number = at + mark.size();
+        const int quote = xml.indexOf('"', number);
+        out.append(pendingRows[size_t(xml.mid(number, quote - number).toInt())]);
+        from = xml.indexOf("/>", quote) + 2;
+    }
+    out.append(xml.constData() + from, xml.size() - from);
+    return out;
+}
 
 void Document::Data::appendRun(pugi::xml_node p, const QString& text, const RunFormat& format,
                                pugi::xml_node fonts) const
@@ -310,12 +395,14 @@ int Document::tableColumnCount(int k) const
 
 int Document::tableRowCount(int k) const
 {
+    d->takeInPendingRows();
     pugi::xml_node tbl = d->table(k);
     return tbl ? int(childrenNamed(tbl, "tr").size()) : 0;
 }
 
 std::vector<QStringList> Document::tableText(int k) const
 {
+    d->takeInPendingRows();
     std::vector<QStringList> rows;
     pugi::xml_node tbl = d->table(k);
     for (pugi::xml_node tr : childrenNamed(tbl, "tr")) {
@@ -343,13 +430,10 @@ Status Document::appendTableRow(int k, const QStringList& cells, const RunFormat
     if (cells.size() > int(grid.size()))
         return d->shapeError(
             QStringLiteral("第 %1 个表格只有 %2 列，需要 %3 列").arg(k).arg(grid.size()).arg(cells.size()));
-    // The new row goes after the table's last row, found from the table's end: a
-    // list of many rows is built without walking it again for every row.
-    pugi::xml_node lastRow = tbl.last_child();
-    while (lastRow && !isNamed(lastRow, "tr"))
-        lastRow = lastRow.previous_sibling();
-    pugi::xml_node tr = lastRow ? tbl.insert_child_after(d->tag("tr").c_str(), lastRow)
-                                : tbl.append_child(d->tag("tr").c_str());
+    // The new row goes after the table's last row (behind the rows waiting
+    // there), built apart and kept as its text.
+    const int holder = d->pendingHolder(tbl).attribute("n").as_int();
+    pugi::xml_node tr = d->scratch.append_child(d->tag("tr").c_str());
     const std::string wAttr = d->tag("w");
     for (size_t i = 0; i < grid.size(); ++i) {
         pugi::xml_node tc = d->add(tr, "tc");
@@ -364,6 +448,9 @@ Status Document::appendTableRow(int k, const QStringList& cells, const RunFormat
         if (int(i) < cells.size() && !cells[int(i)].isEmpty())
             d->appendRun(p, cells[int(i)], format, pugi::xml_node());
     }
+    AppendTo out(d->pendingRows[size_t(holder)]);
+    tr.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    d->scratch.remove_child(tr);
     d->documentXml->modified = true;
     return Status::success();
 }
@@ -420,7 +507,8 @@ Status Document::save(const QString& path)
             replaced.insert(ooxml::partKey(name), ooxml::serialize(part->doc));
     };
     addIfModified(d->contentTypes.get(), QStringLiteral("[Content_Types].xml"));
-    addIfModified(d->documentXml.get(), d->documentPart);
+    if (d->documentXml->modified)
+        replaced.insert(ooxml::partKey(d->documentPart), d->documentText());
     addIfModified(d->documentRels.get(), d->documentRelsPart);
     addIfModified(d->styles.get(), d->stylesPart);
     auto write = [&](ooxml::ZipWriter& writer, const QString& name,

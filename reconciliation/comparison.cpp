@@ -1,6 +1,7 @@
 #include "reconciliation/comparison.h"
 
 #include "records/sheet_names.h"
+#include "workbook/summary_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +49,18 @@ Status readPlatform(const QString& path, std::vector<PlatformRow>* rows, QHash<Q
     return Status::success();
 }
 
+// "00_总表" of the month's workbook, read as a stream: only that sheet.
+Result<workbook::SummaryTable> readGeneral(const QString& path)
+{
+    using R = Result<workbook::SummaryTable>;
+    auto reader = workbook::SummaryReader::open(path);
+    if (!reader)
+        return R::failure(unopenedText(path, reader.error()));
+    if (!reader->sheetNames().contains(records::kGeneralSheet))
+        return R::failure(missingSheetText(path, records::kGeneralSheet));
+    return reader->read(records::kGeneralSheet);
+}
+
 }  // namespace
 
 Result<Comparison> compare_with_platform(const PlatformPaths& paths)
@@ -61,18 +74,17 @@ Result<Comparison> compare_with_platform(const PlatformPaths& paths)
             return Result<Comparison>::failure(s.error());
     }
 
-    auto general = readTextSheet(paths.summary, records::kGeneralSheet);
+    auto general = readGeneral(paths.summary);
     if (!general)
         return Result<Comparison>::failure(general.error());
-    TextSheet& summary = general.value();
-    if (!summary.rows.empty() && summary.rows.back().contains(QStringLiteral("合计：")))
-        summary.rows.pop_back();
-    auto number = summary.requireColumn(kNumberTitle);
-    if (!number)
-        return Result<Comparison>::failure(number.error());
-    auto seller = summary.requireColumn(QStringLiteral("卖方公司"));
-    if (!seller)
-        return Result<Comparison>::failure(seller.error());
+    const workbook::SummaryTable& summary = general.value();
+    const int number = summary.column(kNumberTitle);
+    if (number < 0)
+        return Result<Comparison>::failure(missingColumnText(paths.summary, summary.name, kNumberTitle));
+    const QString sellerTitle = QStringLiteral("卖方公司");
+    const int seller = summary.column(sellerTitle);
+    if (seller < 0)
+        return Result<Comparison>::failure(missingColumnText(paths.summary, summary.name, sellerTitle));
 
     QSet<QString> platformKeys;
     platformKeys.reserve(int(platform.size()));
@@ -88,13 +100,13 @@ Result<Comparison> compare_with_platform(const PlatformPaths& paths)
     summarySeller.reserve(int(summary.rows.size()));
     QStringList summaryNumbers;
     summaryNumbers.reserve(int(summary.rows.size()));
-    for (const QStringList& row : summary.rows) {
-        const QString n = TextSheet::at(row, number.value());
+    for (size_t row = 0; row < summary.invoiceRowCount(); ++row) {
+        const QString n = summary.text(row, number);
         if (n.isEmpty())
             continue;
         summaryNumbers.append(n);
         if (!summarySeller.contains(n))
-            summarySeller.insert(n, TextSheet::at(row, seller.value()));
+            summarySeller.insert(n, summary.text(row, seller));
     }
 
     Comparison result;

@@ -24,8 +24,7 @@ Result<int> TextSheet::requireColumn(const QString& title) const
 {
     const int c = column(title);
     if (c < 0)
-        return Result<int>::failure(QStringLiteral("【%1】的工作表“%2”中没有“%3”列")
-                                        .arg(QDir::toNativeSeparators(file), name, title));
+        return Result<int>::failure(missingColumnText(file, name, title));
     return Result<int>::success(c);
 }
 
@@ -39,21 +38,39 @@ Result<int> TextSheet::requireDigitalColumn(DigitalPreference preference) const
     return Result<int>::success(c);
 }
 
-Result<xlsx::Workbook> openWorkbook(const QString& path)
+QString missingColumnText(const QString& file, const QString& sheet, const QString& title)
 {
-    auto book = xlsx::Workbook::open(path);
+    return QStringLiteral("【%1】的工作表“%2”中没有“%3”列").arg(QDir::toNativeSeparators(file), sheet, title);
+}
+
+QString unopenedText(const QString& file, const QString& error)
+{
+    return QStringLiteral("【%1】无法打开：%2").arg(QDir::toNativeSeparators(file), error);
+}
+
+QString missingSheetText(const QString& file, const QString& sheet)
+{
+    return QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(file), sheet);
+}
+
+namespace {
+
+Result<xlsx::Workbook> opened(const QString& path, Result<xlsx::Workbook> book)
+{
     if (!book)
-        return Result<xlsx::Workbook>::failure(
-            QStringLiteral("【%1】无法打开：%2").arg(QDir::toNativeSeparators(path), book.error()));
+        return Result<xlsx::Workbook>::failure(unopenedText(path, book.error()));
     return book;
 }
+
+}  // namespace
+
+Result<xlsx::Workbook> openWorkbook(const QString& path) { return opened(path, xlsx::Workbook::open(path)); }
 
 Result<TextSheet> readTextSheet(const xlsx::Workbook& book, const QString& path, const QString& sheet)
 {
     const xlsx::Sheet* s = book.sheet(sheet);
     if (!s)
-        return Result<TextSheet>::failure(
-            QStringLiteral("【%1】中没有工作表“%2”").arg(QDir::toNativeSeparators(path), sheet));
+        return Result<TextSheet>::failure(missingSheetText(path, sheet));
     TextSheet t;
     t.file = path;
     t.name = sheet;
@@ -72,7 +89,7 @@ Result<TextSheet> readTextSheet(const xlsx::Workbook& book, const QString& path,
 
 Result<TextSheet> readTextSheet(const QString& path, const QString& sheet)
 {
-    auto book = openWorkbook(path);
+    auto book = opened(path, xlsx::Workbook::openSheets(path, {sheet}));
     if (!book)
         return Result<TextSheet>::failure(book.error());
     return readTextSheet(book.value(), path, sheet);

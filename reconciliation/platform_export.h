@@ -60,11 +60,19 @@ struct TextSheet {
     Result<int> requireDigitalColumn(DigitalPreference preference) const;
 };
 
+// "【file】的工作表“sheet”中没有“title”列".
+QString missingColumnText(const QString& file, const QString& sheet, const QString& title);
+// "【file】无法打开：error".
+QString unopenedText(const QString& file, const QString& error);
+// "【file】中没有工作表“sheet”".
+QString missingSheetText(const QString& file, const QString& sheet);
+
 // Opens a workbook; the failure names the file.
 Result<xlsx::Workbook> openWorkbook(const QString& path);
 // Reads a sheet as text; the failure names the file and the sheet.
 Result<TextSheet> readTextSheet(const xlsx::Workbook& book, const QString& path, const QString& sheet);
-// Opens the workbook and reads one sheet.
+// Opens the workbook with that sheet alone (the others are not parsed) and
+// reads it.
 Result<TextSheet> readTextSheet(const QString& path, const QString& sheet);
 
 // The key of one platform row.

@@ -1,13 +1,14 @@
 #include "settlement/settlement_change.h"
 
 #include "records/column_titles.h"
-
 #include "records/sheet_names.h"
+#include "workbook/summary_table.h"
 #include "workbook/total_summary_format.h"
 #include "xlsx/xlsx.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace landuo::settlement {
@@ -17,6 +18,13 @@ namespace {
 using records::kNumberTitle;
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString missingColumns(const QString& totalFile, const QString& sheet)
+{
+    return QStringLiteral(
+               "【综合汇总文件】（%1）的表单【%2】缺少【发票号码】、【结算方式】或【结算日期】列！")
+        .arg(shown(totalFile), sheet);
+}
 
 // The columns a sheet of the TotalSummaryWorkbook needs for a change.
 struct Columns {
@@ -35,10 +43,7 @@ Result<Columns> columnsOf(const xlsx::Sheet& sheet, const QString& totalFile)
     c.method = workbook::settlementColumn(sheet);
     c.date = workbook::settlementDateColumn(sheet);
     if (c.number == 0 || c.method == 0 || c.date == 0)
-        return Result<Columns>::failure(
-            QStringLiteral(
-                "【综合汇总文件】（%1）的表单【%2】缺少【发票号码】、【结算方式】或【结算日期】列！")
-                .arg(shown(totalFile), sheet.name()));
+        return Result<Columns>::failure(missingColumns(totalFile, sheet.name()));
     return Result<Columns>::success(c);
 }
 
@@ -68,11 +73,12 @@ int generalRowOf(const xlsx::Sheet& general, const Columns& c, const QString& nu
 Status editInvoice(const QString& totalFile, const QString& sheetName, const QString& serial,
                    const std::function<Status(xlsx::Sheet&, const Columns&, int)>& edit)
 {
-    auto book = xlsx::Workbook::open(totalFile);
+    const QString generalName = records::sheetNames()[0];
+    // Only the two sheets changed are opened; the others are carried over as they are.
+    auto book = xlsx::Workbook::openSheets(totalFile, {sheetName, generalName});
     if (!book)
         return Status::failure(
             QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error()));
-    const QString generalName = records::sheetNames()[0];
     xlsx::Sheet* sheet = book->sheet(sheetName);
     xlsx::Sheet* general = book->sheet(generalName);
     if (!sheet || !general)
@@ -116,23 +122,31 @@ Status editInvoice(const QString& totalFile, const QString& sheetName, const QSt
 Result<std::map<QString, Settled>> settled_invoices(const QString& totalFile, const QString& sheetName)
 {
     using Out = Result<std::map<QString, Settled>>;
-    auto book = xlsx::Workbook::open(totalFile);
-    if (!book)
+    // Only this sheet is read, as a stream: the cumulative workbook grows for years.
+    auto reader = workbook::SummaryReader::open(totalFile);
+    if (!reader)
         return Out::failure(
-            QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), book.error()));
-    const xlsx::Sheet* sheet = book->sheet(sheetName);
-    if (!sheet)
+            QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), reader.error()));
+    if (!reader->sheetNames().contains(sheetName))
         return Out::failure(
             QStringLiteral("【综合汇总文件】（%1）缺少表单【%2】！").arg(shown(totalFile), sheetName));
-    auto c = columnsOf(*sheet, totalFile);
-    if (!c)
-        return Out::failure(c.error());
+    auto read = reader->read(sheetName);
+    if (!read)
+        return Out::failure(
+            QStringLiteral("【综合汇总文件】（%1）无法读取：%2").arg(shown(totalFile), read.error()));
+    const workbook::SummaryTable& table = read.value();
+    const int serial = std::max(0, table.serialColumn());
+    const int number = table.column(kNumberTitle);
+    const int method = table.settlementColumn();
+    const int date = table.column(records::kSettlementDateColumn);
+    if (number < 0 || method < 0 || date < 0)
+        return Out::failure(missingColumns(totalFile, sheetName));
+    const auto text = [&](size_t row, int column) { return table.text(row, column).trimmed(); };
     std::map<QString, Settled> settled;
-    for (int r = 2; r <= sheet->lastRow(); ++r) {
-        const QString serial = text(sheet->cell(r, c->serial));
-        if (!serial.isEmpty())
-            settled.emplace(serial, Settled {text(sheet->cell(r, c->number)), text(sheet->cell(r, c->method)),
-                                             text(sheet->cell(r, c->date))});
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const QString s = text(r, serial);
+        if (!s.isEmpty())
+            settled.emplace(s, Settled {text(r, number), text(r, method), text(r, date)});
     }
     return Out::success(std::move(settled));
 }

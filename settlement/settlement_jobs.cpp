@@ -37,19 +37,18 @@ JobResult run_settle_job(const SettleJob& job)
 
     Rows rows;
     const QStringList methods = methodsForSheet(job.sheet);
+    const SerialIndex index = serial_index(source.value());
     for (const SettleEntry& e : job.entries) {
         if (!methods.contains(e.method))
             return refusal(QStringLiteral("序号【%1】的结算方式“%2”不可用于%3（可选：%4）")
                                .arg(e.serial, e.method, job.sheet, methods.join(QStringLiteral("、"))));
         if (!e.date.isValid())
             return refusal(QStringLiteral("序号【%1】的结算日期不正确").arg(e.serial));
-        bool found = false;
-        for (size_t i = 1; i < source->size() && !found; ++i)
-            found = cellText(source.value()[i][kSerialColumn]) == e.serial;
-        if (!found)
+        // Each entry takes the first row of its serial.
+        const Rows one = rows_to_save(source.value(), index, {e.serial}, e.method, e.date);
+        if (one.empty())
             return refusal(
                 QStringLiteral("序号【%1】不在【%2】的%3中").arg(e.serial, job.monthFile, job.sheet));
-        const Rows one = rows_to_save(source.value(), {e.serial}, e.method, e.date);
         rows.insert(rows.end(), one.begin(), one.end());
     }
     const SaveOutcome outcome = save_rows(rows, job.totalFile, job.sheet);

@@ -3,6 +3,7 @@
 #include "records/settlement_values.h"
 #include "records/sheet_names.h"
 #include "workbook/summary_format.h"
+#include "workbook/summary_table.h"
 #include "workbook/total_summary_format.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <set>
 
 namespace landuo::settlement {
@@ -19,15 +21,6 @@ namespace {
 const QString kNone = QStringLiteral("无");
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
-
-bool holdsTotalLabel(const Row& row)
-{
-    for (const workbook::Value& c : row) {
-        if (c.isText() && c.text() == QString::fromUtf8(workbook::kTotalLabel))
-            return true;
-    }
-    return false;
-}
 
 // Why a workbook that opened and checked out could still not be saved.
 QString saveFailureReason(const QString& path)
@@ -66,37 +59,74 @@ QString cellText(const workbook::Value& cell)
 
 Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet)
 {
-    workbook::WorkResult r = workbook::get_all_data(monthFile, {sheet});
-    if (!r.ok())
+    const auto failed = [&] {
         return Result<Rows>::failure(QStringLiteral("所指定的文件（%1）格式不正确！").arg(monthFile));
-    Rows rows = std::move(r.rows);
-    if (rows.size() > 1 && holdsTotalLabel(rows.back()))
-        rows.pop_back();
-    if (rows.empty())
-        return Result<Rows>::failure(QStringLiteral("所指定的文件（%1）格式不正确！").arg(monthFile));
+    };
+    // Only this sheet is read, as a stream of its rows.
+    auto read = workbook::readSummaryTables(monthFile, {sheet});
+    if (!read)
+        return failed();
+    const workbook::SummaryTable& table = read->front();
+    // Row 1 and every row down to the last that holds a value, each as wide as
+    // the widest; a row without a value in between shows as "无" throughout. A
+    // last total row is left out, the rows above it stay.
+    const int width = table.width();
+    const bool total = table.endsWithTotal();
+    const size_t count = table.rows.size() - (total ? 1 : 0);
+    int lastRow = table.titleRow.empty() ? 0 : 1;
+    if (total)
+        lastRow = std::max(lastRow, table.rowNumbers.back() - 1);
+    else if (count > 0)
+        lastRow = table.rowNumbers[count - 1];
+    if (lastRow == 0)
+        return failed();
+    const auto shown = [&](const xlsx::LeanRow& cells) {
+        return workbook::displayRow(cells, size_t(width), table.date1904);
+    };
+    Rows rows;
+    rows.reserve(size_t(lastRow));
+    rows.push_back(shown(table.titleRow));
+    const xlsx::LeanRow none;
+    for (size_t i = 0; i < count; ++i) {
+        while (int(rows.size()) + 1 < table.rowNumbers[i])
+            rows.push_back(shown(none));
+        rows.push_back(shown(table.rows[i]));
+    }
+    while (int(rows.size()) < lastRow)
+        rows.push_back(shown(none));
     return Result<Rows>::success(std::move(rows));
+}
+
+SerialIndex serial_index(const Rows& source)
+{
+    SerialIndex rowsOf;
+    rowsOf.reserve(int(source.size()));
+    for (int i = 1; i < int(source.size()); ++i)
+        if (!source[size_t(i)].empty())
+            rowsOf[cellText(source[size_t(i)][0])].push_back(i);
+    return rowsOf;
 }
 
 Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QString& method,
                   const QDate& date, std::vector<int>* used)
 {
+    return rows_to_save(source, serial_index(source), tickedSerials, method, date, used);
+}
+
+Rows rows_to_save(const Rows& source, const SerialIndex& index, const QStringList& tickedSerials,
+                  const QString& method, const QDate& date, std::vector<int>* used)
+{
     Rows out;
     const QString dateText = date.toString(QStringLiteral("yyyy-MM-dd"));
-    // The rows of each serial in order, found once for all ticked rows; a serial
-    // ticked again takes its next row.
-    QHash<QString, std::vector<int>> rowsOf;
-    rowsOf.reserve(int(source.size()));
-    for (int i = 1; i < int(source.size()); ++i)
-        if (!source[i].empty())
-            rowsOf[cellText(source[i][0])].push_back(i);
+    // A serial ticked again takes its next row.
     QHash<QString, size_t> next;
     for (const QString& serial : tickedSerials) {
-        const auto found = rowsOf.constFind(serial);
+        const auto found = index.constFind(serial);
         size_t& k = next[serial];
-        if (found == rowsOf.constEnd() || k >= found.value().size())
+        if (found == index.constEnd() || k >= found.value().size())
             continue;
         const int i = found.value()[k++];
-        Row r = source[i];
+        Row r = source[size_t(i)];
         r.push_back(workbook::Value::fromText(method));
         r.push_back(workbook::Value::fromText(dateText));
         out.push_back(std::move(r));

@@ -7,6 +7,7 @@
 #include "workbook/work_with_summary_file.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +37,17 @@ inline constexpr int kDateColumn = 9;
 // The text of a cell as the tree shows it.
 QString cellText(const workbook::Value& cell);
 
-// All rows of the sheet through "get_all_data", header first, a last row
-// holding "合计：" dropped. A failure for a missing or unreadable file, a
+// All rows of the sheet as "get_all_data" shows them, header first, a last
+// row holding "合计：" dropped; only this sheet is read, as a stream of rows
+// (workbook::SummaryTable). A failure for a missing or unreadable file, a
 // missing sheet or a sheet without a header.
 Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet);
+
+// The data rows of `source` (source[0] is the header) by the text of their
+// serial cell, each serial's rows in sheet order. Built in one pass, so that
+// ticked rows are found without searching the sheet once per row.
+using SerialIndex = QHash<QString, std::vector<int>>;
+SerialIndex serial_index(const Rows& source);
 
 // The rows to save for the ticked reference serials (in the order given):
 // for each, the data row of `source` (source[0] is the header) with that
@@ -48,6 +56,9 @@ Result<Rows> load_month_sheet(const QString& monthFile, const QString& sheet);
 // tickets, numbers entered twice). `used` receives the source indexes taken.
 Rows rows_to_save(const Rows& source, const QStringList& tickedSerials, const QString& method,
                   const QDate& date, std::vector<int>* used = nullptr);
+// The same through the index of `source` made by serial_index.
+Rows rows_to_save(const Rows& source, const SerialIndex& index, const QStringList& tickedSerials,
+                  const QString& method, const QDate& date, std::vector<int>* used = nullptr);
 
 struct SaveOutcome {
     enum class Kind { Saved, Repeated, Failed };

@@ -1,5 +1,6 @@
 #include "workbook/summary_table.h"
 
+#include "records/amount.h"
 #include "records/column_titles.h"
 #include "xlsx/xlsx.h"
 
@@ -18,7 +19,40 @@ const xlsx::LeanCell& emptyCell()
     return empty;
 }
 
+// A cell as the month's rows hold it: empty as "无", dates as YYYY-MM-DD,
+// "(" and ")" of texts as "（" and "）", formulas by their cached value.
+xlsx::Cell displayCell(const xlsx::LeanCell& c, bool date1904)
+{
+    using Kind = xlsx::LeanCell::Kind;
+    switch (c.kind) {
+    case Kind::Empty:
+        return xlsx::Cell::fromText(QStringLiteral("无"));
+    case Kind::Date:
+        return xlsx::Cell::fromText(c.dateTime(date1904).date().toString(QStringLiteral("yyyy-MM-dd")));
+    case Kind::Number:
+        return xlsx::Cell::fromNumber(records::storedNumberOf(c.number));
+    case Kind::Bool:
+        return xlsx::Cell::fromBool(!c.number.isZero());
+    case Kind::Text:
+    case Kind::Error:
+        break;
+    }
+    QString t = c.toText(date1904);
+    t.replace(QLatin1Char('('), QChar(0xFF08)).replace(QLatin1Char(')'), QChar(0xFF09));
+    return xlsx::Cell::fromText(t);
+}
+
 }  // namespace
+
+std::vector<xlsx::Cell> displayRow(const xlsx::LeanRow& cells, size_t width, bool date1904)
+{
+    std::vector<xlsx::Cell> row;
+    row.reserve(width);
+    for (const xlsx::LeanCell& c : cells)
+        row.push_back(displayCell(c, date1904));
+    row.resize(width, xlsx::Cell::fromText(QStringLiteral("无")));
+    return row;
+}
 
 int SummaryTable::column(const QString& title) const { return titles.indexOf(title); }
 

@@ -16,8 +16,9 @@
 #include "xlsx/lean_row.h"
 
 namespace landuo::xlsx {
+class Cell;
 class Workbook;
-}
+}  // namespace landuo::xlsx
 
 #include <QString>
 #include <QStringList>
@@ -97,6 +98,11 @@ struct SummaryBook {
     // The table read for that sheet; nullptr when it was not read.
     const SummaryTable* table(const QString& sheet) const;
 };
+
+// A row as the month's rows are shown ("get_all_data"): `width` cells, an empty
+// one as "无", dates as YYYY-MM-DD, "(" and ")" of texts as "（" and "）",
+// formulas by their cached value, numbers and booleans as they are.
+std::vector<xlsx::Cell> displayRow(const xlsx::LeanRow& cells, size_t width, bool date1904);
 
 // Reads the sheets `sheets` of the workbook at `path` that it holds (a sheet
 // it lacks is simply not among the tables); the other sheets are not parsed.

@@ -1,7 +1,6 @@
 #include "workbook/total_summary_months.h"
 
 #include "records/accounting_month.h"
-#include "records/amount.h"
 #include "records/sheet_names.h"
 #include "workbook/summary_table.h"
 #include "workbook/summary_writer.h"
@@ -13,40 +12,6 @@
 namespace landuo::workbook {
 
 namespace {
-
-// A cell as the month's rows hold it: empty as "无", dates as YYYY-MM-DD,
-// "(" and ")" of texts as "（" and "）", formulas by their cached value.
-workbook::Value displayCell(const xlsx::LeanCell& c, bool date1904)
-{
-    using Kind = xlsx::LeanCell::Kind;
-    switch (c.kind) {
-    case Kind::Empty:
-        return workbook::Value::fromText(QStringLiteral("无"));
-    case Kind::Date:
-        return workbook::Value::fromText(c.dateTime(date1904).date().toString(QStringLiteral("yyyy-MM-dd")));
-    case Kind::Number:
-        return workbook::Value::fromNumber(records::storedNumberOf(c.number));
-    case Kind::Bool:
-        return workbook::Value::fromBool(!c.number.isZero());
-    case Kind::Text:
-    case Kind::Error:
-        break;
-    }
-    QString t = c.toText(date1904);
-    t.replace(QLatin1Char('('), QChar(0xFF08)).replace(QLatin1Char(')'), QChar(0xFF09));
-    return workbook::Value::fromText(t);
-}
-
-// A row as wide as its sheet.
-workbook::ValueRow displayRow(const xlsx::LeanRow& cells, size_t width, bool date1904)
-{
-    workbook::ValueRow row;
-    row.reserve(width);
-    for (const xlsx::LeanCell& c : cells)
-        row.push_back(displayCell(c, date1904));
-    row.resize(width, workbook::Value::fromText(QStringLiteral("无")));
-    return row;
-}
 
 QString cellText(const workbook::ValueRow& row, int column)
 {

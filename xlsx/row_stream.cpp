@@ -9,6 +9,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,13 @@ bool isPlainDecimal(const std::string& s)
     return digits;
 }
 
+// A shared string's index: digits alone, within an int.
+bool isPlainDigits(const std::string& s)
+{
+    return !s.empty() && s.size() <= 9 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The text between blanks.
 std::string trimmed(const std::string& s)
 {
@@ -117,6 +125,7 @@ struct RowParser {
     const BookContext* book = nullptr;
     const RowVisitor* visit = nullptr;
     XML_Parser parser = nullptr;
+    QString what, sheetName;  // the file and the sheet, for messages
     bool stopped = false;
     QString failure;
 
@@ -131,6 +140,17 @@ struct RowParser {
     // Texts seen in this pass, per column, so that a repeated text is one string;
     // each column's pool stops growing at a bound (columns of unique texts).
     std::vector<QSet<QString>> pools;
+
+    // Stops the reading with the cell named.
+    void damaged(const QString& why)
+    {
+        if (!failure.isEmpty())
+            return;
+        failure = QStringLiteral("%1 的工作表“%2”已损坏：单元格 %3：%4")
+                      .arg(what, sheetName, cellRef(row, column), why);
+        stopped = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
 
     QString shared(QString text)
     {
@@ -188,8 +208,15 @@ struct RowParser {
             return cell;
         if (type == "s") {
             const std::string s = trimmed(v);
+            const int index = isPlainDigits(s) ? int(std::strtol(s.c_str(), nullptr, 10)) : -1;
+            // A text that cannot be read truly stops the reading: a row read
+            // without it would silently lose its invoice.
+            if (index < 0 || index >= book->strings.count())
+                damaged(QStringLiteral("共享字符串 %1 不存在").arg(QString::fromStdString(s)));
+            else if (book->strings.damaged(index))
+                damaged(QStringLiteral("含有 XML 不允许的字符"));
             cell.kind = LeanCell::Kind::Text;
-            cell.text = book->strings.at(s.empty() ? -1 : int(std::strtol(s.c_str(), nullptr, 10)));
+            cell.text = book->strings.at(index);
         } else if (type == "str") {
             cell.kind = LeanCell::Kind::Text;
             cell.text = shared(unescapeOoxmlText(v.data(), v.size()));
@@ -218,6 +245,8 @@ struct RowParser {
 
     void start(const XML_Char* name, const XML_Char** attrs)
     {
+        if (stopped)
+            return;
         const char* n = local(name);
         if (!inSheetData) {
             inSheetData = std::strcmp(n, "sheetData") == 0;
@@ -266,6 +295,8 @@ struct RowParser {
 
     void end(const XML_Char* name)
     {
+        if (stopped)
+            return;
         const char* n = local(name);
         if (!inSheetData)
             return;
@@ -330,6 +361,8 @@ Status streamRows(ooxml::Package& package, const QString& part, const QString& s
     RowParser state;
     state.book = &book;
     state.visit = &visit;
+    state.what = package.what();
+    state.sheetName = sheetName;
     XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser)
         return Status::failure(QStringLiteral("内存不足，无法读取工作表“%1”").arg(sheetName));

@@ -1,8 +1,14 @@
-// Comparing a 10,000-invoice platform export with a 10,000-row summary
-// workbook (the comparison of "仅比对" and the text of its result) against
-// reading both workbooks with the xlsx layer (open, and every cell of
-// "发票基础信息" and "00_总表" as text). Half of the invoices stand on both
-// sides. The paired benchmark reports both times and their ratio.
+// Comparing a platform export of N invoices with a summary workbook of N rows
+// in "00_总表" (the comparison of "仅比对" and the text of its result) against
+// merely reading the two sheets it needs with the xlsx layer: "发票基础信息"
+// opened alone and read as text, "00_总表" streamed into lean rows, kept. Half of the
+// invoices stand on both sides. N is 10,000 and 100,000, and a million with
+// LANDUO_BENCH_MILLION=1.
+//
+//  BM_Paired/N   both in turn, each iteration, in CPU time of the thread:
+//                counters read_ms, compare_ms and their ratio, and
+//                in_memory_ms, opening both workbooks whole and reading the
+//                two sheets as text (what the comparison used to do).
 #include "reconciliation/comparison.h"
 #include "workbook/summary_writer.h"
 
@@ -10,15 +16,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
 
 namespace rc = landuo::reconciliation;
 namespace wb = landuo::workbook;
 using landuo::xlsx::Cell;
 
 namespace {
-
-constexpr int kInvoices = 10000;
 
 QString digitalNumber(int i) { return QStringLiteral("2653200000%1").arg(i, 10, 10, QLatin1Char('0')); }
 
@@ -27,7 +33,7 @@ struct Files {
     QString exportPath, summaryPath;
 };
 
-void writeExport(const QString& path)
+void writeExport(const QString& path, int invoices)
 {
     auto book = landuo::xlsx::Workbook::create();
     auto* items = book.addSheet(QStringLiteral("信息汇总表")).value();
@@ -45,9 +51,9 @@ void writeExport(const QString& path)
     itemRows.push_back(
         texts({"序号", "发票代码", "发票号码", "数电发票号码", "销方名称", "货物或应税劳务名称", "规格型号",
                "单位", "数量", "单价", "金额", "税率", "税额", "价税合计", "备注"}));
-    for (int i = 0; i < kInvoices; ++i) {
-        // the platform holds invoices 5000..14999, the summary 0..9999
-        const QString number = digitalNumber(i + kInvoices / 2);
+    for (int i = 0; i < invoices; ++i) {
+        // the platform holds invoices n/2 .. 3n/2, the summary 0 .. n
+        const QString number = digitalNumber(i + invoices / 2);
         const QString seller = QStringLiteral("昆明第%1贸易有限公司").arg(i % 300);
         std::vector<Cell> row =
             texts({QString::number(i + 1), QString(), QStringLiteral("--"), number,
@@ -75,10 +81,10 @@ void writeExport(const QString& path)
     book.save(path);
 }
 
-void writeSummary(const QString& path)
+void writeSummary(const QString& path, int invoices)
 {
     wb::Table rows;
-    for (int i = 0; i < kInvoices; ++i) {
+    for (int i = 0; i < invoices; ++i) {
         wb::Row row(wb::kColumnCount, Cell::fromText(QString()));
         row[wb::ColSerial] = Cell::fromText(QStringLiteral("2026010001"));
         row[wb::ColKind] = Cell::fromText(QStringLiteral("数电普票"));
@@ -100,25 +106,55 @@ void writeSummary(const QString& path)
                          {QStringLiteral("云南溯源科技有限公司"), QStringLiteral("915300007194052520")});
 }
 
-Files& files()
+// The two workbooks of `n` invoices each, made once per size.
+const Files& files(int n)
 {
-    static Files* f = [] {
-        auto* f = new Files;
+    static std::map<int, std::unique_ptr<Files>> made;
+    std::unique_ptr<Files>& f = made[n];
+    if (!f) {
+        f = std::make_unique<Files>();
         f->exportPath = f->dir.path() + QStringLiteral("/全量发票查询导出结果.xlsx");
         f->summaryPath = f->dir.path() + QStringLiteral("/2026-01_00_发票汇总_260120.xlsx");
-        writeExport(f->exportPath);
-        writeSummary(f->summaryPath);
-        return f;
-    }();
+        writeExport(f->exportPath, n);
+        writeSummary(f->summaryPath, n);
+    }
     return *f;
 }
 
-// Reading both workbooks with the xlsx layer.
-size_t readBoth()
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Reading the two sheets the comparison needs with the xlsx layer.
+size_t readSheets(const Files& f)
 {
     size_t cells = 0;
-    for (const auto& [path, sheet] : {std::pair {files().exportPath, QStringLiteral("发票基础信息")},
-                                      std::pair {files().summaryPath, QStringLiteral("00_总表")}}) {
+    auto platform = landuo::xlsx::Workbook::openSheets(f.exportPath, {QStringLiteral("发票基础信息")});
+    for (const QStringList& row : platform->sheet(QStringLiteral("发票基础信息"))->textRows())
+        cells += size_t(row.size());
+    auto summary = landuo::xlsx::Workbook::openSheets(f.summaryPath, {});
+    std::vector<landuo::xlsx::LeanRow> kept;
+    const landuo::Status read =
+        summary->readRows(QStringLiteral("00_总表"), [&](int, landuo::xlsx::LeanRow& r) {
+            cells += r.size();
+            kept.push_back(std::move(r));
+            return true;
+        });
+    if (!read)
+        std::abort();
+    return cells;
+}
+
+// Both workbooks opened whole and the two sheets read as text.
+size_t readInMemory(const Files& f)
+{
+    size_t cells = 0;
+    for (const auto& [path, sheet] : {std::pair {f.exportPath, QStringLiteral("发票基础信息")},
+                                      std::pair {f.summaryPath, QStringLiteral("00_总表")}}) {
         auto book = landuo::xlsx::Workbook::open(path);
         for (const QStringList& row : book->sheet(sheet)->textRows(Cell::FormulaAs::CachedValue))
             cells += size_t(row.size());
@@ -127,53 +163,48 @@ size_t readBoth()
 }
 
 // The comparison and the text of its result.
-size_t compare()
+size_t compare(const Files& f, int n)
 {
-    const auto result = rc::compare_with_platform({files().exportPath, files().summaryPath, QString()});
-    if (!result.ok() || result->platformOnly.size() != kInvoices / 2 ||
-        result->summaryOnly.size() != kInvoices / 2)
+    const auto result = rc::compare_with_platform({f.exportPath, f.summaryPath, QString()});
+    if (!result.ok() || int(result->platformOnly.size()) != n / 2 || int(result->summaryOnly.size()) != n / 2)
         std::abort();
     return size_t(rc::display_diff_lines(result.value()).join(QLatin1Char('\n')).size());
 }
 
-double msOf(size_t (*f)())
+template <typename F> double cpuMsOf(F f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadCpuMs();
     benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return threadCpuMs() - start;
 }
 
-void BM_ReadBothWorkbooks(benchmark::State& state)
-{
-    files();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readBoth());
-}
-BENCHMARK(BM_ReadBothWorkbooks)->Unit(benchmark::kMillisecond);
-
-void BM_Compare(benchmark::State& state)
-{
-    files();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(compare());
-}
-BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond);
-
-// Both in turn, each iteration; counters read_ms, compare_ms and their ratio.
 void BM_Paired(benchmark::State& state)
 {
-    files();
-    double read = 0, comparing = 0;
+    const int n = int(state.range(0));
+    const Files& f = files(n);
+    double read = 0, comparing = 0, inMemory = 0;
     for (auto _ : state) {
-        read += msOf(readBoth);
-        comparing += msOf(compare);
+        read += cpuMsOf([&] { return readSheets(f); });
+        const double c = cpuMsOf([&] { return compare(f, n); });
+        comparing += c;
+        inMemory += cpuMsOf([&] { return readInMemory(f); });
+        state.SetIterationTime(c / 1e3);
     }
-    const double n = double(state.iterations());
-    state.counters["read_ms"] = read / n;
-    state.counters["compare_ms"] = comparing / n;
+    const double k = double(state.iterations());
+    state.counters["read_ms"] = read / k;
+    state.counters["compare_ms"] = comparing / k;
+    state.counters["in_memory_ms"] = inMemory / k;
     state.counters["ratio"] = comparing / read;
 }
-BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 10,000 and 100,000 invoices; a million when LANDUO_BENCH_MILLION is set (minutes).
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000);
+    if (qEnvironmentVariableIsSet("LANDUO_BENCH_MILLION"))
+        b->Arg(1000000);
+}
+BENCHMARK(BM_Paired)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
-// Benchmarks of the settlement window and its saving.
+// Benchmarks of the settlement window, its saving and the Word reports.
 //
-//  BM_LoadSheetIntoTree2000    loading a 2,000-row month sheet into the
-//                              settlement window's tree, against the xlsx
-//                              layer reading the same workbook (open and
-//                              every row of the sheet). The load is timed up
-//                              to the repaint of the window that follows it.
-//                              Counters "ratio", "cpu_ratio" and
-//                              "cpu_ratio_unpainted" (without the repaint).
+//  BM_LoadSheetIntoTree/N      loading a month sheet of N rows into the
+//                              settlement window's tree, with a cumulative
+//                              workbook of N rows whose settled rows the tree
+//                              shows, against the xlsx layer streaming the two
+//                              sheets the load reads into lean rows, kept. Counters "core_ratio"
+//                              (the window's widget-free load: the month rows
+//                              and the settled rows) and "window_ratio" (the
+//                              whole load into the tree and the repaint that
+//                              follows it; up to 100,000 rows).
 //  BM_SaveLaterMonth/N         saving 500 ticked rows into a TotalSummaryWorkbook
 //                              that holds N rows in the month sheet and in
 //                              "00_总表", against the xlsx layer opening that
@@ -19,10 +21,20 @@
 //                              of N rows in "01_进项" (its rows and months),
 //                              against the xlsx layer opening "01_进项" and
 //                              "03_费用" into memory and taking their rows.
+//  BM_Reports/N                the three classified reports of a month of N
+//                              rows in "01_进项" (Word tables of N rows),
+//                              against the xlsx layer streaming the three
+//                              sheets they read. Counter "cpu_ratio".
+//  BM_ReimbursementList/N      the reimbursement list of the same month (all
+//                              N rows cash-paid), against streaming "01_进项"
+//                              and "03_费用".
 //
-// Each iteration times both sides on the same files. The ratios are given for
-// wall time ("ratio") and for the CPU time of the thread ("cpu_ratio"), the
-// second being the steadier one on a loaded machine.
+// N is 10,000 and 100,000 (the reports also 40,000), and a million with
+// LANDUO_BENCH_MILLION=1. Each iteration times both sides on the same files.
+// The ratios are given for wall time ("ratio") and for the CPU time of the
+// thread ("cpu_ratio"), the second being the steadier one on a loaded machine.
+#include "settlement/report_jobs.h"
+#include "settlement/settlement_change.h"
 #include "settlement/settlement_save.h"
 #include "settlement/show_fapiao_in_tree_20240408.h"
 #include "workbook/summary_format.h"
@@ -40,8 +52,9 @@
 #include <QFileInfo>
 
 #include <ctime>
-#include <map>
 #include <iostream>
+#include <map>
+#include <memory>
 
 namespace ls = landuo::settlement;
 namespace lw = landuo::workbook;
@@ -144,45 +157,6 @@ bool copyFresh(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-void BM_LoadSheetIntoTree2000(benchmark::State& state)
-{
-    landuo::state::ProgramValues values;
-    values.curr_summary_file_path = g_month;
-    ls::ShowFapiaoInTree window(values);
-    double xlsxMs = 0, treeMs = 0, xlsxCpu = 0, treeCpu = 0, paintCpu = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        const double c0 = threadCpuMs();
-        t.start();
-        {
-            auto wb = Workbook::open(g_month);
-            benchmark::DoNotOptimize(wb.value().sheet(QStringLiteral("01_进项"))->rows().size());
-        }
-        const qint64 a = t.nsecsElapsed();
-        const double c1 = threadCpuMs();
-        window.load_sheet(QStringLiteral("01_进项"));
-        const double cLoaded = threadCpuMs();
-        QApplication::processEvents();
-        const qint64 b = t.nsecsElapsed() - a;
-        const double c2 = threadCpuMs();
-        xlsxCpu += c1 - c0;
-        treeCpu += c2 - c1;
-        paintCpu += c2 - cLoaded;
-        xlsxMs += a / 1e6;
-        treeMs += b / 1e6;
-        state.SetIterationTime(b / 1e9);
-        if (window.source_rows().size() != 2001)
-            state.SkipWithError("the tree did not get 2,000 rows");
-    }
-    state.counters["xlsx_read_ms"] = xlsxMs / state.iterations();
-    state.counters["tree_ms"] = treeMs / state.iterations();
-    state.counters["ratio"] = treeMs / xlsxMs;
-    state.counters["cpu_ratio"] = treeCpu / xlsxCpu;
-    // the same without the repaint that follows the load
-    state.counters["cpu_ratio_unpainted"] = (treeCpu - paintCpu) / xlsxCpu;
-}
-BENCHMARK(BM_LoadSheetIntoTree2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
 // The cumulative workbook with `rows` rows in 01_进项 and in 00_总表, made once
 // per size.
 QString totalOf(int rows)
@@ -195,6 +169,168 @@ QString totalOf(int rows)
     if (!makeTotal(g_month, path, rows))
         return QString();
     return made[rows] = path;
+}
+
+// A month workbook with `rows` rows in 01_进项, made once per size.
+QString monthOf(int rows)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(rows);
+    if (it != made.end())
+        return it->second;
+    const QString path =
+        QFileInfo(g_total).dir().filePath(QStringLiteral("2024-05_00_发票汇总_%1.xlsx").arg(rows));
+    if (!makeMonth(path, rows))
+        return QString();
+    return made[rows] = path;
+}
+
+// Streams the sheets with the xlsx layer into lean rows, kept (as the query's
+// benchmark reads its sheets); the rows read.
+size_t streamSheets(const QString& path, const QStringList& sheets)
+{
+    std::vector<landuo::xlsx::LeanRow> kept;
+    auto wb = Workbook::openSheets(path, {});
+    for (const QString& sheet : sheets)
+        if (!wb || !wb.value().readRows(sheet, [&](int, landuo::xlsx::LeanRow& r) {
+                kept.push_back(std::move(r));
+                return true;
+            }))
+            return 0;
+    return kept.size();
+}
+
+// Loading a month sheet of N rows into the tree, the settled rows of a
+// cumulative workbook of N rows shown beside them.
+void BM_LoadSheetIntoTree(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QString month = monthOf(n);
+    const QString total = totalOf(n);
+    if (month.isEmpty() || total.isEmpty()) {
+        state.SkipWithError("cannot write the workbooks");
+        return;
+    }
+    const QString sheet = QStringLiteral("01_进项");
+    landuo::state::ProgramValues values;
+    values.curr_summary_file_path = month;
+    values.total_summary_file_path = total;
+    // The tree of a million rows is left out: its items alone take gigabytes.
+    std::unique_ptr<ls::ShowFapiaoInTree> window;
+    if (n <= 100000)
+        window = std::make_unique<ls::ShowFapiaoInTree>(values);
+    double readCpu = 0, coreCpu = 0, windowCpu = 0, windowMs = 0;
+    for (auto _ : state) {
+        double c0 = threadCpuMs();
+        benchmark::DoNotOptimize(streamSheets(month, {sheet}) + streamSheets(total, {sheet}));
+        readCpu += threadCpuMs() - c0;
+        c0 = threadCpuMs();
+        {
+            auto rows = ls::load_month_sheet(month, sheet);
+            auto settled = ls::settled_invoices(total, sheet);
+            if (!rows || rows->size() != size_t(n) + 1 || !settled || settled->size() != size_t(n))
+                state.SkipWithError("the rows were not read");
+        }
+        const double core = threadCpuMs() - c0;
+        coreCpu += core;
+        state.SetIterationTime(core / 1e3);
+        if (window) {
+            QElapsedTimer t;
+            t.start();
+            c0 = threadCpuMs();
+            window->load_sheet(sheet);
+            QApplication::processEvents();
+            windowCpu += threadCpuMs() - c0;
+            windowMs += t.nsecsElapsed() / 1e6;
+            if (window->source_rows().size() != size_t(n) + 1)
+                state.SkipWithError("the tree did not get every row");
+        }
+    }
+    const double k = double(state.iterations());
+    state.counters["read_ms"] = readCpu / k;
+    state.counters["core_ms"] = coreCpu / k;
+    state.counters["core_ratio"] = coreCpu / readCpu;
+    if (window) {
+        state.counters["window_ms"] = windowCpu / k;
+        state.counters["window_wall_ms"] = windowMs / k;
+        state.counters["window_ratio"] = windowCpu / readCpu;
+    }
+}
+
+// A cumulative workbook whose 01_进项 holds `rows` rows of 2024-05, all paid
+// in cash, made once per size.
+QString reportBookOf(int rows)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(rows);
+    if (it != made.end())
+        return it->second;
+    const QString path = QFileInfo(g_total).dir().filePath(QStringLiteral("报告_%1.xlsx").arg(rows));
+    if (!lw::createTotalSummaryWorkbook(g_month, path))
+        return QString();
+    auto wb = Workbook::open(path);
+    if (!wb)
+        return QString();
+    landuo::xlsx::Sheet* s = wb.value().sheet(QStringLiteral("01_进项"));
+    for (int i = 1; i <= rows; ++i) {
+        std::vector<Cell> r = bookedRow(serialOf(2024, 5, i), i);
+        r.push_back(Cell::fromText(QStringLiteral("现金已付")));
+        r.push_back(Cell::fromText(QStringLiteral("2024-05-31")));
+        s->appendRow(r);
+    }
+    if (!wb.value().save(path))
+        return QString();
+    return made[rows] = path;
+}
+
+// One Word job over a month of N rows against streaming the sheets it reads.
+template <typename Job> void wordJob(benchmark::State& state, const QStringList& sheets, Job job)
+{
+    const QString book = reportBookOf(int(state.range(0)));
+    if (book.isEmpty()) {
+        state.SkipWithError("cannot write the cumulative workbook");
+        return;
+    }
+    QTemporaryDir out;
+    double readCpu = 0, jobCpu = 0, jobMs = 0;
+    for (auto _ : state) {
+        double c0 = threadCpuMs();
+        benchmark::DoNotOptimize(streamSheets(book, sheets));
+        readCpu += threadCpuMs() - c0;
+        QElapsedTimer t;
+        t.start();
+        c0 = threadCpuMs();
+        const landuo::JobResult result = job(book, out.path());
+        const double cpu = threadCpuMs() - c0;
+        jobMs += t.nsecsElapsed() / 1e6;
+        jobCpu += cpu;
+        state.SetIterationTime(cpu / 1e3);
+        if (!result.isDone())
+            state.SkipWithError("the document was not written");
+    }
+    const double k = double(state.iterations());
+    state.counters["read_ms"] = readCpu / k;
+    state.counters["job_ms"] = jobCpu / k;
+    state.counters["job_wall_ms"] = jobMs / k;
+    state.counters["cpu_ratio"] = jobCpu / readCpu;
+}
+
+void BM_Reports(benchmark::State& state)
+{
+    wordJob(state, {QStringLiteral("01_进项"), QStringLiteral("02_销项"), QStringLiteral("03_费用")},
+            [](const QString& book, const QString& folder) {
+                return ls::run_reports({book, QStringLiteral("202405"), folder,
+                                        ls::template_path(QStringLiteral("std_template_a.docx"))});
+            });
+}
+
+void BM_ReimbursementList(benchmark::State& state)
+{
+    wordJob(state, {QStringLiteral("01_进项"), QStringLiteral("03_费用")},
+            [](const QString& book, const QString& folder) {
+                return ls::run_reimbursement_list({book, QStringLiteral("202405"), folder, QDate(2024, 6, 6),
+                                                   ls::template_path(QStringLiteral("std_template_b.docx"))});
+            });
 }
 
 // Saving 500 ticked rows into a cumulative workbook of state.range(0) rows, against
@@ -307,6 +443,21 @@ void sizes(benchmark::internal::Benchmark* b)
     if (qEnvironmentVariableIsSet("LANDUO_BENCH_MILLION"))
         b->Arg(1000000);
 }
+// The Word jobs also at 40,000 rows, where a table that walked its rows for
+// every new one used to show.
+void wordSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(40000)->Arg(100000);
+    if (qEnvironmentVariableIsSet("LANDUO_BENCH_MILLION"))
+        b->Arg(1000000);
+}
+BENCHMARK(BM_LoadSheetIntoTree)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Reports)->Apply(wordSizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ReimbursementList)
+    ->Apply(wordSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(BM_MonthSelection)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveLaterMonth)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveEarlierMonth)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -122,6 +122,45 @@ TEST(Docx, FilledCopyReadsBackAndKeepsEveryOtherPart)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
+// Rows appended to two tables in turn, read back between appends and after
+// saving: each table keeps its rows in order, texts as given.
+TEST(Docx, AppendedRowsKeepTheirTablesAndOrderThroughReadsAndSaves)
+{
+    QTemporaryDir dir;
+    docx::Document doc = openOrDie(templatePath("std_template_b.docx"));
+    std::vector<QStringList> expected[2] = {doc.tableText(1), doc.tableText(2)};
+    const auto append = [&](int table, const QStringList& cells) {
+        ASSERT_TRUE(doc.appendTableRow(table, cells, {10, false, false}));
+        QStringList full = cells;
+        while (full.size() < doc.tableColumnCount(table))
+            full.append(QString());
+        expected[table - 1].push_back(full);
+    };
+    for (int i = 1; i <= 3; ++i) {
+        append(1, {QString::number(i), QStringLiteral("交通费 & <停车>"), QStringLiteral("  2  ")});
+        append(2, {QString::number(i), QStringLiteral("办公费"), QStringLiteral("2431\n0001")});
+    }
+    EXPECT_EQ(doc.tableText(1), expected[0]);  // read while rows wait
+    EXPECT_EQ(doc.tableRowCount(2), int(expected[1].size()));
+    append(1, {"4", QStringLiteral("合计")});  // and appended after reading
+    append(2, {"4", QStringLiteral("物料及其它")});
+    const QString first = dir.filePath("first.docx"), second = dir.filePath("second.docx");
+    ASSERT_TRUE(doc.save(first));
+    append(1, {"5", QStringLiteral("保存之后")});
+    ASSERT_TRUE(doc.save(second));
+
+    for (const QString& path : {first, second}) {
+        SCOPED_TRACE(path.toStdString());
+        docx::Document back = openOrDie(path);
+        std::vector<QStringList> table1 = expected[0];
+        if (path == first)
+            table1.pop_back();
+        EXPECT_EQ(back.tableText(1), table1);
+        EXPECT_EQ(back.tableText(2), expected[1]);
+        EXPECT_FALSE(parts(path)["word/document.xml"].contains("landuo")) << "no trace of the waiting rows";
+    }
+}
+
 TEST(Docx, TemplateOfAnotherShapeIsRefusedWithoutWriting)
 {
     docx::Document doc = openOrDie(templatePath("std_template_a.docx"));

@@ -762,3 +762,77 @@ TEST_F(SettlementCore, SettlementChangeAndTakeBackTouchOnlyThatInvoice)
 }
 
 }  // namespace
+
+// The tree's load reads the month sheet as a stream; what it shows must be
+// what the sheet read into memory shows ("get_all_data"): every row from the
+// header down, each as wide as the widest, empty cells "无", dates as days,
+// brackets full width, a last total row dropped.
+TEST(MonthSheetLoad, ShowsWhatTheSheetReadIntoMemoryShows)
+{
+    using landuo::xlsx::testing::PackageParts;
+    const QString header = QStringLiteral(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>发票种类</t>"
+        "</is></c><c r=\"C1\" t=\"s\"><v>1</v></c><c r=\"D1\" t=\"inlineStr\"><is><t>卖方公司</t></is>"
+        "</c><c r=\"F1\" t=\"inlineStr\"><is><t>金额</t></is></c></row>");
+    const QString invoice = QStringLiteral(
+        "<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>2024050%1</t></is></c>"
+        "<c r=\"C%1\" t=\"s\"><v>2</v></c><c r=\"D%1\" t=\"inlineStr\"><is><t>岚朵(北京)有限公司"
+        "</t></is></c><c r=\"E%1\" s=\"1\"><v>45432</v></c><c r=\"F%1\"><v>1234.56</v></c>"
+        "<c r=\"G%1\" t=\"b\"><v>1</v></c><c r=\"H%1\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"I%1\"><v>0.1</v></c><c r=\"J%1\" s=\"1\"/></row>");
+    const QString total =
+        QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>合计：</t></is></c>"
+                       "<c r=\"F%1\"><v>2469.12</v></c><c r=\"K%1\"><v>7</v></c></row>");
+    struct Case {
+        const char* name;
+        QString rows;
+    };
+    const Case cases[] = {
+        {"invoices and a total row", header + invoice.arg(2) + invoice.arg(3) + total.arg(4)},
+        {"blank rows between, and above the total row",
+         header + invoice.arg(2) + invoice.arg(5) + total.arg(8)},
+        {"no total row, a row wider than the header",
+         header + invoice.arg(2) + total.arg(3) + invoice.arg(4)},
+        {"the header alone", header},
+        {"the header and the total row", header + total.arg(2)},
+        {"no header", invoice.arg(3) + total.arg(4)},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts;
+        parts.sharedStrings = QStringLiteral("<si><t>参考序号</t></si><si><t>发票号码</t></si>"
+                                             "<si><t>24312000000012345678</t></si>");
+        parts.styles = QStringLiteral("<cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
+                                      "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs>");
+        parts.sheets.emplace_back(QStringLiteral("00_总表"), QStringLiteral("<sheetData/>"));
+        parts.sheets.emplace_back(QStringLiteral("01_进项"),
+                                  QStringLiteral("<sheetData>%1</sheetData>").arg(c.rows));
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".xlsx"));
+        landuo::xlsx::testing::writePackage(path, parts);
+
+        lw::WorkResult inMemory = lw::get_all_data(path, {QStringLiteral("01_进项")});
+        ASSERT_TRUE(inMemory.ok());
+        ls::Rows expected = inMemory.rows;
+        const auto holdsTotal = [](const ls::Row& r) {
+            return std::any_of(r.begin(), r.end(), [](const lw::Value& v) { return v.text() == "合计："; });
+        };
+        if (expected.size() > 1 && holdsTotal(expected.back()))
+            expected.pop_back();
+
+        const auto loaded = ls::load_month_sheet(path, QStringLiteral("01_进项"));
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        ASSERT_EQ(loaded->size(), expected.size());
+        for (size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(loaded.value()[r].size(), expected[r].size()) << "row " << r;
+            for (size_t k = 0; k < expected[r].size(); ++k) {
+                EXPECT_EQ(loaded.value()[r][k].type(), expected[r][k].type()) << "row " << r << " cell " << k;
+                EXPECT_EQ(ls::cellText(loaded.value()[r][k]), ls::cellText(expected[r][k]))
+                    << "row " << r << " cell " << k;
+            }
+        }
+    }
+    // A sheet without a cell, and a sheet the workbook lacks, are refused.
+    for (const QString& sheet : {QStringLiteral("00_总表"), QStringLiteral("03_费用")})
+        EXPECT_FALSE(ls::load_month_sheet(dir.filePath("the header alone.xlsx"), sheet).ok()) << sheet;
+}

@@ -107,6 +107,42 @@ TEST(XlsxStream, NumbersAreExactDecimalsAndRepeatedTextsAreShared)
     EXPECT_EQ(seen, 2);
 }
 
+// A text that cannot be read truly stops the stream with the cell named: read
+// as empty, its row (an invoice) would drop out of a comparison unseen.
+TEST(XlsxStream, DamagedSharedTextsStopTheReadingWithTheCellNamed)
+{
+    struct Case {
+        const char* name;
+        const char* cell;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"index beyond the table", "<c r=\"C3\" t=\"s\"><v>7</v></c>", "C3：共享字符串 7 不存在"},
+        {"no index", "<c r=\"C3\" t=\"s\"><v> </v></c>", "C3：共享字符串  不存在"},
+        {"a character XML forbids", "<c r=\"C3\" t=\"s\"><v>1</v></c>", "C3：含有 XML 不允许的字符"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageParts parts =
+            twoSheets(QStringLiteral("<sheetData><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>"
+                                     "</row><row r=\"3\">%1</row></sheetData>")
+                          .arg(QString::fromUtf8(c.cell)),
+                      QStringLiteral("<sheetData/>"));
+        parts.sharedStrings += QStringLiteral("<si><t>2653791197&#1;0100111953</t></si>");
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + ".xlsx");
+        writePackage(path, parts);
+        auto opened = Workbook::openSheets(path, {});
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        QString error;
+        const auto rows = streamed(opened.value(), "01_进项", &error);
+        EXPECT_TRUE(
+            error.contains(QStringLiteral("工作表“01_进项”已损坏：单元格 ") + QString::fromUtf8(c.why)))
+            << error.toStdString();
+        EXPECT_EQ(rows.count(3), 0u);
+    }
+}
+
 TEST(XlsxStream, SheetsNotOpenedAreCarriedOverUntouched)
 {
     QTemporaryDir dir;
