@@ -230,8 +230,8 @@ SearchOutcome search_with_keyword(const std::vector<SheetTable>& prepared, const
     Table found = search_in_tables(prepared, keyword);
     if (!found.rows.empty()) {
         out.kind = SearchOutcome::Kind::FirstPass;
-        out.table = add_summarization_row(
-            std::move(found), {QStringLiteral("金额"), QStringLiteral("税额"), QStringLiteral("价税合计")});
+        out.table = add_summarization_row(std::move(found),
+                                          {records::kAmountTitle, records::kTaxTitle, records::kTotalTitle});
         return out;
     }
     auto second = financialBookPath.isEmpty()

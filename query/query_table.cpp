@@ -1,5 +1,6 @@
 #include "query/query_table.h"
 
+#include "records/column_titles.h"
 #include "core/decimal.h"
 #include "records/amount.h"
 
@@ -156,8 +157,8 @@ const Value& Table::at(size_t row, int column) const
 
 bool is_amount_column(const QString& title)
 {
-    return title.contains(QStringLiteral("金额")) || title.contains(QStringLiteral("税额")) ||
-           title.contains(QStringLiteral("价税合计"));
+    return title.contains(records::kAmountTitle) || title.contains(records::kTaxTitle) ||
+           title.contains(records::kTotalTitle);
 }
 
 QString amount_text(const Value& v)

@@ -1,5 +1,6 @@
 #include "query/sorted_by_cities_250823.h"
 
+#include "records/column_titles.h"
 #include <QHash>
 
 namespace landuo::query {
@@ -35,7 +36,7 @@ QString extract_city(const QString& name)
 
 Status place_cities(Table& table)
 {
-    const int seller = table.column(QStringLiteral("卖方公司"));
+    const int seller = table.column(records::kSellerTitle);
     if (seller < 0)
         return Status::failure(QStringLiteral("缺少必要的列“卖方公司”"));
     const int city = table.addColumn(QStringLiteral("开票城市"));
@@ -45,7 +46,7 @@ Status place_cities(Table& table)
         const Value& cell = table.at(i, seller);
         const QString name = cell.toText();
         if (cell.isEmpty() || name.isEmpty()) {
-            const QString serial = table.at(i, table.column(QStringLiteral("参考序号"))).toText();
+            const QString serial = table.at(i, table.column(records::kSerialTitle)).toText();
             return Status::failure(QStringLiteral("参考序号为%1的发票“卖方公司”为空").arg(serial));
         }
         auto it = seen.constFind(name);

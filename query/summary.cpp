@@ -1,5 +1,6 @@
 #include "query/summary.h"
 
+#include "records/column_titles.h"
 #include "core/decimal.h"
 #include "records/amount.h"
 
@@ -73,8 +74,7 @@ Table with_amounts(const Table& table, const QStringList& columns)
 
 namespace {
 
-const QStringList kAmountColumns = {QStringLiteral("金额"), QStringLiteral("税额"),
-                                    QStringLiteral("价税合计")};
+const QStringList kAmountColumns = {records::kAmountTitle, records::kTaxTitle, records::kTotalTitle};
 
 Decimal round_scaled(const Decimal& v, int places) { return records::roundedMoney(v, places); }
 
@@ -162,12 +162,12 @@ QString monthly_table_text(const QVector<QPair<QString, Decimal>>& months)
     int w1 = 0, w2 = 0, w3 = 0;
     index = number_column(index, QString(), &w1);
     month = number_column(month, QStringLiteral("月份"), &w2);
-    amount = number_column(amount, QStringLiteral("金额"), &w3);
+    amount = number_column(amount, records::kAmountTitle, &w3);
     const QString sep = QStringLiteral("  ");
     QStringList lines;
     lines.append(trim_right(QString(w1, QLatin1Char(' ')) + sep +
                             QStringLiteral("月份").rightJustified(w2, QLatin1Char(' ')) + sep +
-                            QStringLiteral("金额").rightJustified(w3, QLatin1Char(' '))));
+                            records::kAmountTitle.rightJustified(w3, QLatin1Char(' '))));
     lines.append(QString(w1, QLatin1Char('-')) + sep + QString(w2, QLatin1Char('-')) + sep +
                  QString(w3, QLatin1Char('-')));
     for (int i = 0; i < months.size(); ++i)
@@ -179,8 +179,8 @@ CategorySums classify_invoices(const Table& table, const state::ExpenseClassDict
 {
     const QStringList order = category_order(dict);
     std::vector<Decimal> sums(size_t(order.size()));
-    const int content = table.column(QStringLiteral("发票内容"));
-    const int amount = table.column(QStringLiteral("金额"));
+    const int content = table.column(records::kContentTitle);
+    const int amount = table.column(records::kAmountTitle);
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const int at = order.indexOf(category(dict, content_of(table, i, content)));
         sums[size_t(at)] += read_amount(table.at(i, amount));
@@ -196,8 +196,8 @@ CitySums classify_by_content_and_city(const Table& table, const state::ExpenseCl
 {
     const QStringList order = category_order(dict);
     std::vector<QVector<QPair<QString, Decimal>>> perCategory(size_t(order.size()));
-    const int content = table.column(QStringLiteral("发票内容"));
-    const int amount = table.column(QStringLiteral("金额"));
+    const int content = table.column(records::kContentTitle);
+    const int amount = table.column(records::kAmountTitle);
     const int city = table.column(QStringLiteral("开票城市"));
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const int at = order.indexOf(category(dict, content_of(table, i, content)));
@@ -236,7 +236,7 @@ Result<Table> classified_by_id_and_summarization(const Table& table, const QStri
     const int company = table.column(companyColumn);
     if (company < 0)
         return Result<Table>::failure(QStringLiteral("缺少列“%1”").arg(companyColumn));
-    const int amount = table.column(QStringLiteral("金额"));
+    const int amount = table.column(records::kAmountTitle);
     if (amount < 0)
         return Result<Table>::failure(QStringLiteral("缺少列“金额”"));
     std::vector<Group> groups;
@@ -259,7 +259,7 @@ Result<Table> classified_by_id_and_summarization(const Table& table, const QStri
     if (n >= 0 && size_t(n) < groups.size())
         groups.resize(size_t(n));
     Table out;
-    out.columns = QStringList {companyColumn, QStringLiteral("金额")};
+    out.columns = QStringList {companyColumn, records::kAmountTitle};
     Decimal total;
     for (const Group& g : groups) {
         out.rows.push_back({Value::text(g.key), Value::number(g.sum)});
@@ -281,7 +281,7 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         };
         const Table& table = sheet.table;  // amounts read as amounts where summed
         const int prefix = table.column(QStringLiteral("prefix"));
-        const int amount = table.column(QStringLiteral("金额"));
+        const int amount = table.column(records::kAmountTitle);
         if (prefix < 0) {
             fail(QStringLiteral("缺少列“prefix”"));
             continue;
@@ -296,7 +296,7 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
                                      table.column(kAmountColumns[2])};
         // The reports leave rows settled off the books out: the part of the
         // total they make is told, so the two can be matched.
-        const int settlement = table.column(QStringLiteral("结算方式"));
+        const int settlement = table.column(records::kSettlementColumn);
         Decimal offTheBooks;
         int offTheBooksCount = 0;
         for (size_t i = 0; i < table.rows.size(); ++i) {
@@ -343,7 +343,7 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
         } else if (condition == CONDITION_DETAILS) {
             Table list = with_amounts(table, kAmountColumns);
             Row total(size_t(list.columns.size()));
-            const int content = list.column(QStringLiteral("发票内容"));
+            const int content = list.column(records::kContentTitle);
             if (content >= 0)
                 total[size_t(content)] = Value::text(QStringLiteral("合计："));
             for (int k = 0; k < 3; ++k)
@@ -352,8 +352,8 @@ SummaryOutcome calculate_summary(const std::vector<SheetTable>& prepared, const 
             list.rows.push_back(std::move(total));
             result.viewerTable = std::move(list);
         } else if (condition == CONDITION_TOP5_STATISTIC_SUM || condition == CONDITION_ALL_STATISTIC_SUM) {
-            const QString company = sheet.name == query_sheet_names()[1] ? QStringLiteral("买方公司")
-                                                                         : QStringLiteral("卖方公司");
+            const QString company =
+                sheet.name == query_sheet_names()[1] ? records::kBuyerTitle : records::kSellerTitle;
             const int n = condition == CONDITION_TOP5_STATISTIC_SUM ? 5 : int(table.rows.size());
             auto ranking = classified_by_id_and_summarization(table, company, n);
             if (!ranking) {

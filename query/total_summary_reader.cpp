@@ -1,5 +1,6 @@
 #include "query/total_summary_reader.h"
 
+#include "records/column_titles.h"
 #include "query/table_reading.h"
 
 #include "records/amount.h"
@@ -23,8 +24,8 @@ const QStringList& query_sheet_names()
 
 const QStringList& required_columns()
 {
-    static const QStringList columns = {QStringLiteral("参考序号"), QStringLiteral("卖方公司"),
-                                        QStringLiteral("发票内容"), QStringLiteral("金额")};
+    static const QStringList columns = {records::kSerialTitle, records::kSellerTitle, records::kContentTitle,
+                                        records::kAmountTitle};
     return columns;
 }
 

@@ -1,5 +1,6 @@
 #include "reconciliation/comparison.h"
 
+#include "records/column_titles.h"
 #include "records/sheet_names.h"
 #include "workbook/summary_table.h"
 
@@ -81,7 +82,7 @@ Result<Comparison> compare_with_platform(const PlatformPaths& paths)
     const int number = summary.column(kNumberTitle);
     if (number < 0)
         return Result<Comparison>::failure(missingColumnText(paths.summary, summary.name, kNumberTitle));
-    const QString sellerTitle = QStringLiteral("卖方公司");
+    const QString sellerTitle = records::kSellerTitle;
     const int seller = summary.column(sellerTitle);
     if (seller < 0)
         return Result<Comparison>::failure(missingColumnText(paths.summary, summary.name, sellerTitle));

@@ -1,5 +1,6 @@
 #include "settlement/show_fapiao_in_tree_20240408.h"
 
+#include "records/column_titles.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "resources/resources.h"
@@ -217,7 +218,7 @@ void ShowFapiaoInTree::show_rows_in_tree()
     refresh_settled();
     const int methodColumn = int(header.size());
     if (!settled_.empty())
-        header << QStringLiteral("结算方式") << QStringLiteral("结算日期");
+        header << records::kSettlementColumn << records::kSettlementDateColumn;
     tree->setColumnCount(std::max(1, int(header.size())));
     tree->setHeaderLabels(header);
     // Long numbers and names lose their middle only where space runs out.
