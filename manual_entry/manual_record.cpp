@@ -148,7 +148,7 @@ std::optional<DefaultNumber> default_invoice_number(const std::vector<workbook::
     auto serialOf = [&](std::size_t i) -> std::optional<QString> {
         if (rows[i].empty())
             return std::nullopt;
-        return workbook::cellText(rows[i][0]);
+        return workbook::cellText(rows[i][workbook::ColSerial]);
     };
     if (rows.empty())
         return std::nullopt;

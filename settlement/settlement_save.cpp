@@ -103,7 +103,7 @@ SerialIndex serial_index(const Rows& source)
     rowsOf.reserve(int(source.size()));
     for (int i = 1; i < int(source.size()); ++i)
         if (!source[size_t(i)].empty())
-            rowsOf[cellText(source[size_t(i)][0])].push_back(i);
+            rowsOf[cellText(source[size_t(i)][workbook::ColSerial])].push_back(i);
     return rowsOf;
 }
 
