@@ -9,9 +9,11 @@
 namespace landuo::query {
 
 // A stored number as an amount: the shortest decimal that reads back as the
-// stored binary number. A number written with up to 15 significant digits is
-// that decimal already, trailing zeros dropped; only longer ones go through
-// the binary number.
+// stored binary number, the value every spreadsheet program shows for the
+// cell. A number written with up to 15 significant digits (every amount of
+// the books) is that decimal already, trailing zeros dropped, and is taken
+// exactly as written. Only a longer one, which no program holds exactly,
+// is taken as the value the cell holds (0.10000000000000001 shows as 0.1).
 Value stored_number(const Decimal& d)
 {
     constexpr qint64 kFifteenDigits = 1000000000000000;
